@@ -1,0 +1,88 @@
+#include "kvMath/builtins/ComplexMath.h"
+
+#include "kvMath/builtins/Constants.h"
+#include "kvMath/fpu/FloatingPoint.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr long double TwoTo63 = 9223372036854775808.0L;
+
+// Real base, real integral exponent: square-and-multiply on the base.
+TComplex IntegralPower(long double base, long double exponent)
+{
+    if (!(exponent >= -2147483648.0L && exponent <= 2147483647.0L)) {
+        Fpu::RaiseInvalid();
+        return Complex(std::numeric_limits<long double>::quiet_NaN(), 0.0L);
+    }
+    const auto n = static_cast<int32_t>(exponent);
+    long double r = 1.0L;
+    if (n != 0) {
+        uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+        long double p = base;
+        for (;;) {
+            const bool bit = m & 1u;
+            m >>= 1;
+            if (bit)
+                r = r * p;
+            if (m == 0)
+                break;
+            p = p * p;
+        }
+    }
+    return Complex(n < 0 ? 1.0L / r : r, 0.0L);
+}
+
+} // namespace
+
+long double RealSin(long double x) { return std::fabs(x) >= TwoTo63 ? 0.0L : std::sin(x); }
+long double RealCos(long double x) { return std::fabs(x) >= TwoTo63 ? 0.0L : std::cos(x); }
+
+TComplex ComplexSum(TComplex a, TComplex b) { return Complex(a.Real + b.Real, a.Imag + b.Imag); }
+
+TComplex ComplexDifference(TComplex a, TComplex b) { return Complex(a.Real - b.Real, a.Imag - b.Imag); }
+
+TComplex ComplexProduct(TComplex a, TComplex b)
+{
+    return Complex(a.Real * b.Real - a.Imag * b.Imag, a.Imag * b.Real + a.Real * b.Imag);
+}
+
+// No scaling and no test for a zero divisor: a zero b is the invalid 0/0.
+TComplex ComplexQuotient(TComplex a, TComplex b)
+{
+    const long double d = b.Real * b.Real + b.Imag * b.Imag;
+    return Complex((a.Imag * b.Imag + a.Real * b.Real) / d, (b.Real * a.Imag - a.Real * b.Imag) / d);
+}
+
+TComplex ComplexPower(TComplex a, TComplex b)
+{
+    if (a.Imag == 0 && b.Imag == 0 && b.Real - std::trunc(b.Real) == 0)
+        return IntegralPower(a.Real, b.Real);
+    if (a.Imag == 0 && b.Imag == 0 && a.Real > 0)
+        return Complex(std::exp(b.Real * std::log(a.Real)), 0.0L);
+    return ComplexExp(ComplexProduct(b, ComplexLn(a)));
+}
+
+TComplex ComplexExp(TComplex z)
+{
+    const long double ex = std::exp(z.Real);
+    return Complex(ex * RealCos(z.Imag), ex * RealSin(z.Imag));
+}
+
+TComplex ToPolar(TComplex z)
+{
+    const long double xx = z.Real * z.Real;
+    const long double r = std::sqrt(z.Imag * z.Imag + xx);
+    if (z.Imag == 0)
+        return Complex(r, z.Real >= 0 ? 0.0L : Pi);
+    return Complex(r, std::atan2(z.Imag, z.Real));
+}
+
+TComplex ComplexLn(TComplex z)
+{
+    const TComplex polar = ToPolar(z);
+    return Complex(std::log(polar.Real), polar.Imag);
+}

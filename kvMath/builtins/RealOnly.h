@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kvMath/core/Complex.h"
+#include "kvMath/core/Exception.h"
+#include "kvMath/fpu/FloatingPoint.h"
+
+// The result of a built-in that needs real arguments: computed first (so a fault
+// of the computation wins), then refused when an imaginary part is not zero.
+inline TComplex RealOnly(TComplex result, bool real)
+{
+    Fpu::Settle(result);
+    if (!real)
+        throw EkvMathEvaluatorError("Number must be real");
+    return result;
+}
+
+inline TComplex Truth(bool value) { return Complex(value ? 1.0L : 0.0L, 0.0L); }

@@ -1,0 +1,57 @@
+#include "kvMath/equation/Equation.h"
+
+#include "kvMath/compiler/Compiler.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/Machine.h"
+
+TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
+
+TEquation::TEquation(TEquations* owner, std::string text) : TNamedItem(owner, std::string()), FText(std::move(text))
+{
+}
+
+TEquation::~TEquation() { Clear(); }
+
+void TEquation::Clear()
+{
+    FCode.clear();
+    FLocals.Clear();
+    FProgram = TProgram();
+}
+
+void TEquation::Emit(uint8_t kind, int32_t index, long double value)
+{
+    FCode.push_back(TInstruction{kind, index, value, nullptr});
+    if (FCode.size() > 1)
+        FCode[FCode.size() - 2].Next = &FCode.back();
+}
+
+bool TEquation::Build()
+{
+    Clear();
+    FStatus = scOk;
+    if (!FText.empty()) {
+        FCharClasses.clear();
+        TCompiler(*this).Run();
+        const bool endedEarly = FStatus == scIdentifierNotDefined || FStatus == scIncompleteEquation ||
+                                FStatus == scIncompleteExpression || FStatus == scNumberNotTyped;
+        if (endedEarly && FPosition == static_cast<int32_t>(FText.size()))
+            ++FPosition; // the error is the missing text after the last character
+    }
+    FMessage = StatusMessage(FStatus);
+    FBuilt = true;
+    if (TkvMathEvaluator* evaluator = Evaluator())
+        evaluator->NoteBuild();
+    return FStatus == scOk;
+}
+
+const std::string& TEquation::GetName()
+{
+    if (!FBuilt)
+        Build();
+    return Name();
+}
+
+TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
+
+long double TEquation::EvaluateReal() { return Evaluate().Real; }

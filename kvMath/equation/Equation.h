@@ -1,0 +1,73 @@
+#pragma once
+
+#include "kvMath/core/Complex.h"
+#include "kvMath/equation/Instruction.h"
+#include "kvMath/equation/Status.h"
+#include "kvMath/registry/Registries.h"
+#include "kvMath/vm/Program.h"
+
+#include <deque>
+#include <span>
+#include <string>
+
+class TEquation;
+class TCompiler;
+class TMachine;
+class TLinker;
+
+// The evaluator's ordered list of equations, one per model line.
+class TEquations : public TNamedList<TEquation> {
+public:
+    using TNamedList::TNamedList;
+    TEquation* Add(const std::string& text);
+};
+
+// One line of a model: its text, the head's name and parameters, its compiled
+// instruction list and the outcome of its last build.
+class TEquation : public TNamedItem<TEquation> {
+public:
+    TEquation(TEquations* owner, std::string text);
+    ~TEquation() override;
+
+    const std::string& Text() const { return FText; }
+    TEquations* Equations() const { return static_cast<TEquations*>(Owner()); }
+    TkvMathEvaluator* Evaluator() const { return Owner() ? Owner()->Evaluator() : nullptr; }
+
+    // Compiles the text; true when the status is 0.
+    bool Build();
+    // Releases the instruction list and empties the parameters.
+    void Clear();
+    // The name the head declares, building first when never built.
+    const std::string& GetName();
+
+    // The equation's value; missing arguments read as 0, surplus ones are ignored.
+    TComplex Evaluate(std::span<const TComplex> args = {});
+    long double EvaluateReal();
+
+    const TInstruction* First() const { return FCode.empty() ? nullptr : &FCode.front(); }
+    const TInstruction* Last() const { return FCode.empty() ? nullptr : &FCode.back(); }
+    TConstants& Locals() { return FLocals; }
+    const TConstants& Locals() const { return FLocals; }
+    int32_t Status() const { return FStatus; }
+    int32_t Position() const { return FPosition; }
+    const std::string& CharClasses() const { return FCharClasses; }
+    const std::string& Message() const { return FMessage; }
+    bool Built() const { return FBuilt; }
+
+private:
+    friend class TCompiler;
+    friend class TMachine;
+    friend class TLinker;
+
+    void Emit(uint8_t kind, int32_t index, long double value);
+
+    std::string FText;
+    std::deque<TInstruction> FCode; // a deque keeps node addresses, so Next links stay valid
+    TConstants FLocals{nullptr};
+    int32_t FStatus = scOk;
+    int32_t FPosition = 0;
+    std::string FCharClasses;
+    std::string FMessage;
+    bool FBuilt = false;
+    TProgram FProgram;
+};

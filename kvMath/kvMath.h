@@ -1,0 +1,9 @@
+#pragma once
+
+// The module a host includes: the evaluator component with its registries,
+// equations and errors.
+#include "kvMath/core/Complex.h"
+#include "kvMath/core/Exception.h"
+#include "kvMath/equation/Equation.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/registry/Registries.h"

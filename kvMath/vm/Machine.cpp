@@ -1,0 +1,194 @@
+#include "kvMath/vm/Machine.h"
+
+#include "kvMath/builtins/ComplexMath.h"
+#include "kvMath/builtins/Functions.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/fpu/FloatingPoint.h"
+#include "kvMath/vm/Linker.h"
+
+namespace {
+
+// Thrown inside an unchecked run that must not go on: a fault is already
+// flagged, and what comes next (a message to the user) must not happen twice.
+struct TFaultFlagged {};
+
+int Depth = 0;        // equations running, outermost included
+bool Checking = false; // the mode of the evaluation in progress
+
+class TActivation {
+public:
+    explicit TActivation(TProgram& program) : FProgram(program)
+    {
+        FProgram.Active = true;
+        ++Depth;
+    }
+    ~TActivation()
+    {
+        FProgram.Active = false;
+        --Depth;
+    }
+    TActivation(const TActivation&) = delete;
+    TActivation& operator=(const TActivation&) = delete;
+
+private:
+    TProgram& FProgram;
+};
+
+class TCheckingMode {
+public:
+    TCheckingMode() { Checking = true; }
+    ~TCheckingMode() { Checking = false; }
+    TCheckingMode(const TCheckingMode&) = delete;
+    TCheckingMode& operator=(const TCheckingMode&) = delete;
+};
+
+} // namespace
+
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
+{
+    if (Depth > 0) // a host hook evaluating during an evaluation joins its mode
+        return Checking ? Run<true>(equation, args.data(), args.size())
+                        : Run<false>(equation, args.data(), args.size());
+
+    const uint32_t randomState = RandomState();
+    Fpu::ClearIfSet();
+    try {
+        const TComplex result = Run<false>(equation, args.data(), args.size());
+        if (!Fpu::Pending())
+            return result;
+    } catch (const TFaultFlagged&) {
+    } catch (...) {
+        if (!Fpu::Pending())
+            throw;
+    }
+    // A fault was flagged somewhere: run again from the same state, checking
+    // every step, so that the first fault is the one reported.
+    RandomState() = randomState;
+    Fpu::Clear();
+    TCheckingMode checking;
+    return Run<true>(equation, args.data(), args.size());
+}
+
+template <bool Checked>
+TComplex TMachine::Unbuilt(TEquation& equation)
+{
+    if (!Checked && Fpu::Pending())
+        throw TFaultFlagged();
+    TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (!evaluator)
+        return Complex(0.0L, 0.0L);
+    const unsigned revision = evaluator->CodeRevision();
+    evaluator->ShowMessage(&equation, equation.Message());
+    if (evaluator->CodeRevision() != revision)
+        throw EkvMathEvaluatorError("The model changed during its evaluation");
+    return Complex(0.0L, 0.0L);
+}
+
+template <bool Checked>
+TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t count)
+{
+    if (!equation.Built())
+        equation.Build();
+    if (equation.Status() != scOk)
+        return Unbuilt<Checked>(equation);
+
+    TProgram& program = equation.FProgram;
+    if (program.Active)
+        throw EkvMathEvaluatorError("Equations call each other in a cycle");
+    if (Depth >= MaxCallDepth)
+        throw EkvMathEvaluatorError("Equation calls are nested too deeply");
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (!evaluator)
+        throw EkvMathEvaluatorError("The equation belongs to no evaluator");
+    if (program.Revision != evaluator->CodeRevision())
+        TLinker::Link(equation);
+
+    TConstants& locals = equation.FLocals;
+    for (int32_t i = 0; i < locals.Count(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        locals.Items(i)->Value() = at < count ? args[at] : Complex(0.0L, 0.0L);
+    }
+    TActivation active(program);
+    return Execute<Checked>(equation);
+}
+
+template <bool Checked>
+TComplex TMachine::Execute(TEquation& equation)
+{
+    TProgram& program = equation.FProgram;
+    TComplex* top = program.Stack.data(); // slot 0 holds the base value (0, 0)
+    try {
+        for (const TStep& s : program.Steps) {
+            switch (s.Op) {
+            case TOpcode::Literal:
+                *++top = s.Literal;
+                break;
+            case TOpcode::Load:
+                *++top = *s.Value;
+                break;
+            case TOpcode::LoadVariable:
+                ++top;
+                top->Real = *s.Var.Re;
+                top->Imag = *s.Var.Im;
+                break;
+            case TOpcode::Add:
+                --top;
+                *top = ComplexSum(top[0], top[1]);
+                break;
+            case TOpcode::Subtract:
+                --top;
+                *top = ComplexDifference(top[0], top[1]);
+                break;
+            case TOpcode::Multiply:
+                --top;
+                *top = ComplexProduct(top[0], top[1]);
+                break;
+            case TOpcode::Divide:
+                --top;
+                *top = ComplexQuotient(top[0], top[1]);
+                break;
+            case TOpcode::Negate:
+                *top = FnNeg(*top);
+                break;
+            case TOpcode::Operator:
+                --top;
+                *top = s.Operator(top[0], top[1]);
+                break;
+            case TOpcode::Call0:
+                *++top = s.Function.Proc0();
+                break;
+            case TOpcode::Call1:
+                *top = s.Function.Proc1(*top);
+                break;
+            case TOpcode::Call2:
+                --top;
+                *top = s.Function.Proc2(top[0], top[1]);
+                break;
+            case TOpcode::Call3:
+                top -= 2;
+                *top = s.Function.Proc3(top[0], top[1], top[2]);
+                break;
+            case TOpcode::Call4:
+                top -= 3;
+                *top = s.Function.Proc4(top[0], top[1], top[2], top[3]);
+                break;
+            case TOpcode::CallEquation:
+                top -= s.Count - 1; // the arguments are top[0] .. top[Count - 1]
+                *top = Run<Checked>(*s.Callee, top, static_cast<std::size_t>(s.Count));
+                break;
+            case TOpcode::Skip:
+                break;
+            }
+            if constexpr (Checked) {
+                Fpu::Settle(*top);
+                Fpu::Check();
+            }
+        }
+    } catch (const EkvMathEvaluatorError&) {
+        if constexpr (Checked)
+            Fpu::Check(); // the step faulted before it refused its operand
+        throw;
+    }
+    Fpu::Settle(*top);
+    return *top;
+}
