@@ -1,3 +1,172 @@
-#include "kvMath/kvMath.h"
+#include "ModelFixture.h"
+#include "kvMath/builtins/Constants.h"
+
 #include <gtest/gtest.h>
-TEST(Registry, Placeholder) { TkvMathEvaluator e; EXPECT_EQ(e.Functions().Count(), 27); }
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The 10 value bytes of an extended float, as sign-exponent word and significand.
+void ExpectBits(long double v, uint16_t signExponent, uint64_t significand)
+{
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &v, sizeof v);
+    uint64_t m = 0;
+    for (int i = 7; i >= 0; --i)
+        m = (m << 8) | bytes[i];
+    EXPECT_EQ(m, significand);
+    EXPECT_EQ(static_cast<uint16_t>(bytes[8] | (bytes[9] << 8)), signExponent);
+}
+
+TComplex Nothing(TComplex a, TComplex) { return a; }
+
+} // namespace
+
+TEST(Registry, ItemsOutsideTheRangeAreNone)
+{
+    TConstants list(nullptr);
+    EXPECT_EQ(list.Items(0), nullptr);
+    list.Add("a", 1, 0);
+    list.Add("b", 2, 0);
+    EXPECT_EQ(list.Items(-1), nullptr);
+    EXPECT_EQ(list.Items(2), nullptr);
+    EXPECT_EQ(list.Items(1)->Name(), "b");
+}
+
+TEST(Registry, IndexOfIgnoresCaseAndFindsTheFirst)
+{
+    TkvMathEvaluator e;
+    EXPECT_EQ(e.Constants().IndexOf("PI"), 1);
+    EXPECT_EQ(e.Constants().IndexOf("Pi"), 1);
+    EXPECT_EQ(e.Functions().IndexOf("NEG"), 0);
+    EXPECT_EQ(e.Operators().IndexOf("XOR"), 14);
+    EXPECT_EQ(e.Constants().IndexOf("tau"), -1);
+    e.Constants().Add("pi", 3, 0);
+    EXPECT_EQ(e.Constants().Count(), 3);
+    EXPECT_EQ(e.Constants().IndexOf("pi"), 1);
+}
+
+TEST(Registry, DestroyedItemLeavesItsListAndClearEmptiesIt)
+{
+    TConstants list(nullptr);
+    TConstant* first = list.Add("a", 1, 0);
+    list.Add("b", 2, 0);
+    list.Add("c", 3, 0);
+    const unsigned revision = list.Revision();
+    delete first;
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0)->Name(), "b");
+    EXPECT_EQ(list.Items(1)->Name(), "c");
+    EXPECT_NE(list.Revision(), revision);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(Evaluator, RegistersTheBuiltinTableInOrder)
+{
+    TkvMathEvaluator e;
+    const char* functions[] = {"Neg",  "Not",   "Exp", "Sin", "Cos", "Tan",  "If",   "Abs",   "Sqrt",
+                               "U",    "Rect",  "Sinc", "Ln", "Imp", "Round", "Int", "Odd",   "Rand",
+                               "Cosh", "Sinh", "Tanh", "Re",  "Im",  "Diode", "Asin", "ACos", "ATan"};
+    ASSERT_EQ(e.Functions().Count(), 27);
+    for (int i = 0; i < 27; ++i) {
+        EXPECT_EQ(e.Functions().Items(i)->Name(), functions[i]);
+        EXPECT_EQ(e.Functions().Items(i)->ParamCount(), i == 6 ? 3 : 1) << functions[i];
+    }
+    const struct {
+        const char* name;
+        int level;
+    } operators[] = {{"^", 0},  {"*", 1},  {"/", 1},  {"\\", 1}, {"+", 2},  {"-", 2},   {">", 3},  {"<", 3},
+                     {">=", 3}, {"<=", 3}, {"<>", 3}, {"=", 3},  {"and", 4}, {"or", 4}, {"xor", 4}};
+    ASSERT_EQ(e.Operators().Count(), 15);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(e.Operators().Items(i)->Name(), operators[i].name);
+        EXPECT_EQ(e.Operators().Items(i)->Level(), operators[i].level);
+    }
+    ASSERT_EQ(e.Constants().Count(), 2);
+    EXPECT_EQ(e.Constants().Items(0)->Name(), "e");
+    EXPECT_EQ(e.Constants().Items(0)->Value().Real, std::exp(1.0L));
+    EXPECT_EQ(e.Constants().Items(0)->Value().Imag, 0.0L);
+    EXPECT_EQ(e.Constants().Items(1)->Name(), "pi");
+    ExpectBits(e.Constants().Items(1)->Value().Real, 0x4000, 0xC90FDAA22168C235ull);
+    EXPECT_EQ(e.Variables().Count(), 0);
+    EXPECT_EQ(e.Equations().Count(), 0);
+}
+
+TEST(Evaluator, BuiltinConstantsHaveTheirExactBits)
+{
+    ExpectBits(Pi, 0x4000, 0xC90FDAA22168C235ull);
+    ExpectBits(ImpulseWidth, 0x3FE4, 0xABCC77118461CEFDull);
+    ExpectBits(RandomScale, 0x3FEF, 0x810E35C08B2351F4ull);
+}
+
+TEST(Evaluator, ResetDropsHostVariablesAndEquations)
+{
+    TkvMathEvaluator e;
+    long double v = 1;
+    e.Variables().Add("v", &v, nullptr);
+    e.Equations().Add("a: v");
+    e.Reset();
+    EXPECT_EQ(e.Variables().Count(), 0);
+    EXPECT_EQ(e.Equations().Count(), 0);
+    EXPECT_EQ(e.Functions().Count(), 27);
+}
+
+TEST(Evaluator, SyntaxCharactersStartAtTheirDefaults)
+{
+    TkvMathEvaluator e;
+    EXPECT_EQ(e.DecimalPoint(), '.');
+    EXPECT_EQ(e.Imaginary(), 'j');
+    EXPECT_EQ(e.OpenParentesis(), '(');
+    EXPECT_EQ(e.CloseParentesis(), ')');
+    EXPECT_EQ(e.Separator(), ';');
+    EXPECT_EQ(e.OpenComment(), '{');
+    EXPECT_EQ(e.CloseComment(), '}');
+}
+
+TEST(Evaluator, OwnerFreesTheEvaluator)
+{
+    TComponent form(nullptr);
+    auto* e = new TkvMathEvaluator(&form);
+    EXPECT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(form.Components(0), e);
+}
+
+TEST(Evaluator, AcceptLabelSeesTheEquationAndMayAcceptANewName)
+{
+    TModel m;
+    std::vector<std::string> seen;
+    std::vector<long double> storage(4, 7.0L);
+    m.Evaluator.OnAcceptLabel = [&](TEquation* sender, const std::string& lb, TLabelType type, int32_t& i) {
+        EXPECT_EQ(sender, &m.Last());
+        seen.push_back(lb + ":" + std::to_string(static_cast<int>(type)) + ":" + std::to_string(i));
+        if (type == ltVariable && lb == "newname") {
+            m.Evaluator.Variables().Add(lb, &storage[0], nullptr);
+            i = m.Evaluator.Variables().Count() - 1;
+        }
+    };
+    TEquation& eq = m.Add("a: -newname + Sin(pi)");
+    ASSERT_EQ(eq.Status(), scOk);
+    EXPECT_EQ(TModel::Code(eq), "$newname Neg() #pi Sin() +");
+    EXPECT_EQ(seen, (std::vector<std::string>{"newname:2:-1", "Sin:1:3", "pi:2:-1", "pi:0:1"}));
+    EXPECT_EQ(eq.Evaluate().Real, -7.0L + std::sin(Pi));
+}
+
+TEST(Evaluator, AcceptLabelAnswerBeyondTheRegistryCountsAsNotFound)
+{
+    TModel m;
+    m.Evaluator.OnAcceptLabel = [](TEquation*, const std::string&, TLabelType, int32_t& i) { i = 1000; };
+    TEquation& eq = m.Add("a: q");
+    EXPECT_EQ(eq.Status(), scIdentifierNotDefined);
+}
+
+TEST(Evaluator, HostOperatorJoinsThePrecedence)
+{
+    TModel m;
+    m.Evaluator.Operators().Add("mod", 0, Nothing);
+    EXPECT_EQ(TModel::Code(m.Add("a: 7 mod 2^2")), "7 2 mod 2 ^");
+}

@@ -445,12 +445,15 @@ void TCompiler::EmitNumber(TLevel& l)
     l.Token.clear();
 }
 
-// Asks the host's hook about a label; an answer beyond the registry counts as "not here".
-int32_t TCompiler::AcceptLabel(const std::string& label, uint8_t type, int32_t found, int32_t count)
+// Asks the host's hook about a label; the hook may add an item first. An answer
+// beyond the registry counts as "not here".
+template <class TList>
+int32_t TCompiler::AcceptLabel(const TList& list, const std::string& label, uint8_t type)
 {
-    if (FEvaluator && FEvaluator->OnAcceptLabel)
+    int32_t found = list.IndexOf(label);
+    if (FEvaluator->OnAcceptLabel)
         FEvaluator->OnAcceptLabel(&FEquation, label, static_cast<TLabelType>(type), found);
-    return found < count ? found : -1;
+    return found < list.Count() ? found : -1;
 }
 
 void TCompiler::EmitIdentifier(TLevel& l)
@@ -461,13 +464,9 @@ void TCompiler::EmitIdentifier(TLevel& l)
         Emit(ikLocalVariable, i);
     } else if (!FEvaluator) {
         Fail(l, scIdentifierNotDefined);
-    } else if (const int32_t v = AcceptLabel(name, ltVariable, FEvaluator->Variables().IndexOf(name),
-                                              FEvaluator->Variables().Count());
-               v >= 0) {
+    } else if (const int32_t v = AcceptLabel(FEvaluator->Variables(), name, ltVariable); v >= 0) {
         Emit(ikVariable, v);
-    } else if (const int32_t k = AcceptLabel(name, ltConstant, FEvaluator->Constants().IndexOf(name),
-                                              FEvaluator->Constants().Count());
-               k >= 0) {
+    } else if (const int32_t k = AcceptLabel(FEvaluator->Constants(), name, ltConstant); k >= 0) {
         Emit(ikConstant, k);
     } else if (const int32_t q = FEvaluator->Equations().IndexOf(name); q < 0) {
         Fail(l, scIdentifierNotDefined);
@@ -490,7 +489,7 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
         return false;
     }
     const TFunctions& functions = FEvaluator->Functions();
-    if (const int32_t f = AcceptLabel(name, ltFunction, functions.IndexOf(name), functions.Count()); f >= 0) {
+    if (const int32_t f = AcceptLabel(functions, name, ltFunction); f >= 0) {
         callee = {ikFunction, f, functions.Items(f)->ParamCount()};
         return true;
     }

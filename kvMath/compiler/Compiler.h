@@ -86,7 +86,8 @@ private:
     void SetName(TLevel& l);
     void AddParameter(TLevel& l);
     void EmitNegate(TLevel& l);
-    int32_t AcceptLabel(const std::string& label, uint8_t type, int32_t found, int32_t count);
+    template <class TList>
+    int32_t AcceptLabel(const TList& list, const std::string& label, uint8_t type);
     static bool StripSign(std::string& token);
 
     void Emit(uint8_t kind, int32_t index, long double value = 0.0L);
