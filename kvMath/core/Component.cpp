@@ -1,5 +1,10 @@
 #include "kvMath/core/Component.h"
 
+#include "kvMath/core/Names.h"
+#include "kvMath/stream/Reader.h"
+#include "kvMath/stream/StreamErrors.h"
+#include "kvMath/stream/Writer.h"
+
 #include <algorithm>
 
 TComponent::TComponent(TComponent* owner) : FOwner(owner)
@@ -31,4 +36,38 @@ void TComponent::Remove(TComponent* child)
     auto it = std::find(FComponents.begin(), FComponents.end(), child);
     if (it != FComponents.end())
         FComponents.erase(it);
+}
+
+void TComponent::WriteProperties(TWriter& writer) const
+{
+    if (FTag != 0) {
+        writer.WritePropertyName("Tag");
+        writer.WriteInteger(FTag);
+    }
+}
+
+void TComponent::RequireLeaf(std::span<const std::string> path)
+{
+    if (path.size() > 1)
+        InvalidPropertyPath();
+}
+
+void TComponent::ReadProperty(std::span<const std::string> path, TReader& reader)
+{
+    const std::string& name = path.front();
+    int32_t* integer = SameText(name, "Tag")    ? &FTag
+                       : SameText(name, "Left") ? &FDesignLeft
+                       : SameText(name, "Top")  ? &FDesignTop
+                                                : nullptr;
+    if (integer) {
+        RequireLeaf(path);
+        *integer = reader.ReadInteger();
+        return;
+    }
+    if (SameText(name, "Name")) {
+        RequireLeaf(path);
+        FName = reader.ReadString();
+        return;
+    }
+    PropertyDoesNotExist();
 }

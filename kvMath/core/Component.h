@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
-// The component base: an owner that frees what it owns, and a name.
-// Published properties are streamed by the classes that declare them (see
-// the property stream), which write only values that differ from their defaults.
+class TWriter;
+class TReader;
+
+// The component base: an owner that frees what it owns, a name, a tag, and the
+// streaming of published properties. Each class writes the properties whose
+// values differ from their defaults and reads the records that name them.
 class TComponent {
 public:
     explicit TComponent(TComponent* owner);
@@ -14,14 +19,28 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
+    virtual const char* ClassName() const { return "TComponent"; }
+
     TComponent* Owner() const { return FOwner; }
     const std::string& Name() const { return FName; }
     void SetName(const std::string& name) { FName = name; }
+    int32_t Tag() const { return FTag; }
+    void SetTag(int32_t tag) { FTag = tag; }
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int index) const;
 
     // Called once a component has been read from a stored form.
     virtual void Loaded() {}
+
+    // Writes the property records of the published properties, in their order.
+    virtual void WriteProperties(TWriter& writer) const;
+    // Applies one record, its name split at periods into a path; throws
+    // EPropertyError when no property matches or the value does not fit.
+    virtual void ReadProperty(std::span<const std::string> path, TReader& reader);
+
+protected:
+    // A path that goes on past a property that holds no object is refused.
+    static void RequireLeaf(std::span<const std::string> path);
 
 private:
     void Insert(TComponent* child);
@@ -29,5 +48,8 @@ private:
 
     TComponent* FOwner;
     std::string FName;
+    int32_t FTag = 0;
+    int32_t FDesignLeft = 0; // design position: read from a stored form, otherwise unused
+    int32_t FDesignTop = 0;
     std::vector<TComponent*> FComponents;
 };

@@ -35,6 +35,11 @@ public:
     explicit TkvMathEvaluator(TComponent* owner = nullptr);
     ~TkvMathEvaluator() override;
 
+    const char* ClassName() const override { return "TkvMathEvaluator"; }
+    // The seven syntax characters, each written only when it differs from its default.
+    void WriteProperties(TWriter& writer) const override;
+    void ReadProperty(std::span<const std::string> path, TReader& reader) override;
+
     // Empties all five lists and registers the built-in table.
     void Reset();
 
@@ -90,4 +95,7 @@ private:
     char FOpenComment = DefaultOpenComment;
     char FCloseComment = DefaultCloseComment;
     unsigned FBuilds = 0;
+
+    struct TSyntaxProperty;
+    static const TSyntaxProperty SyntaxProperties[7];
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "kvMath/core/Component.h"
+#include "kvMath/core/Strings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// One math model: the counter range and resolution of the plot, the limits of its
+// two axes and the model text, stored in .mat files. The numeric fields are the
+// storage the evaluator's variables read, so they stay 80-bit extended values.
+class TMathModel : public TComponent {
+public:
+    explicit TMathModel(TComponent* owner = nullptr) : TComponent(owner) {}
+
+    const char* ClassName() const override { return "TMathModel"; }
+
+    // Saved settings
+    long double CounterStart = 0;
+    long double CounterEnd = 0;
+    long double XAxisStart = 0;
+    long double XAxisEnd = 0;
+    long double YAxisStart = 0;
+    long double YAxisEnd = 0;
+    int32_t CounterResolution() const { return FCounterResolution; }
+    void SetCounterResolution(int32_t value);
+    // The resolution as a real number, for the evaluator variable that reads it.
+    const long double& CounterResolutionValue() const { return FCounterResolutionValue; }
+
+    // The model text: a line list the document refers to and never owns.
+    TStrings* Model = nullptr;
+
+    // Not saved: the counter while a plot runs, and the current file.
+    long double Counter = 0;
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& path);
+    // Told of every new file name (the main window shows it).
+    std::function<void(const std::string& path)> OnFileNameChange;
+
+    void WriteToFile(const std::string& path) const;
+    void ReadFromFile(const std::string& path);
+
+    void WriteProperties(TWriter& writer) const override;
+    void ReadProperty(std::span<const std::string> path, TReader& reader) override;
+
+private:
+    long double* FloatProperty(const std::string& name);
+    void ReadModel(std::span<const std::string> path, TReader& reader);
+
+    int32_t FCounterResolution = 0;
+    long double FCounterResolutionValue = 0;
+    std::string FFileName;
+};

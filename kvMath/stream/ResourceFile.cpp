@@ -1,0 +1,117 @@
+#include "kvMath/stream/ResourceFile.h"
+
+#include "kvMath/core/Component.h"
+#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/stream/Reader.h"
+#include "kvMath/stream/StreamErrors.h"
+#include "kvMath/stream/Writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint8_t TypeIsNumber = 0xFF;
+constexpr uint16_t RcData = 10;
+constexpr uint16_t MemoryFlags = 0x1030;
+constexpr std::size_t MaxEntryName = 63;
+
+std::string EntryName(const TComponent& component)
+{
+    std::string name = component.ClassName();
+    name.resize(std::min(name.size(), MaxEntryName));
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string ResourceImage(const TComponent& component)
+{
+    std::string image;
+    TWriter writer(image);
+    writer.WriteByte(TypeIsNumber);
+    writer.WriteUInt16(RcData);
+    const std::string name = EntryName(component);
+    writer.WriteBytes(name.c_str(), name.size() + 1);
+    writer.WriteUInt16(MemoryFlags);
+    const std::size_t sizeAt = image.size();
+    writer.WriteUInt32(0);
+    const std::size_t headerSize = image.size();
+    WriteComponent(writer, component);
+    const auto bodySize = static_cast<uint32_t>(image.size() - headerSize);
+    for (int i = 0; i < 4; ++i)
+        image[sizeAt + static_cast<std::size_t>(i)] = static_cast<char>(bodySize >> (8 * i));
+    return image;
+}
+
+// The mode a new file would get, or the mode of the file being replaced.
+mode_t FileMode(const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0)
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteWhole(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// The header's entry name and sizes are not checked: reading goes on after them.
+void ReadResourceHeader(TReader& reader)
+{
+    if (reader.ReadByte() != TypeIsNumber || reader.ReadUInt16() != RcData)
+        InvalidStreamFormat();
+    std::size_t length = 0;
+    while (reader.ReadByte() != 0) {
+        if (++length > MaxEntryName)
+            InvalidStreamFormat();
+    }
+    uint8_t flagsAndSize[6];
+    reader.ReadBytes(flagsAndSize, sizeof flagsAndSize);
+}
+
+} // namespace
+
+void WriteComponentResFile(const std::string& path, const TComponent& component)
+{
+    const std::string image = ResourceImage(component);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw EFCreateError("Cannot create file " + path);
+    const bool written = ::fchmod(fd, FileMode(path)) == 0 && WriteWhole(fd, image);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw EFCreateError("Cannot create file " + path);
+    }
+}
+
+void ReadComponentResFile(const std::string& path, TComponent& component)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw EFOpenError("Cannot open file " + path);
+    TReader reader(in);
+    try {
+        ReadResourceHeader(reader);
+    } catch (const EReadError&) {
+        InvalidStreamFormat();
+    }
+    ReadComponent(reader, component);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class TComponent;
+
+// A component stored as the one entry of a 16-bit resource file (type RCDATA,
+// entry name: the class name in upper case).
+//
+// Writing goes to a temporary file beside the target, which replaces the target
+// only once it is complete: a failed save leaves the previous file intact.
+// Errors: EFCreateError "Cannot create file <path>".
+void WriteComponentResFile(const std::string& path, const TComponent& component);
+
+// Errors: EFOpenError "Cannot open file <path>"; EReadError "Invalid stream
+// format", "Stream read error" or "Error reading <component>.<record>: <why>".
+void ReadComponentResFile(const std::string& path, TComponent& component);

@@ -1,0 +1,399 @@
+#include "app/document/MathModel.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/stream/Extended.h"
+#include "kvMath/stream/Reader.h"
+#include "kvMath/stream/StreamErrors.h"
+#include "kvMath/stream/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder per test, removed afterwards.
+class DocumentFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dir = fs::temp_directory_path() /
+              ("kvmath-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        Model.Model = &Lines;
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string Path(const char* name = "model.mat") const { return (Dir / name).string(); }
+
+    static std::string Slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Spit(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // The bytes a document is written as.
+    std::string Written(const TMathModel& model)
+    {
+        model.WriteToFile(Path("written.mat"));
+        return Slurp(Path("written.mat"));
+    }
+
+    // The message of the error that reading these bytes raises, or "" when none.
+    std::string ReadError(const std::string& bytes)
+    {
+        Spit(Path("input.mat"), bytes);
+        try {
+            Model.ReadFromFile(Path("input.mat"));
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return "";
+    }
+
+    void SetExample()
+    {
+        Model.CounterStart = 0;
+        Model.CounterEnd = 99;
+        Model.SetCounterResolution(100);
+        Model.XAxisStart = -1;
+        Model.XAxisEnd = 1;
+        Model.YAxisStart = -1;
+        Model.YAxisEnd = 1;
+        Lines.Clear();
+        Lines.Add("X: Cos(C)");
+        Lines.Add("Y: Sin(C)");
+    }
+
+    fs::path Dir;
+    TStringList Lines;
+    TMathModel Model;
+};
+
+std::string Hex(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+std::string Short(const std::string& s) { return static_cast<char>(s.size()) + s; }
+
+std::string Float(std::initializer_list<int> tenBytes) { return Hex({5}) + Hex(tenBytes); }
+
+// The body of a document stream around the given property records.
+std::string Body(const std::string& records)
+{
+    return "TPF0" + Short("TMathModel") + Hex({0}) + records + Hex({0, 0});
+}
+
+std::string Header(uint32_t bodySize)
+{
+    return Hex({0xFF, 0x0A, 0x00}) + "TMATHMODEL" + Hex({0, 0x30, 0x10}) +
+           Hex({int(bodySize & 0xFF), int((bodySize >> 8) & 0xFF), int((bodySize >> 16) & 0xFF), int(bodySize >> 24)});
+}
+
+std::string File(const std::string& records)
+{
+    const std::string body = Body(records);
+    return Header(static_cast<uint32_t>(body.size())) + body;
+}
+
+const std::string ExampleRecords =
+    Short("CounterEnd") + Float({0, 0, 0, 0, 0, 0, 0, 0xC6, 0x05, 0x40}) + Short("CounterResolution") +
+    Hex({2, 100}) + Short("XAxisStart") + Float({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xBF}) + Short("XAxisEnd") +
+    Float({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}) + Short("YAxisStart") +
+    Float({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xBF}) + Short("YAxisEnd") +
+    Float({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}) + Short("Model.Strings") + Hex({1, 6}) + Short("X: Cos(C)") +
+    Hex({6}) + Short("Y: Sin(C)") + Hex({0});
+
+TEST_F(DocumentFile, ExampleDocumentIsWrittenByteForByte)
+{
+    SetExample();
+    const std::string bytes = Written(Model);
+    ASSERT_EQ(bytes.size(), 202u);
+    EXPECT_EQ(bytes, File(ExampleRecords));
+    EXPECT_EQ(bytes.substr(16, 4), Hex({0xB6, 0, 0, 0}));
+}
+
+TEST_F(DocumentFile, NewDocumentWritesOnlyTheResolution)
+{
+    const std::string bytes = Written(Model);
+    EXPECT_EQ(bytes.size(), 20u + 38u);
+    EXPECT_EQ(bytes, File(Short("CounterResolution") + Hex({2, 0})));
+}
+
+TEST_F(DocumentFile, ZeroFloatsAndTheNoDefaultResolutionAreNotWritten)
+{
+    Model.CounterStart = -0.0L;
+    Model.SetCounterResolution(std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(Written(Model), File(""));
+}
+
+TEST_F(DocumentFile, ResolutionTakesTheSmallestIntegerTag)
+{
+    const struct {
+        int32_t value;
+        std::string encoded;
+    } cases[] = {
+        {127, Hex({2, 0x7F})},         {128, Hex({3, 0x80, 0})},          {-128, Hex({2, 0x80})},
+        {-129, Hex({3, 0x7F, 0xFF})},  {32767, Hex({3, 0xFF, 0x7F})},     {32768, Hex({4, 0, 0x80, 0, 0})},
+        {-32768, Hex({3, 0, 0x80})},   {-32769, Hex({4, 0xFF, 0x7F, 0xFF, 0xFF})},
+        {2147483647, Hex({4, 0xFF, 0xFF, 0xFF, 0x7F})},
+    };
+    for (const auto& c : cases) {
+        Model.SetCounterResolution(c.value);
+        EXPECT_EQ(Written(Model), File(Short("CounterResolution") + c.encoded)) << c.value;
+        Model.SetCounterResolution(1);
+        Model.ReadFromFile(Path("written.mat"));
+        EXPECT_EQ(Model.CounterResolution(), c.value);
+    }
+}
+
+TEST_F(DocumentFile, LinesUpTo255CharactersTakeTheShortTag)
+{
+    const std::string line255(255, 'a'), line256(256, 'b');
+    Lines.Add(line255);
+    Lines.Add(line256);
+    Lines.Add("");
+    const std::string expected = Short("CounterResolution") + Hex({2, 0}) + Short("Model.Strings") + Hex({1, 6, 255}) +
+                                 line255 + Hex({12, 0, 1, 0, 0}) + line256 + Hex({6, 0, 0});
+    EXPECT_EQ(Written(Model), File(expected));
+}
+
+TEST_F(DocumentFile, RoundTripsAreByteIdentical)
+{
+    const long double max = std::numeric_limits<long double>::max();
+    const long double denormal = std::numeric_limits<long double>::denorm_min();
+    const struct {
+        long double values[6];
+        int32_t resolution;
+        std::vector<std::string> lines;
+    } documents[] = {
+        {{0, 0, 0, 0, 0, 0}, 0, {}},
+        {{-1.5L, -99, -1e-300L, -7, -1e4000L, -3}, -2147483647, {"a: 1", "", "b: 2"}},
+        {{max, -max, denormal, -denormal, 1.0L / 3, std::numeric_limits<long double>::min()}, 2147483647,
+         {std::string(255, 'x'), std::string(256, 'y'), std::string(70000, 'z')}},
+        {{3.14159265358979323851L, 1e-4950L, 1e4931L, 0.1L, 100, 1}, 32768, {"\x01\xff{}", " "}},
+    };
+    for (const auto& d : documents) {
+        TStringList lines(d.lines);
+        TMathModel model;
+        model.Model = &lines;
+        long double* fields[] = {&model.CounterStart, &model.CounterEnd, &model.XAxisStart,
+                                 &model.XAxisEnd,     &model.YAxisStart, &model.YAxisEnd};
+        for (int i = 0; i < 6; ++i)
+            *fields[i] = d.values[i];
+        model.SetCounterResolution(d.resolution);
+        const std::string first = Written(model);
+
+        TStringList readLines;
+        TMathModel read;
+        read.Model = &readLines;
+        read.ReadFromFile(Path("written.mat"));
+        EXPECT_EQ(readLines.Lines(), d.lines);
+        EXPECT_EQ(read.CounterResolution(), d.resolution);
+        const long double* readFields[] = {&read.CounterStart, &read.CounterEnd, &read.XAxisStart,
+                                           &read.XAxisEnd,     &read.YAxisStart, &read.YAxisEnd};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(*readFields[i], d.values[i]) << i;
+        EXPECT_EQ(Written(read), first);
+    }
+}
+
+TEST(Extended, EncodingStatesTheX87Format)
+{
+    const long double values[] = {0.0L, -0.0L, 1.0L, -1.0L, 99.0L, 0.1L, 1e-4940L, -1e-4945L,
+                                  std::numeric_limits<long double>::denorm_min(),
+                                  std::numeric_limits<long double>::min(),
+                                  std::numeric_limits<long double>::max(),
+                                  -std::numeric_limits<long double>::infinity()};
+    for (long double v : values) {
+        uint8_t encoded[ExtendedSize];
+        EncodeExtended(v, encoded);
+        uint8_t memory[sizeof(long double)];
+        std::memcpy(memory, &v, sizeof v); // on x86 the first 10 bytes are the format itself
+        EXPECT_EQ(std::memcmp(encoded, memory, ExtendedSize), 0) << static_cast<double>(v);
+        const long double decoded = DecodeExtended(encoded);
+        EXPECT_EQ(std::memcmp(&decoded, memory, ExtendedSize), 0) << static_cast<double>(v);
+    }
+    uint8_t nan[ExtendedSize];
+    EncodeExtended(std::numeric_limits<long double>::quiet_NaN(), nan);
+    EXPECT_TRUE(std::isnan(DecodeExtended(nan)));
+}
+
+TEST_F(DocumentFile, ReadingKeepsWhatTheFileDoesNotList)
+{
+    Model.CounterStart = 5;
+    Lines.Add("kept");
+    ASSERT_EQ(ReadError(File(Short("CounterEnd") + Hex({2, 7}))), "");
+    EXPECT_EQ(Model.CounterStart, 5.0L);
+    EXPECT_EQ(Model.CounterEnd, 7.0L);
+    EXPECT_EQ(Lines.Lines(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(Model.Model, &Lines);
+    ASSERT_EQ(ReadError(File(Short("Model.Strings") + Hex({1, 0}))), "");
+    EXPECT_EQ(Lines.Count(), 0);
+}
+
+TEST_F(DocumentFile, ReaderAcceptsWhatOtherWritersProduce)
+{
+    // Prefix byte with an integer, another class name, a component name, names in
+    // other letter cases, integer tags for floats, Tag, Left, Top and Name records,
+    // a body size that disagrees, and bytes after the end.
+    const std::string body = "TPF0" + Hex({0xF2, 2, 5}) + Short("TOtherClass") + Short("Doc") + Short("counterend") +
+                             Hex({3, 0x10, 0x27}) + Short("TAG") + Hex({2, 3}) + Short("Left") +
+                             Hex({4, 1, 0, 0, 0}) + Short("Top") + Hex({2, 9}) + Short("xaxisSTART") +
+                             Hex({4, 0xFE, 0xFF, 0xFF, 0xFF}) + Short("MODEL.strings") + Hex({1, 12, 2, 0, 0, 0}) +
+                             "ok" + Hex({0, 0, 0}) + "trailing";
+    int changes = 0;
+    Lines.OnChange = [&] { ++changes; };
+    ASSERT_EQ(ReadError(Header(3) + body), "");
+    EXPECT_EQ(Model.CounterEnd, 10000.0L);
+    EXPECT_EQ(Model.XAxisStart, -2.0L);
+    EXPECT_EQ(Model.Tag(), 3);
+    EXPECT_EQ(Model.Name(), "Doc");
+    EXPECT_EQ(Lines.Lines(), std::vector<std::string>{"ok"});
+    EXPECT_EQ(changes, 2); // emptied, then one line added
+    // The name read is written back as the component name.
+    EXPECT_EQ(Written(Model).substr(20 + 4 + 11, 4), Short("Doc"));
+}
+
+struct TBadFile {
+    const char* what;
+    std::string bytes;
+    const char* message;
+};
+
+TEST_F(DocumentFile, EveryMalformedFileGivesItsMessage)
+{
+    const TBadFile cases[] = {
+        {"empty file", "", "Invalid stream format"},
+        {"not a resource", "TPF0", "Invalid stream format"},
+        {"type not RCDATA", Hex({0xFF, 0x0B, 0x00}) + File("").substr(3), "Invalid stream format"},
+        {"bad signature", Header(0) + "TPF1" + Body("").substr(4), "Invalid stream format"},
+        {"cut in a record", File(ExampleRecords).substr(0, 60), "Stream read error"},
+        {"huge string length", Header(0) + Body(Short("Model.Strings") + Hex({1, 12, 0xFF, 0xFF, 0xFF, 0x7F})),
+         "Stream read error"},
+        {"unknown property", File(Short("Colour") + Hex({2, 1})),
+         "Error reading TMathModel.Colour: Property does not exist"},
+        {"path through a number", File(Short("CounterEnd.Value") + Hex({2, 1})),
+         "Error reading TMathModel.CounterEnd.Value: Invalid property path"},
+        {"path past the lines", File(Short("Model.Strings.Count") + Hex({2, 1})),
+         "Error reading TMathModel.Model.Strings.Count: Invalid property path"},
+        {"unknown item of the lines", File(Short("Model.Text") + Hex({6, 0})),
+         "Error reading TMathModel.Model.Text: Property does not exist"},
+        {"float as a string", File(Short("CounterEnd") + Hex({6, 1, 'x'})),
+         "Error reading TMathModel.CounterEnd: Invalid property value"},
+        {"resolution as a float", File(Short("CounterResolution") + Float({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F})),
+         "Error reading TMathModel.CounterResolution: Invalid property value"},
+        {"lines without a list", File(Short("Model.Strings") + Hex({6, 1, 'a'})),
+         "Error reading TMathModel.Model.Strings: Invalid property value"},
+        {"a line that is no string", File(Short("Model.Strings") + Hex({1, 2, 5, 0})),
+         "Error reading TMathModel.Model.Strings: Invalid property value"},
+        {"the line list itself", File(Short("Model") + Hex({6, 0})),
+         "Error reading TMathModel.Model: Invalid property value"},
+    };
+    for (const TBadFile& c : cases) {
+        EXPECT_EQ(ReadError(c.bytes), c.message) << c.what;
+        EXPECT_EQ(Model.Model, &Lines) << c.what;
+    }
+}
+
+TEST_F(DocumentFile, NamedDocumentNamesItselfInErrors)
+{
+    EXPECT_EQ(ReadError(Header(0) + "TPF0" + Short("TMathModel") + Short("Doc") + Short("X") + Hex({2, 1})),
+              "Error reading Doc.X: Property does not exist");
+}
+
+TEST_F(DocumentFile, RecordsBeforeAFailureStayApplied)
+{
+    const std::string records = Short("CounterEnd") + Hex({2, 42}) + Short("Model.Strings") + Hex({1, 6, 1, 'a'}) +
+                                Hex({6, 1, 'b', 2, 0});
+    EXPECT_EQ(ReadError(File(records)), "Error reading TMathModel.Model.Strings: Invalid property value");
+    EXPECT_EQ(Model.CounterEnd, 42.0L);
+    EXPECT_EQ(Lines.Lines(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DocumentFile, FileCutAtEveryOffsetFailsCleanly)
+{
+    const std::string whole = File(ExampleRecords);
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        const std::string message = ReadError(whole.substr(0, size));
+        EXPECT_TRUE(message == "Stream read error" || message == "Invalid stream format") << size << ": " << message;
+    }
+}
+
+TEST_F(DocumentFile, FileErrorsNameThePath)
+{
+    EXPECT_EQ(ReadError(""), "Invalid stream format");
+    try {
+        Model.ReadFromFile(Path("missing.mat"));
+        ADD_FAILURE();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + Path("missing.mat"));
+    }
+    const std::string nowhere = (Dir / "no-such-folder" / "m.mat").string();
+    try {
+        Model.WriteToFile(nowhere);
+        ADD_FAILURE();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + nowhere);
+    }
+}
+
+TEST_F(DocumentFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile)
+{
+    fs::create_directory(Path("taken.mat")); // a folder where the file should go
+    EXPECT_THROW(Model.WriteToFile(Path("taken.mat")), EFCreateError);
+    EXPECT_TRUE(fs::is_directory(Path("taken.mat")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentFile, SaveOverAnExistingFileKeepsItsPermissions)
+{
+    Spit(Path(), "old");
+    fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    SetExample();
+    Model.WriteToFile(Path());
+    EXPECT_EQ(Slurp(Path()), File(ExampleRecords));
+    EXPECT_EQ(fs::status(Path()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(ComponentStream, EvaluatorStoresOnlySyntaxCharactersThatDifferFromTheirDefaults)
+{
+    TkvMathEvaluator evaluator;
+    std::string fresh;
+    TWriter freshWriter(fresh);
+    WriteComponent(freshWriter, evaluator);
+    EXPECT_EQ(fresh, "TPF0" + Short("TkvMathEvaluator") + Hex({0, 0, 0}));
+
+    evaluator.SetCloseComment(']');
+    std::string changed;
+    TWriter writer(changed);
+    WriteComponent(writer, evaluator);
+    EXPECT_EQ(changed, "TPF0" + Short("TkvMathEvaluator") + Hex({0}) + Short("CloseComment") + Hex({6, 1, ']', 0, 0}));
+
+    TkvMathEvaluator read;
+    std::istringstream in(changed);
+    TReader reader(in);
+    ReadComponent(reader, read);
+    EXPECT_EQ(read.CloseComment(), ']');
+    EXPECT_EQ(read.OpenComment(), '{');
+}
+
+} // namespace
