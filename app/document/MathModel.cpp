@@ -62,6 +62,8 @@ void TMathModel::WriteToFile(const std::string& path) const { WriteComponentResF
 
 void TMathModel::ReadFromFile(const std::string& path) { ReadComponentResFile(path, *this); }
 
+void TMathModel::ReadFromStream(std::istream& in) { ReadComponentRes(in, *this); }
+
 void TMathModel::WriteProperties(TWriter& writer) const
 {
     TComponent::WriteProperties(writer);

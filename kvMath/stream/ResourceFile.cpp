@@ -107,6 +107,11 @@ void ReadComponentResFile(const std::string& path, TComponent& component)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw EFOpenError("Cannot open file " + path);
+    ReadComponentRes(in, component);
+}
+
+void ReadComponentRes(std::istream& in, TComponent& component)
+{
     TReader reader(in);
     try {
         ReadResourceHeader(reader);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 
 class TComponent;
@@ -15,3 +16,5 @@ void WriteComponentResFile(const std::string& path, const TComponent& component)
 // Errors: EFOpenError "Cannot open file <path>"; EReadError "Invalid stream
 // format", "Stream read error" or "Error reading <component>.<record>: <why>".
 void ReadComponentResFile(const std::string& path, TComponent& component);
+// The same from a stream positioned at the start of the resource file.
+void ReadComponentRes(std::istream& in, TComponent& component);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// What the plotter draws on: a screen area or an image.
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    virtual int32_t ClientWidth() const = 0;
+    virtual int32_t ClientHeight() const = 0;
+    // Fills the whole area with the background colour (black).
+    virtual void FillBackground() = 0;
+    // Red in the lowest byte, green in the next, blue in the third.
+    virtual void SetPenColor(int32_t colour) = 0;
+    virtual void MoveTo(int32_t x, int32_t y) = 0;
+    // A solid line one pixel wide from the pen to (x, y) in the pen colour; the
+    // end pixel itself is left for the next segment. The pen moves to (x, y).
+    virtual void LineTo(int32_t x, int32_t y) = 0;
+};

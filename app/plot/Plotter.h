@@ -1,0 +1,12 @@
+#pragma once
+
+class TCanvas;
+class TkvMathEvaluator;
+class TMathModel;
+
+// Draws the model's curve: the counter C runs from CounterStart to CounterEnd in
+// CounterResolution points; at each point the equations X and Y give the
+// position and Red, Green and Blue the colour of the segment that ends there.
+// Failures raise errors (Exception and its descendants) with the messages the
+// error box shows; what was drawn before stays drawn.
+void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas);

@@ -1,0 +1,44 @@
+#include "tools/kvmath/ImageCanvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Lit(const TImageCanvas& canvas)
+{
+    int count = 0;
+    for (int y = 0; y < canvas.ClientHeight(); ++y)
+        for (int x = 0; x < canvas.ClientWidth(); ++x)
+            count += canvas.Image().pixel(x, y) != qRgb(0, 0, 0);
+    return count;
+}
+
+TEST(ImageCanvas, LineLeavesItsEndPixelForTheNextSegment)
+{
+    TImageCanvas canvas(8, 4);
+    canvas.SetPenColor(0x0000FF); // red in the lowest byte
+    canvas.MoveTo(0, 1);
+    canvas.LineTo(3, 1);
+    EXPECT_EQ(canvas.Image().pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.Image().pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.Image().pixel(3, 1), qRgb(0, 0, 0));
+    canvas.SetPenColor(0xFF0000);
+    canvas.LineTo(3, 3);
+    EXPECT_EQ(canvas.Image().pixel(3, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(Lit(canvas), 5);
+}
+
+TEST(ImageCanvas, FarPointsAreClippedNotWalked)
+{
+    TImageCanvas canvas(10, 10);
+    canvas.SetPenColor(0xFFFFFF);
+    canvas.MoveTo(-2000000000, 5);
+    canvas.LineTo(2000000000, 5);
+    EXPECT_EQ(Lit(canvas), 10);
+    canvas.FillBackground();
+    canvas.MoveTo(2000000000, -2000000000);
+    canvas.LineTo(2000000000, 2000000000);
+    EXPECT_EQ(Lit(canvas), 0);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "app/document/MathModel.h"
+#include "app/document/ModelVariables.h"
+#include "app/plot/Canvas.h"
+#include "app/plot/Plotter.h"
+#include "app/viewer/ModelTree.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/model/Rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the plotter asks of a canvas, one word per call.
+class TRecordingCanvas : public TCanvas {
+public:
+    int32_t ClientWidth() const override { return Width; }
+    int32_t ClientHeight() const override { return Height; }
+    void FillBackground() override { Calls.push_back("fill"); }
+    void SetPenColor(int32_t colour) override { Calls.push_back("pen " + std::to_string(colour)); }
+    void MoveTo(int32_t x, int32_t y) override { Calls.push_back("move " + Point(x, y)); }
+    void LineTo(int32_t x, int32_t y) override { Calls.push_back("line " + Point(x, y)); }
+
+    static std::string Point(int32_t x, int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
+
+    int32_t Width = 421;
+    int32_t Height = 136;
+    std::vector<std::string> Calls;
+};
+
+// The application's model with its design settings: counter 0 to 99 in 100 points, axes -1 to 1.
+class Plot : public ::testing::Test {
+protected:
+    Plot()
+    {
+        Document.Model = &Lines;
+        BindModelVariables(Evaluator, Document);
+        Document.CounterEnd = 99;
+        Document.SetCounterResolution(100);
+        Document.XAxisStart = Document.YAxisStart = -1;
+        Document.XAxisEnd = Document.YAxisEnd = 1;
+    }
+
+    // Runs the plot command; returns the error's message, or "" when none.
+    std::string Run(std::vector<std::string> lines)
+    {
+        Lines.Clear();
+        for (const std::string& l : lines)
+            Lines.Add(l);
+        Canvas.Calls.clear();
+        try {
+            RebuildEquations(Evaluator, Lines);
+            DrawGraphic(Evaluator, Document, Canvas);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return "";
+    }
+
+    std::vector<std::string> FirstCalls(std::size_t count) const
+    {
+        return {Canvas.Calls.begin(), Canvas.Calls.begin() + static_cast<long>(std::min(count, Canvas.Calls.size()))};
+    }
+
+    TStringList Lines;
+    TMathModel Document;
+    TkvMathEvaluator Evaluator;
+    TRecordingCanvas Canvas;
+};
+
+using Calls = std::vector<std::string>; // expected canvas calls
+
+TEST_F(Plot, FirstSegmentsMapAsTheDesignSizeScalesSay)
+{
+    ASSERT_EQ(Run({"X: C", "Y: C", "Red: 255"}), "");
+    EXPECT_EQ(FirstCalls(5), (Calls{"fill", "pen 255", "move 210,68", "pen 255", "line 420,0"}));
+    EXPECT_EQ(Canvas.Calls.size(), 1u + 2 * 100);
+    EXPECT_EQ(Document.Counter, 100.0L); // one step past the end
+}
+
+TEST_F(Plot, ResolutionTwoDrawsOneSegmentFromStartToEnd)
+{
+    Document.SetCounterResolution(2);
+    Document.CounterEnd = 1;
+    ASSERT_EQ(Run({"X: C-1", "Y: C", "Green: 1"}), "");
+    EXPECT_EQ(Canvas.Calls, (Calls{"fill", "pen 256", "move 0,68", "pen 256", "line 210,0"}));
+}
+
+TEST_F(Plot, ResolutionBelowOneClearsAndDrawsNothing)
+{
+    Document.SetCounterResolution(0);
+    Document.Counter = 42;
+    ASSERT_EQ(Run({"X: C", "Y: C", "Red: 255"}), "");
+    EXPECT_EQ(Canvas.Calls, Calls{"fill"});
+    EXPECT_EQ(Document.Counter, 0.0L);
+}
+
+TEST_F(Plot, ColourComponentsAreAddedWithoutClamping)
+{
+    ASSERT_EQ(Run({"X: 0", "Y: 0", "Blue: 255"}), "");
+    EXPECT_EQ(Canvas.Calls[1], "pen 16711680");
+    ASSERT_EQ(Run({"X: 0", "Y: 0", "Red: 256"}), "");
+    EXPECT_EQ(Canvas.Calls[1], "pen 256");
+    ASSERT_EQ(Run({"X: 0", "Y: 0", "Red: 1", "Green: 2", "Blue: -1"}), "");
+    EXPECT_EQ(Canvas.Calls[1], "pen " + std::to_string(1 + 2 * 256 - 65536));
+}
+
+TEST_F(Plot, BlackPointLiftsThePen)
+{
+    Document.SetCounterResolution(4);
+    Document.CounterEnd = 3;
+    ASSERT_EQ(Run({"X: C/10", "Y: 0", "Red: If(C=2;0;9)"}), "");
+    EXPECT_EQ(Canvas.Calls, (Calls{"fill", "pen 9", "move 210,68", "pen 9", "line 231,68", "pen 0", "move 252,68",
+                                   "pen 9", "line 273,68"}));
+}
+
+TEST_F(Plot, FirstEquationOfANameIsUsed)
+{
+    Document.SetCounterResolution(2);
+    ASSERT_EQ(Run({"x: 1", "X: -1", "Y: 0", "Red: 1"}), "");
+    EXPECT_EQ(Canvas.Calls[2], "move 420,68");
+}
+
+TEST_F(Plot, FailuresEndTheRunWithTheirMessages)
+{
+    EXPECT_EQ(Run({}), "");
+    EXPECT_TRUE(Canvas.Calls.empty()); // an empty model leaves the area as it was
+    EXPECT_EQ(Run({"X: C", "Y: C+", "Red: 1"}), "Equations are not valid");
+    EXPECT_EQ(Canvas.Calls, Calls{"fill"});
+    EXPECT_EQ(Run({"Y: C", "Red: 1"}), "\"X\" function not defined");
+    EXPECT_EQ(Run({"X: C", "Red: 1"}), "\"Y\" function not defined");
+    EXPECT_EQ(Run({"X: C", "Y: C"}), "\"RED\",\"GREEN\" and \"BLUE\" not defined");
+    EXPECT_EQ(Run({"X: C", "Y: C", "Red: Ln(C)"}), "Floating point division by zero");
+    EXPECT_EQ(Run({"X: 1e20", "Y: 0", "Red: 1"}), "Invalid floating point operation");
+    EXPECT_EQ(Run({"X: 0", "Y: 0", "Red: 3e9"}), "Invalid floating point operation");
+    Document.SetCounterResolution(1);
+    EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Floating point division by zero");
+    Document.CounterEnd = 0;
+    Document.Counter = 5;
+    EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Invalid floating point operation");
+    EXPECT_EQ(Document.Counter, 5.0L); // the failure came before the counter was set
+    Document.SetCounterResolution(10);
+    Document.XAxisEnd = -1;
+    EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Floating point division by zero");
+    Canvas.Width = 1;
+    EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Invalid floating point operation");
+}
+
+TEST_F(Plot, VariablesReadTheDocument)
+{
+    Document.SetCounterResolution(3);
+    Lines.Add("R: C_resol + C_end*1000 + X_start*10");
+    RebuildEquations(Evaluator, Lines);
+    EXPECT_EQ(Evaluator.Equations().Items(0)->EvaluateReal(), 3 + 99000 - 10);
+}
+
+TEST(ModelTree, ListsRegistriesAndCompiledEquations)
+{
+    TMathModel document;
+    TkvMathEvaluator evaluator;
+    BindModelVariables(evaluator, document);
+    TStringList lines({"Y: 2*C", "", "f(u): -u+pi", "g: f(1)", "bad: 1+"});
+    RebuildEquations(evaluator, lines);
+    const std::vector<TTreeNode> tree = ModelTree(evaluator, '.');
+    ASSERT_EQ(tree.size(), 5u);
+    EXPECT_EQ(tree[0].Caption, "Constants");
+    EXPECT_EQ(tree[0].Children[1].Caption, "pi = (3.14159265358979,0)");
+    EXPECT_EQ(tree[1].Children[0].Caption, "^ (level 0)");
+    EXPECT_EQ(tree[2].Children[3].Caption, "Sin (1 parameters)");
+    EXPECT_EQ(tree[2].Children[6].Caption, "If (3 parameters)");
+    std::vector<std::string> variables;
+    for (const TTreeNode& v : tree[3].Children)
+        variables.push_back(v.Caption);
+    EXPECT_EQ(variables, (std::vector<std::string>{"C", "C_start", "C_end", "C_resol", "X_start", "X_end",
+                                                   "Y_start", "Y_end"}));
+    const std::vector<TTreeNode>& equations = tree[4].Children;
+    ASSERT_EQ(equations.size(), 4u); // the blank line is not listed
+    auto captions = [](const TTreeNode& n) {
+        std::vector<std::string> out;
+        for (const TTreeNode& c : n.Children)
+            out.push_back(c.Caption);
+        return out;
+    };
+    EXPECT_EQ(equations[0].Caption, "Y: 2*C");
+    EXPECT_EQ(captions(equations[0]), (std::vector<std::string>{"Real number: 2", "Variable: C", "Operator: *"}));
+    EXPECT_EQ(captions(equations[1]),
+              (std::vector<std::string>{"Local variable: u", "Function: Neg", "Constant: pi", "Operator: +"}));
+    EXPECT_EQ(captions(equations[2]), (std::vector<std::string>{"Real number: 1", "Local function: f"}));
+    EXPECT_EQ(captions(equations[3]), (std::vector<std::string>{"Real number: 1"}));
+}
+
+TEST(Rebuild, StopsAtTheFirstFailingLineWhichStaysInTheList)
+{
+    TkvMathEvaluator evaluator;
+    TStringList lines({"a: 1", "", "b: a+", "c: 2"});
+    const TRebuildResult result = RebuildEquations(evaluator, lines);
+    EXPECT_EQ(result.ErrorLine, 3);
+    EXPECT_EQ(result.ErrorColumn, 6);
+    EXPECT_EQ(evaluator.Equations().Count(), 3);
+    TStringList good({"a: 1", "", "b: a+1"});
+    EXPECT_TRUE(RebuildEquations(evaluator, good).Ok());
+    EXPECT_EQ(evaluator.Equations().Count(), 3);
+    EXPECT_EQ(evaluator.Equations().Items(2)->EvaluateReal(), 2.0L);
+}
+
+} // namespace

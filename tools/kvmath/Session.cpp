@@ -1,0 +1,115 @@
+#include "tools/kvmath/Session.h"
+
+#include "app/document/ModelVariables.h"
+#include "kvMath/core/Names.h"
+#include "kvMath/core/NumberText.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+TSession::TSession()
+{
+    Document.Model = &Lines;
+    BindModelVariables(Evaluator, Document);
+}
+
+std::string ReadInput(const std::string& argument)
+{
+    if (argument == "-")
+        return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::ifstream in(argument, std::ios::binary);
+    if (!in)
+        throw TUsageError("cannot open " + argument);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad())
+        throw TUsageError("cannot read " + argument);
+    return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void TSession::Load(const std::string& argument)
+{
+    const std::string content = ReadInput(argument);
+    if (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF) {
+        std::istringstream in(content);
+        try {
+            Document.ReadFromStream(in);
+        } catch (const Exception& e) {
+            throw TUsageError(argument + ": " + e.Message());
+        }
+        return;
+    }
+    for (const std::string& line : SplitLines(content))
+        Lines.Add(line);
+    Document.CounterStart = 0;
+    Document.CounterEnd = 99;
+    Document.SetCounterResolution(100);
+    Document.XAxisStart = -1;
+    Document.XAxisEnd = 1;
+    Document.YAxisStart = -1;
+    Document.YAxisEnd = 1;
+}
+
+long double NumberArgument(const std::string& what, const std::string& text)
+{
+    long double value = 0;
+    if (!ParseNumber(text, value))
+        throw TUsageError(what + ": '" + text + "' is not a valid number");
+    return value;
+}
+
+int32_t IntegerArgument(const std::string& what, const std::string& text)
+{
+    int32_t value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc() || end != last)
+        throw TUsageError(what + ": '" + text + "' is not a valid integer");
+    return value;
+}
+
+void TSession::Set(const std::string& assignment)
+{
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos)
+        throw TUsageError("--set takes NAME=VALUE, not '" + assignment + "'");
+    const std::string name = assignment.substr(0, equals), value = assignment.substr(equals + 1);
+    if (SameText(name, "C_resol")) {
+        Document.SetCounterResolution(IntegerArgument(name, value));
+        return;
+    }
+    struct {
+        const char* name;
+        long double* field;
+    } const settings[] = {
+        {"C", &Document.Counter},          {"C_start", &Document.CounterStart}, {"C_end", &Document.CounterEnd},
+        {"X_start", &Document.XAxisStart}, {"X_end", &Document.XAxisEnd},       {"Y_start", &Document.YAxisStart},
+        {"Y_end", &Document.YAxisEnd},
+    };
+    for (const auto& s : settings) {
+        if (SameText(name, s.name)) {
+            *s.field = NumberArgument(name, value);
+            return;
+        }
+    }
+    throw TUsageError("--set: unknown variable '" + name + "'");
+}
