@@ -41,22 +41,6 @@ TComplex IntegralPower(long double base, long double exponent)
 long double RealSin(long double x) { return std::fabs(x) >= TwoTo63 ? 0.0L : std::sin(x); }
 long double RealCos(long double x) { return std::fabs(x) >= TwoTo63 ? 0.0L : std::cos(x); }
 
-TComplex ComplexSum(TComplex a, TComplex b) { return Complex(a.Real + b.Real, a.Imag + b.Imag); }
-
-TComplex ComplexDifference(TComplex a, TComplex b) { return Complex(a.Real - b.Real, a.Imag - b.Imag); }
-
-TComplex ComplexProduct(TComplex a, TComplex b)
-{
-    return Complex(a.Real * b.Real - a.Imag * b.Imag, a.Imag * b.Real + a.Real * b.Imag);
-}
-
-// No scaling and no test for a zero divisor: a zero b is the invalid 0/0.
-TComplex ComplexQuotient(TComplex a, TComplex b)
-{
-    const long double d = b.Real * b.Real + b.Imag * b.Imag;
-    return Complex((a.Imag * b.Imag + a.Real * b.Real) / d, (b.Real * a.Imag - a.Real * b.Imag) / d);
-}
-
 TComplex ComplexPower(TComplex a, TComplex b)
 {
     if (a.Imag == 0 && b.Imag == 0 && b.Real - std::trunc(b.Real) == 0)

@@ -5,10 +5,22 @@
 // The complex primitives shared by the operators and the functions. Each part
 // is computed separately, in the order the comments of the definitions give;
 // faults are left in the FPU's flags for the machine to report.
-TComplex ComplexSum(TComplex a, TComplex b);
-TComplex ComplexDifference(TComplex a, TComplex b);
-TComplex ComplexProduct(TComplex a, TComplex b);
-TComplex ComplexQuotient(TComplex a, TComplex b);
+inline TComplex ComplexSum(TComplex a, TComplex b) { return Complex(a.Real + b.Real, a.Imag + b.Imag); }
+
+inline TComplex ComplexDifference(TComplex a, TComplex b) { return Complex(a.Real - b.Real, a.Imag - b.Imag); }
+
+inline TComplex ComplexProduct(TComplex a, TComplex b)
+{
+    return Complex(a.Real * b.Real - a.Imag * b.Imag, a.Imag * b.Real + a.Real * b.Imag);
+}
+
+// No scaling and no test for a zero divisor: a zero b is the invalid 0/0.
+inline TComplex ComplexQuotient(TComplex a, TComplex b)
+{
+    const long double d = b.Real * b.Real + b.Imag * b.Imag;
+    return Complex((a.Imag * b.Imag + a.Real * b.Real) / d, (b.Real * a.Imag - a.Real * b.Imag) / d);
+}
+
 TComplex ComplexPower(TComplex base, TComplex exponent);
 TComplex ComplexExp(TComplex z);
 TComplex ComplexLn(TComplex z);

@@ -2,6 +2,7 @@
 
 #include "kvMath/compiler/Compiler.h"
 #include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Machine.h"
 
 TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
@@ -40,8 +41,12 @@ bool TEquation::Build()
     }
     FMessage = StatusMessage(FStatus);
     FBuilt = true;
-    if (TkvMathEvaluator* evaluator = Evaluator())
-        evaluator->NoteBuild();
+    TkvMathEvaluator* evaluator = Evaluator();
+    if (!evaluator)
+        return FStatus == scOk;
+    evaluator->NoteBuild();
+    if (FStatus == scOk)
+        TLinker::Link(*this); // here rather than at the first evaluation, which must not allocate
     return FStatus == scOk;
 }
 

@@ -50,8 +50,8 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
         return Checking ? Run<true>(equation, args.data(), args.size())
                         : Run<false>(equation, args.data(), args.size());
 
+    // Flags left set by the host before this evaluation only cost one checked run.
     const uint32_t randomState = RandomState();
-    Fpu::ClearIfSet();
     try {
         const TComplex result = Run<false>(equation, args.data(), args.size());
         if (!Fpu::Pending())

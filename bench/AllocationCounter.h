@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstddef>
+
+// Heap allocations made by this program so far, counted by its replacement of
+// the global operator new.
+std::size_t AllocationCount();
