@@ -144,6 +144,44 @@ TStep Translate(TEquation& equation, const TkvMathEvaluator& evaluator, const TI
     }
 }
 
+bool IsArithmetic(TOpcode op)
+{
+    return op == TOpcode::Add || op == TOpcode::Subtract || op == TOpcode::Multiply || op == TOpcode::Divide;
+}
+
+// The fused form of an arithmetic step whose right operand comes from `operand`.
+TOpcode Fused(TOpcode arithmetic, TOpcode operand)
+{
+    const int offset = static_cast<int>(arithmetic) - static_cast<int>(TOpcode::Add);
+    const TOpcode first = operand == TOpcode::LoadVariable ? TOpcode::AddVariable : TOpcode::AddLoad;
+    return static_cast<TOpcode>(static_cast<int>(first) + offset);
+}
+
+// Folds each operand step into the arithmetic step that follows it, halving the
+// dispatches of typical code. The stack depth found before stays an upper bound.
+void FuseOperands(TProgram& program)
+{
+    std::vector<TStep>& steps = program.Steps;
+    program.Literals.clear();
+    program.Literals.reserve(steps.size()); // literals are referred to by address
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        TStep step = steps[i];
+        const bool operand =
+            step.Op == TOpcode::Literal || step.Op == TOpcode::Load || step.Op == TOpcode::LoadVariable;
+        if (operand && i + 1 < steps.size() && IsArithmetic(steps[i + 1].Op)) {
+            if (step.Op == TOpcode::Literal) {
+                program.Literals.push_back(step.Literal);
+                step.Value = &program.Literals.back();
+                step.Op = TOpcode::Load;
+            }
+            step.Op = Fused(steps[++i].Op, step.Op);
+        }
+        steps[out++] = step;
+    }
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(out), steps.end());
+}
+
 } // namespace
 
 void TLinker::Link(TEquation& equation)
@@ -160,6 +198,7 @@ void TLinker::Link(TEquation& equation)
         deepest = std::max(deepest, depth);
         program.Steps.push_back(step);
     }
+    FuseOperands(program);
     program.Stack.assign(static_cast<std::size_t>(deepest) + 1, Complex(0.0L, 0.0L));
     program.Revision = evaluator.CodeRevision();
 }

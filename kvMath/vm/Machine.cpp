@@ -109,85 +109,112 @@ TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t co
         locals.Items(i)->Value() = at < count ? args[at] : Complex(0.0L, 0.0L);
     }
     TActivation active(program);
-    return Execute<Checked>(equation);
+    if constexpr (!Checked) {
+        return Execute<false>(program);
+    } else {
+        try {
+            return Execute<true>(program);
+        } catch (const EkvMathEvaluatorError&) {
+            Fpu::Check(); // the step faulted before it refused its operand
+            throw;
+        }
+    }
 }
 
 template <bool Checked>
-TComplex TMachine::Execute(TEquation& equation)
+TComplex TMachine::Execute(TProgram& program)
 {
-    TProgram& program = equation.FProgram;
     TComplex* top = program.Stack.data(); // slot 0 holds the base value (0, 0)
-    try {
-        for (const TStep& s : program.Steps) {
-            switch (s.Op) {
-            case TOpcode::Literal:
-                *++top = s.Literal;
-                break;
-            case TOpcode::Load:
-                *++top = *s.Value;
-                break;
-            case TOpcode::LoadVariable:
-                ++top;
-                top->Real = *s.Var.Re;
-                top->Imag = *s.Var.Im;
-                break;
-            case TOpcode::Add:
-                --top;
-                *top = ComplexSum(top[0], top[1]);
-                break;
-            case TOpcode::Subtract:
-                --top;
-                *top = ComplexDifference(top[0], top[1]);
-                break;
-            case TOpcode::Multiply:
-                --top;
-                *top = ComplexProduct(top[0], top[1]);
-                break;
-            case TOpcode::Divide:
-                --top;
-                *top = ComplexQuotient(top[0], top[1]);
-                break;
-            case TOpcode::Negate:
-                *top = FnNeg(*top);
-                break;
-            case TOpcode::Operator:
-                --top;
-                *top = s.Operator(top[0], top[1]);
-                break;
-            case TOpcode::Call0:
-                *++top = s.Function.Proc0();
-                break;
-            case TOpcode::Call1:
-                *top = s.Function.Proc1(*top);
-                break;
-            case TOpcode::Call2:
-                --top;
-                *top = s.Function.Proc2(top[0], top[1]);
-                break;
-            case TOpcode::Call3:
-                top -= 2;
-                *top = s.Function.Proc3(top[0], top[1], top[2]);
-                break;
-            case TOpcode::Call4:
-                top -= 3;
-                *top = s.Function.Proc4(top[0], top[1], top[2], top[3]);
-                break;
-            case TOpcode::CallEquation:
-                top -= s.Count - 1; // the arguments are top[0] .. top[Count - 1]
-                *top = Run<Checked>(*s.Callee, top, static_cast<std::size_t>(s.Count));
-                break;
-            case TOpcode::Skip:
-                break;
-            }
-            if constexpr (Checked) {
-                Fpu::Settle(*top);
-                Fpu::Check();
-            }
+    const TStep* const end = program.Steps.data() + program.Steps.size();
+    for (const TStep* s = program.Steps.data(); s != end; ++s) {
+        switch (s->Op) {
+        case TOpcode::Literal:
+            *++top = s->Literal;
+            break;
+        case TOpcode::Load:
+            *++top = *s->Value;
+            break;
+        case TOpcode::LoadVariable:
+            ++top;
+            top->Real = *s->Var.Re;
+            top->Imag = *s->Var.Im;
+            break;
+        case TOpcode::Add:
+            --top;
+            *top = ComplexSum(top[0], top[1]);
+            break;
+        case TOpcode::Subtract:
+            --top;
+            *top = ComplexDifference(top[0], top[1]);
+            break;
+        case TOpcode::Multiply:
+            --top;
+            *top = ComplexProduct(top[0], top[1]);
+            break;
+        case TOpcode::Divide:
+            --top;
+            *top = ComplexQuotient(top[0], top[1]);
+            break;
+        case TOpcode::AddLoad:
+            *top = ComplexSum(*top, *s->Value);
+            break;
+        case TOpcode::SubtractLoad:
+            *top = ComplexDifference(*top, *s->Value);
+            break;
+        case TOpcode::MultiplyLoad:
+            *top = ComplexProduct(*top, *s->Value);
+            break;
+        case TOpcode::DivideLoad:
+            *top = ComplexQuotient(*top, *s->Value);
+            break;
+        case TOpcode::AddVariable:
+            *top = ComplexSum(*top, Complex(*s->Var.Re, *s->Var.Im));
+            break;
+        case TOpcode::SubtractVariable:
+            *top = ComplexDifference(*top, Complex(*s->Var.Re, *s->Var.Im));
+            break;
+        case TOpcode::MultiplyVariable:
+            *top = ComplexProduct(*top, Complex(*s->Var.Re, *s->Var.Im));
+            break;
+        case TOpcode::DivideVariable:
+            *top = ComplexQuotient(*top, Complex(*s->Var.Re, *s->Var.Im));
+            break;
+        case TOpcode::Negate:
+            *top = FnNeg(*top);
+            break;
+        case TOpcode::Operator:
+            --top;
+            *top = s->Operator(top[0], top[1]);
+            break;
+        case TOpcode::Call0:
+            *++top = s->Function.Proc0();
+            break;
+        case TOpcode::Call1:
+            *top = s->Function.Proc1(*top);
+            break;
+        case TOpcode::Call2:
+            --top;
+            *top = s->Function.Proc2(top[0], top[1]);
+            break;
+        case TOpcode::Call3:
+            top -= 2;
+            *top = s->Function.Proc3(top[0], top[1], top[2]);
+            break;
+        case TOpcode::Call4:
+            top -= 3;
+            *top = s->Function.Proc4(top[0], top[1], top[2], top[3]);
+            break;
+        case TOpcode::CallEquation:
+            top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
+            *top = Run<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count));
+            break;
+        case TOpcode::Skip:
+            break;
         }
-    } catch (const EkvMathEvaluatorError&) {
-        if constexpr (Checked)
-            Fpu::Check(); // the step faulted before it refused its operand
-        throw;
+        if constexpr (Checked) {
+            Fpu::Settle(*top);
+            Fpu::Check();
+        }
     }
     Fpu::Settle(*top);
     return *top;

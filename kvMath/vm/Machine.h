@@ -6,6 +6,7 @@
 #include <span>
 
 class TEquation;
+struct TProgram;
 
 // Runs equations' programs on their value stacks. Floating-point faults are read
 // from the FPU's sticky flags once per evaluation; only when one was flagged is
@@ -23,7 +24,7 @@ private:
     template <bool Checked>
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
-    static TComplex Execute(TEquation& equation);
+    static TComplex Execute(TProgram& program);
     template <bool Checked>
     static TComplex Unbuilt(TEquation& equation);
 };

@@ -28,6 +28,17 @@ enum class TOpcode : uint8_t {
     Call4,
     CallEquation, // Count values are the callee's arguments
     Skip,         // a function of an arity the machine does not call
+    // An operand fused into the arithmetic that consumes it as right operand:
+    // the value at Value (a constant, a parameter or a literal of the program) ...
+    AddLoad,
+    SubtractLoad,
+    MultiplyLoad,
+    DivideLoad,
+    // ... or the host variable at Var.
+    AddVariable,
+    SubtractVariable,
+    MultiplyVariable,
+    DivideVariable,
 };
 
 struct TStep {
@@ -48,6 +59,7 @@ struct TStep {
 
 struct TProgram {
     std::vector<TStep> Steps;
+    std::vector<TComplex> Literals; // right operands of fused steps; never grows once linked
     std::vector<TComplex> Stack; // slot 0 holds the base value (0, 0)
     unsigned Revision = ~0u;     // the evaluator's code revision it was linked against
     bool Active = false;         // running: a second entry means a cycle of calls
