@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -22,37 +23,46 @@ namespace {
 
 constexpr std::size_t InputCount = 1024;
 
-// Inputs swept by every case: x in (0, 1), y in (0, 1), nine more variables.
+// Inputs swept by every case, prepared once: x and y in (0, 1), and nine more
+// values per point for the case that uses nine variables.
 struct TInputs {
     std::array<long double, InputCount> X, Y;
+    std::array<std::array<long double, 9>, InputCount> V;
     TInputs()
     {
         for (std::size_t i = 0; i < InputCount; ++i) {
             X[i] = (static_cast<long double>(i) + 0.5L) / InputCount;
             Y[i] = std::fmod(X[i] * 7.31L, 1.0L);
+            for (int k = 0; k < 9; ++k)
+                V[i][static_cast<std::size_t>(k)] = X[i] + k;
         }
     }
 };
 const TInputs Inputs;
 
 // The host variables of a case, for the engine (bound to this storage), for
-// muparser (doubles) and for the hand-written code.
+// muparser (doubles) and for the hand-written code. Setting a point copies only
+// what the case reads.
 struct TVariablesStorage {
     long double X = 0, Y = 0;
     long double V[9] = {};
     double Xd = 0, Yd = 0;
     double Vd[9] = {};
+    bool Nine = false;
+    bool Doubles = false;
 
     void Set(std::size_t i)
     {
         X = Inputs.X[i];
         Y = Inputs.Y[i];
+        if (Nine)
+            std::copy(Inputs.V[i].begin(), Inputs.V[i].end(), V);
+        if (!Doubles)
+            return;
         Xd = static_cast<double>(X);
         Yd = static_cast<double>(Y);
-        for (int k = 0; k < 9; ++k) {
-            V[k] = X + k;
-            Vd[k] = static_cast<double>(V[k]);
-        }
+        if (Nine)
+            std::copy(V, V + 9, Vd);
     }
 };
 
@@ -68,6 +78,8 @@ TComplex Checked(TComplex v)
     Fpu::Check();
     return v;
 }
+
+TComplex NativeLiteral(const TVariablesStorage&) { return Re(1); }
 
 TComplex NativePolynomial(const TVariablesStorage& s)
 {
@@ -122,6 +134,7 @@ TComplex NativeFault(const TVariablesStorage& s)
 
 struct TCase {
     const char* Name;
+    bool Nine; // reads the nine variables v1 .. v9
     std::vector<const char*> Model; // the last line is the one evaluated
     TNative Native;
     const char* Muparser; // nullptr where the case is not real-valued
@@ -129,14 +142,15 @@ struct TCase {
 };
 
 const TCase Cases[] = {
-    {"polynomial", {"p: x^3-2*x^2+3*x-4"}, NativePolynomial, "x^3-2*x^2+3*x-4", false},
-    {"mixed_complex", {"z: 2*x+Sin(x)-1.5j"}, NativeMixed, nullptr, false},
-    {"trigonometric", {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)", false},
-    {"nine_variables", {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9", false},
-    {"equation_calls", {"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, NativeCalls, "f(x,x+1)+f(x,2)", false},
-    {"if_and_or", {"w: If(x>0.5 and y<0.3 or x<0.1; x*2; y-1)"}, NativeCondition,
+    {"literal", false, {"k: 1"}, NativeLiteral, "1", false}, // the fixed cost of an evaluation
+    {"polynomial", false, {"p: x^3-2*x^2+3*x-4"}, NativePolynomial, "x^3-2*x^2+3*x-4", false},
+    {"mixed_complex", false, {"z: 2*x+Sin(x)-1.5j"}, NativeMixed, nullptr, false},
+    {"trigonometric", false, {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)", false},
+    {"nine_variables", true, {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9", false},
+    {"equation_calls", false, {"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, NativeCalls, "f(x,x+1)+f(x,2)", false},
+    {"if_and_or", false, {"w: If(x>0.5 and y<0.3 or x<0.1; x*2; y-1)"}, NativeCondition,
      "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1", false},
-    {"fault_0_div_0", {"q: (x-x)/0"}, NativeFault, nullptr, true},
+    {"fault_0_div_0", false, {"q: (x-x)/0"}, NativeFault, nullptr, true},
 };
 
 // An evaluator with the case's variables bound and its model built.
@@ -167,6 +181,7 @@ void ReportAllocations(benchmark::State& state, std::size_t before)
 void EngineCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
+    s.Nine = c.Nine;
     TEngine engine(c, s);
     std::size_t i = 0;
     long double sink = 0;
@@ -186,6 +201,7 @@ void EngineCase(benchmark::State& state, const TCase& c)
 void NativeCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
+    s.Nine = c.Nine;
     std::size_t i = 0;
     long double sink = 0;
     for (auto _ : state) {
@@ -204,6 +220,7 @@ void NativeCase(benchmark::State& state, const TCase& c)
 void NativeUncheckedCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
+    s.Nine = c.Nine;
     std::size_t i = 0;
     long double sink = 0;
     for (auto _ : state) {
@@ -228,6 +245,8 @@ void DefineMuparser(mu::Parser& parser, TVariablesStorage& s, const char* expres
 void MuparserCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
+    s.Nine = c.Nine;
+    s.Doubles = true;
     mu::Parser parser;
     DefineMuparser(parser, s, c.Muparser);
     std::size_t i = 0;

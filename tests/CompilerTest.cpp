@@ -31,12 +31,13 @@ TEST_P(CompileTable, GivesStatusPositionAndCode)
     m.Evaluator.Variables().Add("x.y", &m.X, nullptr);
     TEquation& eq = m.Add(c.text);
     EXPECT_EQ(eq.Status(), c.status) << eq.Message();
-    if (c.status != scOk)
+    if (c.status != scOk) {
         EXPECT_EQ(eq.Position(), c.position);
+    } else {
+        EXPECT_EQ(eq.CharClasses().size(), std::string(c.text).size());
+    }
     EXPECT_EQ(eq.Message(), StatusMessage(c.status));
     EXPECT_EQ(TModel::Code(eq), c.code);
-    if (c.status == scOk)
-        EXPECT_EQ(eq.CharClasses().size(), std::string(c.text).size());
 }
 
 const TCompileCase Cases[] = {

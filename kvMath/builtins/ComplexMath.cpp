@@ -68,5 +68,5 @@ TComplex ToPolar(TComplex z)
 TComplex ComplexLn(TComplex z)
 {
     const TComplex polar = ToPolar(z);
-    return Complex(std::log(polar.Real), polar.Imag);
+    return Complex(polar.Real == 0 ? Fpu::DivideByZero() : std::log(polar.Real), polar.Imag);
 }

@@ -25,12 +25,6 @@ int32_t RoundToInt32(long double x)
 
 } // namespace
 
-uint32_t& RandomState()
-{
-    static uint32_t state = 0;
-    return state;
-}
-
 TComplex FnNeg(TComplex z) { return Complex(-z.Real, -z.Imag); }
 
 TComplex FnNot(TComplex z) { return RealOnly(Truth(z.Real == 0), z.Imag == 0); }

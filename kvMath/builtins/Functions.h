@@ -33,4 +33,8 @@ TComplex FnATan(TComplex z);
 
 // The process-wide state of Rand: 0 at start, never reseeded. The machine saves
 // and restores it when it runs an evaluation a second time to locate a fault.
-uint32_t& RandomState();
+inline uint32_t& RandomState()
+{
+    static uint32_t state = 0;
+    return state;
+}

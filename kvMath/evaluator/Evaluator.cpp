@@ -22,12 +22,6 @@ void TkvMathEvaluator::Reset()
     RegisterBuiltins(*this);
 }
 
-unsigned TkvMathEvaluator::CodeRevision() const
-{
-    return FConstants.Revision() + FVariables.Revision() + FFunctions.Revision() + FOperators.Revision() +
-           FEquations.Revision() + FBuilds;
-}
-
 void TkvMathEvaluator::ShowMessage(TEquation* sender, const std::string& message)
 {
     if (OnShowMessage) {

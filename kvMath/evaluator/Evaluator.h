@@ -74,7 +74,11 @@ public:
 
     // Grows whenever compiled code may refer to moved items: an item removed
     // from any list, or an equation built. Linked programs compare it.
-    unsigned CodeRevision() const;
+    unsigned CodeRevision() const
+    {
+        return FConstants.Revision() + FVariables.Revision() + FFunctions.Revision() + FOperators.Revision() +
+               FEquations.Revision() + FBuilds;
+    }
     void NoteBuild() { ++FBuilds; }
 
     void ShowMessage(TEquation* sender, const std::string& message);

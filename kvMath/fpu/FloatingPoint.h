@@ -4,10 +4,10 @@
 #include <cstdint>
 
 // The floating-point faults that end an evaluation, read from the sticky
-// exception flags of the x87 unit, which does the engine's arithmetic on 80-bit
-// values, and of the SSE unit, which some library primitives use (the logarithm
-// of zero flags its division there). Inexact, underflow and denormal flags are
-// set by ordinary work and are never looked at.
+// exception flags of the x87 unit, which does all of the engine's arithmetic on
+// 80-bit values. (The one library primitive that flags a fault elsewhere, the
+// logarithm of zero, is not called with zero: see DivideByZero.) Inexact,
+// underflow and denormal flags are set by ordinary work and are never looked at.
 namespace Fpu {
 
 constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW; // the x87 status word's bits
@@ -21,24 +21,16 @@ inline void Settle(const T& v)
     asm volatile("" : : "m"(v) : "memory");
 }
 
-// Both status registers read directly: a few cycles, where fetestexcept, a
-// library call, costs as much as the arithmetic it guards. The two units keep
-// the three flags at the same bit positions.
+// The status word read directly: a few cycles, where fetestexcept, a library
+// call that also reads the SSE unit, costs as much as the arithmetic it guards.
 inline int Pending()
 {
-    uint16_t x87;
-    uint32_t sse;
-    asm volatile("fnstsw %0\n\tstmxcsr %1" : "=am"(x87), "=m"(sse) : : "memory");
-    return (x87 | sse) & Faults;
+    uint16_t status;
+    asm volatile("fnstsw %0" : "=am"(status) : : "memory");
+    return status & Faults;
 }
 
-inline void Clear()
-{
-    uint32_t sse;
-    asm volatile("fnclex\n\tstmxcsr %0" : "=m"(sse) : : "memory");
-    sse &= ~static_cast<uint32_t>(FE_ALL_EXCEPT);
-    asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
-}
+inline void Clear() { asm volatile("fnclex" : : : "memory"); }
 
 inline void ClearIfSet()
 {
@@ -56,14 +48,24 @@ inline void Check()
         Throw(flags);
 }
 
-// Flags an invalid operation found by a test rather than by the hardware: an
-// x87 division 0/0, so that it lands where Pending looks.
-inline void RaiseInvalid()
+// An x87 zero that the compiler cannot see through, so the divisions below are
+// really made and flag the x87 unit.
+inline long double OpaqueZero()
 {
     long double zero = 0.0L;
-    asm volatile("" : "+t"(zero)); // hides the value: no constant folding of 0/0
+    asm volatile("" : "+t"(zero));
+    return zero;
+}
+
+// Flags an invalid operation found by a test rather than by the hardware.
+inline void RaiseInvalid()
+{
+    const long double zero = OpaqueZero();
     const long double nan = zero / zero;
     Settle(nan);
 }
+
+// -1/0: minus infinity with the division-by-zero flag, as the logarithm of zero.
+inline long double DivideByZero() { return -1.0L / OpaqueZero(); }
 
 } // namespace Fpu

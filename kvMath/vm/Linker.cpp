@@ -24,6 +24,14 @@ TItem& Resolve(const TNamedList<TItem>& list, int32_t index)
     return *item;
 }
 
+TStep PushStep(const TComplex& value)
+{
+    TStep s{};
+    s.Op = TOpcode::Push;
+    s.A = TOperand{&value.Real, &value.Imag};
+    return s;
+}
+
 TStep OperatorStep(const TOperator& op)
 {
     TStep s{};
@@ -50,20 +58,28 @@ TStep FunctionStep(const TFunction& f)
     return s;
 }
 
-// Values a step leaves on the stack, less those it takes.
+bool IsBinary(TOpcode op)
+{
+    switch (op) {
+#define KV_BINARY_CASE(name) case TOpcode::name:
+        KV_BINARY_OPERATIONS(KV_BINARY_CASE)
+#undef KV_BINARY_CASE
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Values a step leaves on the stack less those it takes, and those it needs
+// there, for the steps as translated (before any fusion).
 int32_t StackEffect(const TStep& s)
 {
+    if (IsBinary(s.Op))
+        return -1;
     switch (s.Op) {
-    case TOpcode::Literal:
-    case TOpcode::Load:
-    case TOpcode::LoadVariable:
+    case TOpcode::Push:
     case TOpcode::Call0:
         return 1;
-    case TOpcode::Add:
-    case TOpcode::Subtract:
-    case TOpcode::Multiply:
-    case TOpcode::Divide:
-    case TOpcode::Operator:
     case TOpcode::Call2:
         return -1;
     case TOpcode::Call3:
@@ -77,63 +93,54 @@ int32_t StackEffect(const TStep& s)
     }
 }
 
-// Values a step needs on the stack before it runs.
 int32_t StackNeed(const TStep& s)
 {
+    if (IsBinary(s.Op))
+        return 2;
     switch (s.Op) {
     case TOpcode::Negate:
     case TOpcode::Call1:
         return 1;
+    case TOpcode::Call2:
+        return 2;
     case TOpcode::Call3:
         return 3;
     case TOpcode::Call4:
         return 4;
     case TOpcode::CallEquation:
         return s.Count;
-    case TOpcode::Literal:
-    case TOpcode::Load:
-    case TOpcode::LoadVariable:
-    case TOpcode::Call0:
-    case TOpcode::Skip:
-        return 0;
     default:
-        return 2;
+        return 0;
     }
 }
 
-TStep Translate(TEquation& equation, const TkvMathEvaluator& evaluator, const TInstruction& node)
+TStep Translate(TProgram& program, TEquation& equation, const TkvMathEvaluator& evaluator, const TInstruction& node)
 {
-    TStep s{};
     switch (node.Kind) {
     case ikRealNumber:
-        s.Op = TOpcode::Literal;
-        s.Literal = Complex(node.Value, 0.0L);
-        return s;
+        program.Literals.push_back(Complex(node.Value, 0.0L));
+        return PushStep(program.Literals.back());
     case ikImaginaryNumber:
-        s.Op = TOpcode::Literal;
-        s.Literal = Complex(0.0L, node.Value);
-        return s;
+        program.Literals.push_back(Complex(0.0L, node.Value));
+        return PushStep(program.Literals.back());
     case ikOperator:
         return OperatorStep(Resolve(evaluator.Operators(), node.Index));
     case ikConstant:
-        s.Op = TOpcode::Load;
-        s.Value = &Resolve(evaluator.Constants(), node.Index).Value();
-        return s;
+        return PushStep(Resolve(evaluator.Constants(), node.Index).Value());
     case ikVariable: {
         const TVariable& v = Resolve(evaluator.Variables(), node.Index);
-        s.Op = TOpcode::LoadVariable;
-        s.Var.Re = v.RealPart() ? v.RealPart() : &Zero;
-        s.Var.Im = v.ImagPart() ? v.ImagPart() : &Zero;
+        TStep s{};
+        s.Op = TOpcode::Push;
+        s.A = TOperand{v.RealPart() ? v.RealPart() : &Zero, v.ImagPart() ? v.ImagPart() : &Zero};
         return s;
     }
     case ikLocalVariable:
-        s.Op = TOpcode::Load;
-        s.Value = &Resolve(equation.Locals(), node.Index).Value();
-        return s;
+        return PushStep(Resolve(equation.Locals(), node.Index).Value());
     case ikFunction:
         return FunctionStep(Resolve(evaluator.Functions(), node.Index));
     case ikLocalFunction: {
         TEquation& callee = Resolve(evaluator.Equations(), node.Index);
+        TStep s{};
         s.Op = TOpcode::CallEquation;
         s.Count = callee.Locals().Count();
         s.Callee = &callee;
@@ -144,38 +151,38 @@ TStep Translate(TEquation& equation, const TkvMathEvaluator& evaluator, const TI
     }
 }
 
-bool IsArithmetic(TOpcode op)
-{
-    return op == TOpcode::Add || op == TOpcode::Subtract || op == TOpcode::Multiply || op == TOpcode::Divide;
-}
+// The form of a binary step with one or two operands fused in.
+TOpcode Fused(TOpcode binary, int operands) { return static_cast<TOpcode>(static_cast<int>(binary) + operands); }
 
-// The fused form of an arithmetic step whose right operand comes from `operand`.
-TOpcode Fused(TOpcode arithmetic, TOpcode operand)
+// Folds operands into the step that consumes them: "a b op" becomes one step
+// that pushes the result, "op b" after a computed value one that works in
+// place, and "a F" for a one-argument function one that pushes F(a). Most
+// code then needs about half the dispatches and stack traffic.
+void FuseOperands(std::vector<TStep>& steps)
 {
-    const int offset = static_cast<int>(arithmetic) - static_cast<int>(TOpcode::Add);
-    const TOpcode first = operand == TOpcode::LoadVariable ? TOpcode::AddVariable : TOpcode::AddLoad;
-    return static_cast<TOpcode>(static_cast<int>(first) + offset);
-}
-
-// Folds each operand step into the arithmetic step that follows it, halving the
-// dispatches of typical code. The stack depth found before stays an upper bound.
-void FuseOperands(TProgram& program)
-{
-    std::vector<TStep>& steps = program.Steps;
-    program.Literals.clear();
-    program.Literals.reserve(steps.size()); // literals are referred to by address
     std::size_t out = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         TStep step = steps[i];
-        const bool operand =
-            step.Op == TOpcode::Literal || step.Op == TOpcode::Load || step.Op == TOpcode::LoadVariable;
-        if (operand && i + 1 < steps.size() && IsArithmetic(steps[i + 1].Op)) {
-            if (step.Op == TOpcode::Literal) {
-                program.Literals.push_back(step.Literal);
-                step.Value = &program.Literals.back();
-                step.Op = TOpcode::Load;
-            }
-            step.Op = Fused(steps[++i].Op, step.Op);
+        const auto next = [&](std::size_t k) { return i + k < steps.size() ? steps[i + k].Op : TOpcode::Skip; };
+        if (step.Op == TOpcode::Push && next(1) == TOpcode::Push && IsBinary(next(2))) {
+            TStep fused = steps[i + 2];
+            fused.Op = Fused(fused.Op, 2);
+            fused.A = step.A;
+            fused.B = steps[i + 1].A;
+            step = fused;
+            i += 2;
+        } else if (step.Op == TOpcode::Push && IsBinary(next(1))) {
+            TStep fused = steps[i + 1];
+            fused.Op = Fused(fused.Op, 1);
+            fused.A = step.A;
+            step = fused;
+            i += 1;
+        } else if (step.Op == TOpcode::Push && next(1) == TOpcode::Call1) {
+            TStep fused = steps[i + 1];
+            fused.Op = TOpcode::CallOperand1;
+            fused.A = step.A;
+            step = fused;
+            i += 1;
         }
         steps[out++] = step;
     }
@@ -188,17 +195,22 @@ void TLinker::Link(TEquation& equation)
 {
     const TkvMathEvaluator& evaluator = *equation.Evaluator();
     TProgram& program = equation.FProgram;
+    std::size_t nodes = 0;
+    for (const TInstruction* node = equation.First(); node; node = node->Next)
+        ++nodes;
     program.Steps.clear();
+    program.Literals.clear();
+    program.Literals.reserve(nodes); // steps keep the addresses of their literals
     int32_t depth = 0, deepest = 0;
     for (const TInstruction* node = equation.First(); node; node = node->Next) {
-        const TStep step = Translate(equation, evaluator, *node);
+        const TStep step = Translate(program, equation, evaluator, *node);
         if (depth < StackNeed(step))
             Stale(); // a callee's parameter count changed since this list was compiled
         depth += StackEffect(step);
         deepest = std::max(deepest, depth);
         program.Steps.push_back(step);
     }
-    FuseOperands(program);
+    FuseOperands(program.Steps);
     program.Stack.assign(static_cast<std::size_t>(deepest) + 1, Complex(0.0L, 0.0L));
     program.Revision = evaluator.CodeRevision();
 }

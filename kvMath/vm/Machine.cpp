@@ -128,69 +128,37 @@ TComplex TMachine::Execute(TProgram& program)
     const TStep* const end = program.Steps.data() + program.Steps.size();
     for (const TStep* s = program.Steps.data(); s != end; ++s) {
         switch (s->Op) {
-        case TOpcode::Literal:
-            *++top = s->Literal;
+        case TOpcode::Push:
+            *++top = s->A.Value();
             break;
-        case TOpcode::Load:
-            *++top = *s->Value;
-            break;
-        case TOpcode::LoadVariable:
-            ++top;
-            top->Real = *s->Var.Re;
-            top->Imag = *s->Var.Im;
-            break;
-        case TOpcode::Add:
-            --top;
-            *top = ComplexSum(top[0], top[1]);
-            break;
-        case TOpcode::Subtract:
-            --top;
-            *top = ComplexDifference(top[0], top[1]);
-            break;
-        case TOpcode::Multiply:
-            --top;
-            *top = ComplexProduct(top[0], top[1]);
-            break;
-        case TOpcode::Divide:
-            --top;
-            *top = ComplexQuotient(top[0], top[1]);
-            break;
-        case TOpcode::AddLoad:
-            *top = ComplexSum(*top, *s->Value);
-            break;
-        case TOpcode::SubtractLoad:
-            *top = ComplexDifference(*top, *s->Value);
-            break;
-        case TOpcode::MultiplyLoad:
-            *top = ComplexProduct(*top, *s->Value);
-            break;
-        case TOpcode::DivideLoad:
-            *top = ComplexQuotient(*top, *s->Value);
-            break;
-        case TOpcode::AddVariable:
-            *top = ComplexSum(*top, Complex(*s->Var.Re, *s->Var.Im));
-            break;
-        case TOpcode::SubtractVariable:
-            *top = ComplexDifference(*top, Complex(*s->Var.Re, *s->Var.Im));
-            break;
-        case TOpcode::MultiplyVariable:
-            *top = ComplexProduct(*top, Complex(*s->Var.Re, *s->Var.Im));
-            break;
-        case TOpcode::DivideVariable:
-            *top = ComplexQuotient(*top, Complex(*s->Var.Re, *s->Var.Im));
-            break;
+#define KV_BINARY_STEPS(name, routine)                              \
+    case TOpcode::name:                                             \
+        --top;                                                      \
+        *top = routine(top[0], top[1]);                             \
+        break;                                                      \
+    case TOpcode::name##Operand:                                    \
+        *top = routine(*top, s->A.Value());                         \
+        break;                                                      \
+    case TOpcode::Push##name:                                       \
+        *++top = routine(s->A.Value(), s->B.Value());               \
+        break;
+            KV_BINARY_STEPS(Add, ComplexSum)
+            KV_BINARY_STEPS(Subtract, ComplexDifference)
+            KV_BINARY_STEPS(Multiply, ComplexProduct)
+            KV_BINARY_STEPS(Divide, ComplexQuotient)
+            KV_BINARY_STEPS(Operator, s->Operator)
+#undef KV_BINARY_STEPS
         case TOpcode::Negate:
             *top = FnNeg(*top);
-            break;
-        case TOpcode::Operator:
-            --top;
-            *top = s->Operator(top[0], top[1]);
             break;
         case TOpcode::Call0:
             *++top = s->Function.Proc0();
             break;
         case TOpcode::Call1:
             *top = s->Function.Proc1(*top);
+            break;
+        case TOpcode::CallOperand1:
+            *++top = s->Function.Proc1(s->A.Value());
             break;
         case TOpcode::Call2:
             --top;

@@ -8,59 +8,59 @@
 
 class TEquation;
 
+// Where an operand's two parts are read: a literal of the program, a constant,
+// a parameter or a host variable (whose missing part reads a shared zero).
+struct TOperand {
+    const long double* Re;
+    const long double* Im;
+    TComplex Value() const { return Complex(*Re, *Im); }
+};
+
+// The binary operations the machine runs: the four inline complex primitives
+// and any other operator routine. Each comes in three forms: both operands on
+// the stack; the right one fused in (A); both fused in (A, B), pushing the result.
+#define KV_BINARY_OPERATIONS(X) \
+    X(Add)                      \
+    X(Subtract)                 \
+    X(Multiply)                 \
+    X(Divide)                   \
+    X(Operator)
+
 // The executable form of an equation's instruction list: the same postfix
-// order, with every registry position turned into the address it designates,
-// and the built-in arithmetic recognised so the machine runs it inline.
+// order, every registry position turned into the address it designates, and
+// operands fused into the operation that consumes them.
 enum class TOpcode : uint8_t {
-    Literal,      // push Literal
-    Load,         // push *Value (a constant or a parameter)
-    LoadVariable, // push (*Re, *Im), host storage read now
-    Add,
-    Subtract,
-    Multiply,
-    Divide,
+    Push, // push A
+#define KV_BINARY_FORMS(name) name, name##Operand, Push##name,
+    KV_BINARY_OPERATIONS(KV_BINARY_FORMS)
+#undef KV_BINARY_FORMS
     Negate,
-    Operator,     // any other operator routine
     Call0,
     Call1,
+    CallOperand1, // push the routine's value for A
     Call2,
     Call3,
     Call4,
     CallEquation, // Count values are the callee's arguments
     Skip,         // a function of an arity the machine does not call
-    // An operand fused into the arithmetic that consumes it as right operand:
-    // the value at Value (a constant, a parameter or a literal of the program) ...
-    AddLoad,
-    SubtractLoad,
-    MultiplyLoad,
-    DivideLoad,
-    // ... or the host variable at Var.
-    AddVariable,
-    SubtractVariable,
-    MultiplyVariable,
-    DivideVariable,
 };
 
 struct TStep {
     TOpcode Op;
     int32_t Count;
     union {
-        TComplex Literal;
-        const TComplex* Value;
-        struct {
-            const long double* Re;
-            const long double* Im;
-        } Var;
         TOperatorProc Operator;
         TFunctionProc Function;
         TEquation* Callee;
     };
+    TOperand A;
+    TOperand B;
 };
 
 struct TProgram {
     std::vector<TStep> Steps;
-    std::vector<TComplex> Literals; // right operands of fused steps; never grows once linked
-    std::vector<TComplex> Stack; // slot 0 holds the base value (0, 0)
-    unsigned Revision = ~0u;     // the evaluator's code revision it was linked against
-    bool Active = false;         // running: a second entry means a cycle of calls
+    std::vector<TComplex> Literals; // operands of the steps; never grows once linked
+    std::vector<TComplex> Stack;    // slot 0 holds the base value (0, 0)
+    unsigned Revision = ~0u;        // the evaluator's code revision it was linked against
+    bool Active = false;            // running: a second entry means a cycle of calls
 };
