@@ -63,10 +63,14 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
     }
     // A fault was flagged somewhere: run again from the same state, checking
     // every step, so that the first fault is the one reported.
+    // The checked run stops at the first step that leaves a fault flagged, and
+    // every enclosing level stops with it; the error is raised here, once.
     RandomState() = randomState;
     Fpu::Clear();
     TCheckingMode checking;
-    return Run<true>(equation, args.data(), args.size());
+    const TComplex result = Run<true>(equation, args.data(), args.size());
+    Fpu::Check();
+    return result;
 }
 
 template <bool Checked>
@@ -115,7 +119,8 @@ TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t co
         try {
             return Execute<true>(program);
         } catch (const EkvMathEvaluatorError&) {
-            Fpu::Check(); // the step faulted before it refused its operand
+            if (Fpu::Pending())
+                return Complex(0.0L, 0.0L); // the step faulted before it refused its operand
             throw;
         }
     }
@@ -181,7 +186,8 @@ TComplex TMachine::Execute(TProgram& program)
         }
         if constexpr (Checked) {
             Fpu::Settle(*top);
-            Fpu::Check();
+            if (Fpu::Pending())
+                return *top;
         }
     }
     Fpu::Settle(*top);

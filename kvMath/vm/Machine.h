@@ -11,8 +11,9 @@ struct TProgram;
 // Runs equations' programs on their value stacks. Floating-point faults are read
 // from the FPU's sticky flags once per evaluation; only when one was flagged is
 // the evaluation run again, testing the flags after every step, to report the
-// first fault exactly. The hot loop does no lookups, no string work and no
-// heap allocation.
+// first fault exactly; that run stops where the fault is flagged and the error
+// is raised once, by Evaluate. The hot loop does no lookups, no string work and
+// no heap allocation.
 class TMachine {
 public:
     static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args);

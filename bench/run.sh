@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmark suite pinned to one core, several repetitions,
+# and prints the table of medians and ratios (Markdown).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target engine_bench
+core=$(( $(nproc) - 1 ))
+taskset -c "$core" ./build/bench/engine_bench --benchmark_repetitions=7 --benchmark_min_time=0.3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out=build/bench.json \
+  --benchmark_out_format=json > /dev/null
+python3 bench/ratios.py build/bench.json
