@@ -178,36 +178,17 @@ void ReportAllocations(benchmark::State& state, std::size_t before)
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 
-void EngineCase(benchmark::State& state, const TCase& c)
+// Evaluates once per iteration over the sweep of inputs; an arithmetic fault
+// counts as a value.
+template <class TEvaluate>
+void Sweep(benchmark::State& state, TVariablesStorage& s, TEvaluate evaluate)
 {
-    TVariablesStorage s;
-    s.Nine = c.Nine;
-    TEngine engine(c, s);
-    std::size_t i = 0;
-    long double sink = 0;
-    const std::size_t before = AllocationCount();
-    for (auto _ : state) {
-        s.Set(i++ % InputCount);
-        try {
-            sink += engine.Equation->Evaluate().Real;
-        } catch (const EMathError&) {
-            sink += 1;
-        }
-    }
-    ReportAllocations(state, before);
-    benchmark::DoNotOptimize(sink);
-}
-
-void NativeCase(benchmark::State& state, const TCase& c)
-{
-    TVariablesStorage s;
-    s.Nine = c.Nine;
     std::size_t i = 0;
     long double sink = 0;
     for (auto _ : state) {
         s.Set(i++ % InputCount);
         try {
-            sink += Checked(c.Native(s)).Real;
+            sink += evaluate();
         } catch (const EMathError&) {
             Fpu::Clear();
             sink += 1;
@@ -216,20 +197,33 @@ void NativeCase(benchmark::State& state, const TCase& c)
     benchmark::DoNotOptimize(sink);
 }
 
+void EngineCase(benchmark::State& state, const TCase& c)
+{
+    TVariablesStorage s;
+    s.Nine = c.Nine;
+    TEngine engine(c, s);
+    const std::size_t before = AllocationCount();
+    Sweep(state, s, [&] { return engine.Equation->Evaluate().Real; });
+    ReportAllocations(state, before);
+}
+
+void NativeCase(benchmark::State& state, const TCase& c)
+{
+    TVariablesStorage s;
+    s.Nine = c.Nine;
+    Sweep(state, s, [&] { return Checked(c.Native(s)).Real; });
+}
+
 // The same arithmetic without reading the FPU's flags: what fault detection costs.
 void NativeUncheckedCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
     s.Nine = c.Nine;
-    std::size_t i = 0;
-    long double sink = 0;
-    for (auto _ : state) {
-        s.Set(i++ % InputCount);
-        TComplex v = c.Native(s);
+    Sweep(state, s, [&] {
+        const TComplex v = c.Native(s);
         Fpu::Settle(v);
-        sink += v.Real;
-    }
-    benchmark::DoNotOptimize(sink);
+        return v.Real;
+    });
 }
 
 void DefineMuparser(mu::Parser& parser, TVariablesStorage& s, const char* expression)
@@ -249,13 +243,7 @@ void MuparserCase(benchmark::State& state, const TCase& c)
     s.Doubles = true;
     mu::Parser parser;
     DefineMuparser(parser, s, c.Muparser);
-    std::size_t i = 0;
-    double sink = 0;
-    for (auto _ : state) {
-        s.Set(i++ % InputCount);
-        sink += parser.Eval();
-    }
-    benchmark::DoNotOptimize(sink);
+    Sweep(state, s, [&] { return static_cast<long double>(parser.Eval()); });
 }
 
 const char* const TypicalEquation = "Y: Sin(C)*Cos(3*C)+C^2";

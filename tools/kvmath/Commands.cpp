@@ -75,6 +75,19 @@ struct TModelOptions {
 
 [[noreturn]] void UnknownOption(const std::string& word) { throw TUsageError("unknown option '" + word + "'"); }
 
+// For a command whose only words are the model and its --set assignments.
+void LoadWithModelOptionsOnly(const TArguments& args, TSession& session)
+{
+    TOptions options(args);
+    TModelOptions model;
+    while (options.Next()) {
+        const std::string& word = options.Word();
+        if (!model.Take(word, options))
+            UnknownOption(word);
+    }
+    model.Apply(session);
+}
+
 void PrintTree(const std::vector<TTreeNode>& nodes, int indent)
 {
     for (const TTreeNode& node : nodes) {
@@ -129,15 +142,8 @@ int EvalCommand(const TArguments& args)
 
 int BuildCommand(const TArguments& args)
 {
-    TOptions options(args);
-    TModelOptions model;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (!model.Take(word, options))
-            UnknownOption(word);
-    }
     TSession session;
-    model.Apply(session);
+    LoadWithModelOptionsOnly(args, session);
     for (int i = 0; i < session.Lines.Count(); ++i) {
         TEquation& equation = *session.Evaluator.Equations().Add(session.Lines.Strings(i));
         equation.Build();
@@ -149,15 +155,8 @@ int BuildCommand(const TArguments& args)
 
 int TreeCommand(const TArguments& args)
 {
-    TOptions options(args);
-    TModelOptions model;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (!model.Take(word, options))
-            UnknownOption(word);
-    }
     TSession session;
-    model.Apply(session);
+    LoadWithModelOptionsOnly(args, session);
     RebuildEquations(session.Evaluator, session.Lines);
     PrintTree(ModelTree(session.Evaluator, '.'), 0);
     return 0;
