@@ -89,6 +89,12 @@ TComplex NativePolynomial(const TVariablesStorage& s)
     return ComplexDifference(ComplexSum(ComplexDifference(a, b), ComplexProduct(Re(3), x)), Re(4));
 }
 
+TComplex NativeTypical(const TVariablesStorage& s)
+{
+    const TComplex c = Re(s.X);
+    return ComplexSum(ComplexProduct(FnSin(c), FnCos(ComplexProduct(Re(3), c))), ComplexPower(c, Re(2)));
+}
+
 TComplex NativeMixed(const TVariablesStorage& s)
 {
     const TComplex x = Re(s.X);
@@ -144,6 +150,7 @@ struct TCase {
 const TCase Cases[] = {
     {"literal", false, {"k: 1"}, NativeLiteral, "1", false}, // the fixed cost of an evaluation
     {"polynomial", false, {"p: x^3-2*x^2+3*x-4"}, NativePolynomial, "x^3-2*x^2+3*x-4", false},
+    {"typical_model", false, {"Y: Sin(x)*Cos(3*x)+x^2"}, NativeTypical, "sin(x)*cos(3*x)+x^2", false},
     {"mixed_complex", false, {"z: 2*x+Sin(x)-1.5j"}, NativeMixed, nullptr, false},
     {"trigonometric", false, {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)", false},
     {"nine_variables", true, {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9", false},

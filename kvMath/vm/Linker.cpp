@@ -88,6 +88,8 @@ int32_t StackEffect(const TStep& s)
         return -3;
     case TOpcode::CallEquation:
         return 1 - s.Count;
+    case TOpcode::Bind:
+        return -1;
     default:
         return 0;
     }
@@ -100,6 +102,7 @@ int32_t StackNeed(const TStep& s)
     switch (s.Op) {
     case TOpcode::Negate:
     case TOpcode::Call1:
+    case TOpcode::Bind:
         return 1;
     case TOpcode::Call2:
         return 2;
@@ -114,42 +117,131 @@ int32_t StackNeed(const TStep& s)
     }
 }
 
-TStep Translate(TProgram& program, TEquation& equation, const TkvMathEvaluator& evaluator, const TInstruction& node)
+// The stack effect of an equation's list with the arities it calls; it is
+// well formed when it never takes more than it has and leaves exactly one value.
+bool LeavesOneValue(const TEquation& equation, const TkvMathEvaluator& evaluator)
 {
-    switch (node.Kind) {
-    case ikRealNumber:
-        program.Literals.push_back(Complex(node.Value, 0.0L));
-        return PushStep(program.Literals.back());
-    case ikImaginaryNumber:
-        program.Literals.push_back(Complex(0.0L, node.Value));
-        return PushStep(program.Literals.back());
-    case ikOperator:
-        return OperatorStep(Resolve(evaluator.Operators(), node.Index));
-    case ikConstant:
-        return PushStep(Resolve(evaluator.Constants(), node.Index).Value());
-    case ikVariable: {
-        const TVariable& v = Resolve(evaluator.Variables(), node.Index);
-        TStep s{};
-        s.Op = TOpcode::Push;
-        s.A = TOperand{v.RealPart() ? v.RealPart() : &Zero, v.ImagPart() ? v.ImagPart() : &Zero};
-        return s;
+    int32_t depth = 0;
+    for (const TInstruction* node = equation.First(); node; node = node->Next) {
+        int32_t takes = 0, leaves = 1;
+        if (node->Kind == ikOperator) {
+            takes = 2;
+        } else if (node->Kind == ikFunction) {
+            const TFunction* f = evaluator.Functions().Items(node->Index);
+            if (!f || f->ParamCount() < 0 || f->ParamCount() > 4)
+                return false;
+            takes = f->ParamCount();
+        } else if (node->Kind == ikLocalFunction) {
+            return false;
+        }
+        if (depth < takes)
+            return false;
+        depth += leaves - takes;
     }
-    case ikLocalVariable:
-        return PushStep(Resolve(equation.Locals(), node.Index).Value());
-    case ikFunction:
-        return FunctionStep(Resolve(evaluator.Functions(), node.Index));
-    case ikLocalFunction: {
-        TEquation& callee = Resolve(evaluator.Equations(), node.Index);
-        TStep s{};
-        s.Op = TOpcode::CallEquation;
-        s.Count = callee.Locals().Count();
-        s.Callee = &callee;
-        return s;
-    }
-    default:
-        Stale();
-    }
+    return depth == 1;
 }
+
+// Builds the steps of one program: the equation's own list, with each call of
+// an equation that calls no other one inlined as the binding of its parameters
+// followed by its list. The result, the parameter values left behind and the
+// order of all operations are those of a call; only the dispatch is saved.
+class TProgramBuilder {
+public:
+    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator) : FProgram(program), FEvaluator(evaluator)
+    {
+        FProgram.Steps.clear();
+        FProgram.Literals.clear();
+    }
+
+    void Body(TEquation& equation)
+    {
+        for (const TInstruction* node = equation.First(); node; node = node->Next) {
+            if (node->Kind == ikLocalFunction) {
+                TEquation& callee = Resolve(FEvaluator.Equations(), node->Index);
+                if (Inlinable(callee)) {
+                    Inline(callee);
+                    continue;
+                }
+            }
+            Append(Translate(equation, *node));
+        }
+    }
+
+    int32_t Deepest() const { return FDeepest; }
+
+private:
+    bool Inlinable(const TEquation& callee) const
+    {
+        return callee.Built() && callee.Status() == scOk && LeavesOneValue(callee, FEvaluator);
+    }
+
+    void Inline(TEquation& callee)
+    {
+        TConstants& parameters = callee.Locals();
+        for (int32_t k = parameters.Count() - 1; k >= 0; --k) {
+            TStep bind{};
+            bind.Op = TOpcode::Bind;
+            bind.Target = &parameters.Items(k)->Value();
+            Append(bind);
+        }
+        Body(callee);
+    }
+
+    void Append(const TStep& step)
+    {
+        if (FDepth < StackNeed(step))
+            Stale(); // a callee's parameter count changed since this list was compiled
+        FDepth += StackEffect(step);
+        FDeepest = std::max(FDeepest, FDepth);
+        FProgram.Steps.push_back(step);
+    }
+
+    TStep Literal(TComplex value)
+    {
+        FProgram.Literals.push_back(value);
+        return PushStep(FProgram.Literals.back());
+    }
+
+    TStep Translate(TEquation& equation, const TInstruction& node)
+    {
+        switch (node.Kind) {
+        case ikRealNumber:
+            return Literal(Complex(node.Value, 0.0L));
+        case ikImaginaryNumber:
+            return Literal(Complex(0.0L, node.Value));
+        case ikOperator:
+            return OperatorStep(Resolve(FEvaluator.Operators(), node.Index));
+        case ikConstant:
+            return PushStep(Resolve(FEvaluator.Constants(), node.Index).Value());
+        case ikVariable: {
+            const TVariable& v = Resolve(FEvaluator.Variables(), node.Index);
+            TStep s{};
+            s.Op = TOpcode::Push;
+            s.A = TOperand{v.RealPart() ? v.RealPart() : &Zero, v.ImagPart() ? v.ImagPart() : &Zero};
+            return s;
+        }
+        case ikLocalVariable:
+            return PushStep(Resolve(equation.Locals(), node.Index).Value());
+        case ikFunction:
+            return FunctionStep(Resolve(FEvaluator.Functions(), node.Index));
+        case ikLocalFunction: {
+            TEquation& callee = Resolve(FEvaluator.Equations(), node.Index);
+            TStep s{};
+            s.Op = TOpcode::CallEquation;
+            s.Count = callee.Locals().Count();
+            s.Callee = &callee;
+            return s;
+        }
+        default:
+            Stale();
+        }
+    }
+
+    TProgram& FProgram;
+    const TkvMathEvaluator& FEvaluator;
+    int32_t FDepth = 0;
+    int32_t FDeepest = 0;
+};
 
 // The form of a binary step with one or two operands fused in.
 TOpcode Fused(TOpcode binary, int operands) { return static_cast<TOpcode>(static_cast<int>(binary) + operands); }
@@ -195,22 +287,9 @@ void TLinker::Link(TEquation& equation)
 {
     const TkvMathEvaluator& evaluator = *equation.Evaluator();
     TProgram& program = equation.FProgram;
-    std::size_t nodes = 0;
-    for (const TInstruction* node = equation.First(); node; node = node->Next)
-        ++nodes;
-    program.Steps.clear();
-    program.Literals.clear();
-    program.Literals.reserve(nodes); // steps keep the addresses of their literals
-    int32_t depth = 0, deepest = 0;
-    for (const TInstruction* node = equation.First(); node; node = node->Next) {
-        const TStep step = Translate(program, equation, evaluator, *node);
-        if (depth < StackNeed(step))
-            Stale(); // a callee's parameter count changed since this list was compiled
-        depth += StackEffect(step);
-        deepest = std::max(deepest, depth);
-        program.Steps.push_back(step);
-    }
+    TProgramBuilder builder(program, evaluator);
+    builder.Body(equation);
     FuseOperands(program.Steps);
-    program.Stack.assign(static_cast<std::size_t>(deepest) + 1, Complex(0.0L, 0.0L));
+    program.Stack.assign(static_cast<std::size_t>(builder.Deepest()) + 1, Complex(0.0L, 0.0L));
     program.Revision = evaluator.CodeRevision();
 }

@@ -181,6 +181,9 @@ TComplex TMachine::Execute(TProgram& program)
             top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
             *top = Run<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count));
             break;
+        case TOpcode::Bind:
+            *s->Target = *top--;
+            break;
         case TOpcode::Skip:
             break;
         }

@@ -4,6 +4,7 @@
 #include "kvMath/registry/Registries.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class TEquation;
@@ -42,6 +43,7 @@ enum class TOpcode : uint8_t {
     Call3,
     Call4,
     CallEquation, // Count values are the callee's arguments
+    Bind,         // pops the top value into Target, a parameter of an inlined equation
     Skip,         // a function of an arity the machine does not call
 };
 
@@ -52,6 +54,7 @@ struct TStep {
         TOperatorProc Operator;
         TFunctionProc Function;
         TEquation* Callee;
+        TComplex* Target;
     };
     TOperand A;
     TOperand B;
@@ -59,7 +62,7 @@ struct TStep {
 
 struct TProgram {
     std::vector<TStep> Steps;
-    std::vector<TComplex> Literals; // operands of the steps; never grows once linked
+    std::deque<TComplex> Literals;  // operands of the steps, at stable addresses
     std::vector<TComplex> Stack;    // slot 0 holds the base value (0, 0)
     unsigned Revision = ~0u;        // the evaluator's code revision it was linked against
     bool Active = false;            // running: a second entry means a cycle of calls
