@@ -61,6 +61,7 @@ const TValueCase Values[] = {
     {{"b: 7", "a: b*2"}, 14, 0, 0},
     {{"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, 2.5L * 3.5L - 2.5L + 2.5L, 0, 0},
     {{"h(a;b;c;d;e;f;g): a+b+c+d+e+f+g", "k: h(1;2;3;4;5;6;7)"}, 28, 0, 0},
+    {{"f(u): u*2", "g(v): f(v)+v", "h: g(f(3))-f(1)"}, 16, 0, 0},
     {{"a: 1+(2*(3+(4*(5+(6)))))"}, 1 + 2 * (3 + 4 * 11), 0, 0},
     // Operators of Part order: complex primitives
     {{"a: (1+2j)*(3+4j)"}, -5, 10, 0},
