@@ -30,7 +30,6 @@ public:
     ~TEquation() override;
 
     const std::string& Text() const { return FText; }
-    TEquations* Equations() const { return static_cast<TEquations*>(Owner()); }
     TkvMathEvaluator* Evaluator() const { return Owner() ? Owner()->Evaluator() : nullptr; }
 
     // Compiles the text; true when the status is 0.

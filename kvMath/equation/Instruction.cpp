@@ -5,7 +5,7 @@
 const char* InstructionCaption(uint8_t kind)
 {
     static const char* const captions[] = {
-#define KV_KIND_CAPTION(name, effect, caption) caption,
+#define KV_KIND_CAPTION(name, caption) caption,
         KV_INSTRUCTION_KINDS(KV_KIND_CAPTION)
 #undef KV_KIND_CAPTION
     };

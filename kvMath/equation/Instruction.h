@@ -2,21 +2,22 @@
 
 #include <cstdint>
 
-// The instruction kinds, declared once: name, stack effect (values pushed minus
-// values popped; "consumer" kinds depend on the arity of what they call) and
-// the caption with which the model viewer lists a node.
-#define KV_INSTRUCTION_KINDS(X)                                           \
-    X(ikRealNumber, +1, "Real number: %s")                                \
-    X(ikImaginaryNumber, +1, "Imaginary number: %s")                      \
-    X(ikOperator, -1, "Operator: %s")                                     \
-    X(ikConstant, +1, "Constant: %s")                                     \
-    X(ikVariable, +1, "Variable: %s")                                     \
-    X(ikLocalVariable, +1, "Local variable: %s")                          \
-    X(ikFunction, 0 /* 1 - arity */, "Function: %s")                      \
-    X(ikLocalFunction, 0 /* 1 - parameter count */, "Local function: %s")
+// The instruction kinds, declared once with the caption with which the model
+// viewer lists a node. Stack effects: the literal, constant, variable and
+// parameter kinds push one value; an operator takes two and pushes one; a
+// function or a called equation takes its arity and pushes one.
+#define KV_INSTRUCTION_KINDS(X)                     \
+    X(ikRealNumber, "Real number: %s")              \
+    X(ikImaginaryNumber, "Imaginary number: %s")    \
+    X(ikOperator, "Operator: %s")                   \
+    X(ikConstant, "Constant: %s")                   \
+    X(ikVariable, "Variable: %s")                   \
+    X(ikLocalVariable, "Local variable: %s")        \
+    X(ikFunction, "Function: %s")                   \
+    X(ikLocalFunction, "Local function: %s")
 
 enum TInstructionKind : uint8_t {
-#define KV_KIND_ENUM(name, effect, caption) name,
+#define KV_KIND_ENUM(name, caption) name,
     KV_INSTRUCTION_KINDS(KV_KIND_ENUM)
 #undef KV_KIND_ENUM
 };

@@ -66,4 +66,5 @@ void ReadComponent(TReader& reader, TComponent& component)
         }
     }
     reader.ReadByte(); // end of children; child records are not read
+    component.Loaded();
 }
