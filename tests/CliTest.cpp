@@ -1,8 +1,12 @@
+#include "app/document/MathModel.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -63,7 +67,20 @@ TEST_F(Cli, WriteReproducesTheExampleFileAndShowReadsItBack)
     TRun r = Kvmath("write " + In("ex.mat") + " --model - --CounterEnd 99 --CounterResolution 100 --XAxisStart -1 "
                     "--XAxisEnd 1 --YAxisStart -1 --YAxisEnd 1 <<'EOF'\nX: Cos(C)\nY: Sin(C)\nEOF");
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(fs::file_size(In("ex.mat")), 202u);
+    TStringList lines({"X: Cos(C)", "Y: Sin(C)"});
+    TMathModel example;
+    example.Model = &lines;
+    example.CounterEnd = 99;
+    example.SetCounterResolution(100);
+    example.XAxisStart = example.YAxisStart = -1;
+    example.XAxisEnd = example.YAxisEnd = 1;
+    example.WriteToFile(In("library.mat"));
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(In("ex.mat")).size(), 202u);
+    EXPECT_EQ(bytes(In("ex.mat")), bytes(In("library.mat")));
     r = Kvmath("show " + In("ex.mat"));
     EXPECT_EQ(r.out, "CounterStart = 0\nCounterEnd = 99\nCounterResolution = 100\nXAxisStart = -1\nXAxisEnd = 1\n"
                      "YAxisStart = -1\nYAxisEnd = 1\nModel:\nX: Cos(C)\nY: Sin(C)\n--stderr--\n");
