@@ -114,7 +114,7 @@ TEST_F(Cli, BuildAndTreeReportEveryLine)
 TEST_F(Cli, MistakesGiveOneLineAndExitCodeTwo)
 {
     const char* cases[] = {"frobnicate", "eval --bogus x", "eval " "/nonexistent/model", "plot - </dev/null",
-                           "eval --digits 22 -", "eval --set Q=1 - </dev/null", "show"};
+                           "eval --digits 22 -", "eval --set Q=1 - </dev/null", "show", "eval /tmp"};
     for (const char* c : cases) {
         const TRun r = Kvmath(c);
         EXPECT_EQ(r.code, 2) << c;

@@ -5,6 +5,7 @@
 #include "kvMath/core/NumberText.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,7 +22,7 @@ std::string ReadInput(const std::string& argument)
     if (argument == "-")
         return std::string(std::istreambuf_iterator<char>(std::cin), {});
     std::ifstream in(argument, std::ios::binary);
-    if (!in)
+    if (!in || std::filesystem::is_directory(argument))
         throw TUsageError("cannot open " + argument);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     if (in.bad())
