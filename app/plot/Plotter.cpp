@@ -22,7 +22,7 @@ long double Checked(long double v)
 int32_t RoundChecked(long double v)
 {
     const long double r = std::nearbyint(v);
-    if (!(r >= -2147483648.0L && r <= 2147483647.0L))
+    if (!Fpu::FitsInt32(r))
         throw EInvalidOp();
     return static_cast<int32_t>(r);
 }

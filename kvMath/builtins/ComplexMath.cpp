@@ -14,7 +14,7 @@ constexpr long double TwoTo63 = 9223372036854775808.0L;
 // Real base, real integral exponent: square-and-multiply on the base.
 TComplex IntegralPower(long double base, long double exponent)
 {
-    if (!(exponent >= -2147483648.0L && exponent <= 2147483647.0L)) {
+    if (!Fpu::FitsInt32(exponent)) {
         Fpu::RaiseInvalid();
         return Complex(std::numeric_limits<long double>::quiet_NaN(), 0.0L);
     }

@@ -17,7 +17,7 @@ constexpr TComplex MinusI{0.0L, -1.0L};
 int32_t RoundToInt32(long double x)
 {
     const long double r = std::nearbyint(x);
-    if (r >= -2147483648.0L && r <= 2147483647.0L)
+    if (Fpu::FitsInt32(r))
         return static_cast<int32_t>(r);
     Fpu::RaiseInvalid();
     return 0;

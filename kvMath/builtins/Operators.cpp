@@ -17,7 +17,7 @@ TComplex OpRemainder(TComplex a, TComplex b)
     long double r = 0.0L;
     if (b.Real != 0) {
         const long double q = std::trunc(a.Real / b.Real);
-        if (q >= -2147483648.0L && q <= 2147483647.0L)
+        if (Fpu::FitsInt32(q))
             r = a.Real - q * b.Real;
         else
             Fpu::RaiseInvalid();

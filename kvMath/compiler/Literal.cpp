@@ -1,6 +1,5 @@
 #include "kvMath/compiler/Literal.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>

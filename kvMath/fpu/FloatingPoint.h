@@ -38,6 +38,10 @@ inline void ClearIfSet()
         Clear();
 }
 
+// Whether a value converts to a signed 32-bit integer; false for NaN. A value
+// outside that range is the invalid operation of the conversion.
+inline bool FitsInt32(long double v) { return v >= -2147483648.0L && v <= 2147483647.0L; }
+
 // Raises the error of the flags: a fault that produced an infinity or a NaN is
 // the cause of an invalid operation flagged by the same step, so it wins.
 [[noreturn]] void Throw(int flags);
