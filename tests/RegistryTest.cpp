@@ -136,6 +136,18 @@ TEST(Evaluator, OwnerFreesTheEvaluator)
     EXPECT_EQ(form.Components(0), e);
 }
 
+TEST(Evaluator, HoldersOfAReferenceAreToldOnceWhenItIsDestroyed)
+{
+    auto* e = new TkvMathEvaluator();
+    int told = 0, removedTold = 0;
+    e->FreeNotification([&] { ++told; });
+    const int removed = e->FreeNotification([&] { ++removedTold; });
+    e->RemoveFreeNotification(removed);
+    delete e;
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(removedTold, 0);
+}
+
 TEST(Evaluator, AcceptLabelSeesTheEquationAndMayAcceptANewName)
 {
     TModel m;

@@ -15,6 +15,10 @@ TComponent::TComponent(TComponent* owner) : FOwner(owner)
 
 TComponent::~TComponent()
 {
+    // Holders first: they must not reach this component while it is torn down.
+    auto notifications = std::move(FFreeNotifications);
+    for (auto& [handle, onFree] : notifications)
+        onFree();
     // Owned components go last first; each one unregisters itself.
     while (!FComponents.empty())
         delete FComponents.back();
@@ -27,6 +31,17 @@ TComponent* TComponent::Components(int index) const
     if (index < 0 || index >= ComponentCount())
         return nullptr;
     return FComponents[static_cast<std::size_t>(index)];
+}
+
+int TComponent::FreeNotification(TFreeNotifyProc onFree)
+{
+    FFreeNotifications.emplace_back(++FNextFreeNotification, std::move(onFree));
+    return FNextFreeNotification;
+}
+
+void TComponent::RemoveFreeNotification(int handle)
+{
+    std::erase_if(FFreeNotifications, [handle](const auto& n) { return n.first == handle; });
 }
 
 void TComponent::Insert(TComponent* child) { FComponents.push_back(child); }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TWriter;
@@ -32,6 +34,13 @@ public:
     // Called once a component has been read from a stored form.
     virtual void Loaded() {}
 
+    // For holders of a reference they do not own (an editor bound to an
+    // evaluator): the callback runs once when this component is destroyed.
+    // The handle removes it again when the holder goes first.
+    using TFreeNotifyProc = std::function<void()>;
+    int FreeNotification(TFreeNotifyProc onFree);
+    void RemoveFreeNotification(int handle);
+
     // Writes the property records of the published properties, in their order.
     virtual void WriteProperties(TWriter& writer) const;
     // Applies one record, its name split at periods into a path; throws
@@ -52,4 +61,6 @@ private:
     int32_t FDesignLeft = 0; // design position: read from a stored form, otherwise unused
     int32_t FDesignTop = 0;
     std::vector<TComponent*> FComponents;
+    std::vector<std::pair<int, TFreeNotifyProc>> FFreeNotifications;
+    int FNextFreeNotification = 0;
 };
