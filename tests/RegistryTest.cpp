@@ -136,6 +136,17 @@ TEST(Evaluator, OwnerFreesTheEvaluator)
     EXPECT_EQ(form.Components(0), e);
 }
 
+TEST(Evaluator, IsBusyOnlyWhileAnEvaluationRuns)
+{
+    TModel m({"bad: 1+", "a: bad+1"});
+    std::vector<bool> busy;
+    m.Evaluator.OnShowMessage = [&](TEquation*, const std::string&) { busy.push_back(m.Evaluator.Evaluating()); };
+    EXPECT_FALSE(m.Evaluator.Evaluating());
+    m.Evaluator.Equations().Items(1)->Evaluate();
+    EXPECT_EQ(busy, std::vector<bool>{true});
+    EXPECT_FALSE(m.Evaluator.Evaluating());
+}
+
 TEST(Evaluator, HoldersOfAReferenceAreToldOnceWhenItIsDestroyed)
 {
     auto* e = new TkvMathEvaluator();

@@ -83,6 +83,11 @@ public:
 
     void ShowMessage(TEquation* sender, const std::string& message);
 
+    // True while an evaluation of one of its equations runs. A host whose event
+    // loop can run inside an evaluation (a modal message box) must not rebuild
+    // or edit the model then; an editor defers its rebuild instead.
+    bool Evaluating() const { return FEvaluating > 0; }
+
 private:
     // Declaration order is construction order: the lists come first, and the
     // equations, which refer to the registries, are destroyed before them.
@@ -99,6 +104,8 @@ private:
     char FOpenComment = DefaultOpenComment;
     char FCloseComment = DefaultCloseComment;
     unsigned FBuilds = 0;
+    int FEvaluating = 0;
+    friend class TMachine;
 
     struct TSyntaxProperty;
     static const TSyntaxProperty SyntaxProperties[7];

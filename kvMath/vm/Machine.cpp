@@ -34,6 +34,26 @@ private:
     TProgram& FProgram;
 };
 
+// Marks the evaluator busy for the whole of an outermost evaluation.
+class TEvaluating {
+public:
+    explicit TEvaluating(int* counter) : FCounter(counter)
+    {
+        if (FCounter)
+            ++*FCounter;
+    }
+    ~TEvaluating()
+    {
+        if (FCounter)
+            --*FCounter;
+    }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
+
+private:
+    int* FCounter;
+};
+
 class TCheckingMode {
 public:
     TCheckingMode() { Checking = true; }
@@ -50,6 +70,8 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
         return Checking ? Run<true>(equation, args.data(), args.size())
                         : Run<false>(equation, args.data(), args.size());
 
+    TkvMathEvaluator* owner = equation.Evaluator();
+    TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
     // Flags left set by the host before this evaluation only cost one checked run.
     const uint32_t randomState = RandomState();
     try {
