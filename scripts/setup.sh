@@ -7,7 +7,10 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libmuparser-dev
+  qt6-base-dev qt6-svg-dev libmuparser-dev
+  xvfb xauth
+  desktop-file-utils appstream libxml2-utils shared-mime-info
+  dpkg-dev file
 )
 
 missing=()
