@@ -1,6 +1,6 @@
 #include "app/document/MathModel.h"
 #include "kvMath/evaluator/Evaluator.h"
-#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/component/ComponentStream.h"
 #include "kvMath/stream/Extended.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"

@@ -2,7 +2,7 @@
 
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"
-#include "kvMath/stream/ResourceFile.h"
+#include "kvMath/component/ResourceFile.h"
 #include "kvMath/stream/StreamErrors.h"
 #include "kvMath/stream/Writer.h"
 

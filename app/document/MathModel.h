@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvMath/core/Component.h"
+#include "kvMath/component/Component.h"
 #include "kvMath/core/Strings.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "kvMath/evaluator/Evaluator.h"
 
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"

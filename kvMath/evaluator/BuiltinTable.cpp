@@ -1,4 +1,4 @@
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Constants.h"

@@ -1,7 +1,7 @@
-#include "kvMath/stream/ResourceFile.h"
+#include "kvMath/component/ResourceFile.h"
 
-#include "kvMath/core/Component.h"
-#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/component/Component.h"
+#include "kvMath/component/ComponentStream.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"
 #include "kvMath/stream/Writer.h"
