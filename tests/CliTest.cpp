@@ -57,6 +57,8 @@ TEST_F(Cli, EvalPrintsNamedEquationsAndFailsOnTheFirstBadLine)
     EXPECT_EQ(r.out, "g = (3,0)\nz: Invalid floating point operation\nh = (100,0)\n--stderr--\n");
     r = Kvmath("eval --set c=2 --digits 3 - <<'EOF'\nq: C/3\nEOF");
     EXPECT_EQ(r.out, "q = (0.667,0)\n--stderr--\n");
+    r = Kvmath("eval --set C=1e-4940 --digits 6 - <<'EOF'\nq: C*1e4930*1e10\nEOF"); // numbers below the normal range too
+    EXPECT_EQ(r.out, "q = (1,0)\n--stderr--\n");
     r = Kvmath("eval - <<'EOF'\na: 1\nb: 1+\nEOF");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "--stderr--\nError: Incomplete expression (position:2,6).\n");
@@ -70,10 +72,7 @@ TEST_F(Cli, WriteReproducesTheExampleFileAndShowReadsItBack)
     TStringList lines({"X: Cos(C)", "Y: Sin(C)"});
     TMathModel example;
     example.Model = &lines;
-    example.CounterEnd = 99;
-    example.SetCounterResolution(100);
-    example.XAxisStart = example.YAxisStart = -1;
-    example.XAxisEnd = example.YAxisEnd = 1;
+    example.SetDesignDefaults();
     example.WriteToFile(In("library.mat"));
     auto bytes = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -66,13 +66,7 @@ protected:
 
     void SetExample()
     {
-        Model.CounterStart = 0;
-        Model.CounterEnd = 99;
-        Model.SetCounterResolution(100);
-        Model.XAxisStart = -1;
-        Model.XAxisEnd = 1;
-        Model.YAxisStart = -1;
-        Model.YAxisEnd = 1;
+        Model.SetDesignDefaults();
         Lines.Clear();
         Lines.Add("X: Cos(C)");
         Lines.Add("Y: Sin(C)");
@@ -179,26 +173,23 @@ TEST_F(DocumentFile, RoundTripsAreByteIdentical)
 {
     const long double max = std::numeric_limits<long double>::max();
     const long double denormal = std::numeric_limits<long double>::denorm_min();
+    // Values in file order: CounterStart, CounterEnd, CounterResolution, then the axes.
     const struct {
-        long double values[6];
-        int32_t resolution;
+        long double values[7];
         std::vector<std::string> lines;
     } documents[] = {
-        {{0, 0, 0, 0, 0, 0}, 0, {}},
-        {{-1.5L, -99, -1e-300L, -7, -1e4000L, -3}, -2147483647, {"a: 1", "", "b: 2"}},
-        {{max, -max, denormal, -denormal, 1.0L / 3, std::numeric_limits<long double>::min()}, 2147483647,
+        {{0, 0, 0, 0, 0, 0, 0}, {}},
+        {{-1.5L, -99, -2147483647, -1e-300L, -7, -1e4000L, -3}, {"a: 1", "", "b: 2"}},
+        {{max, -max, 2147483647, denormal, -denormal, 1.0L / 3, std::numeric_limits<long double>::min()},
          {std::string(255, 'x'), std::string(256, 'y'), std::string(70000, 'z')}},
-        {{3.14159265358979323851L, 1e-4950L, 1e4931L, 0.1L, 100, 1}, 32768, {"\x01\xff{}", " "}},
+        {{3.14159265358979323851L, 1e-4950L, 32768, 1e4931L, 0.1L, 100, 1}, {"\x01\xff{}", " "}},
     };
     for (const auto& d : documents) {
         TStringList lines(d.lines);
         TMathModel model;
         model.Model = &lines;
-        long double* fields[] = {&model.CounterStart, &model.CounterEnd, &model.XAxisStart,
-                                 &model.XAxisEnd,     &model.YAxisStart, &model.YAxisEnd};
-        for (int i = 0; i < 6; ++i)
-            *fields[i] = d.values[i];
-        model.SetCounterResolution(d.resolution);
+        for (std::size_t i = 0; i < TMathModel::Settings.size(); ++i)
+            model.SetValue(TMathModel::Settings[i], d.values[i]);
         const std::string first = Written(model);
 
         TStringList readLines;
@@ -206,13 +197,40 @@ TEST_F(DocumentFile, RoundTripsAreByteIdentical)
         read.Model = &readLines;
         read.ReadFromFile(Path("written.mat"));
         EXPECT_EQ(readLines.Lines(), d.lines);
-        EXPECT_EQ(read.CounterResolution(), d.resolution);
-        const long double* readFields[] = {&read.CounterStart, &read.CounterEnd, &read.XAxisStart,
-                                           &read.XAxisEnd,     &read.YAxisStart, &read.YAxisEnd};
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(*readFields[i], d.values[i]) << i;
+        EXPECT_EQ(read.CounterResolution(), static_cast<int32_t>(d.values[2]));
+        for (std::size_t i = 0; i < TMathModel::Settings.size(); ++i)
+            EXPECT_EQ(read.Value(TMathModel::Settings[i]), d.values[i]) << TMathModel::Settings[i].Name;
         EXPECT_EQ(Written(read), first);
     }
+}
+
+// Settings fields and options convert their texts by the setting's type, and
+// report what does not convert in the application's words.
+TEST(ModelSettings, TextsConvertByTheSettingsType)
+{
+    const TModelSetting& start = TMathModel::Settings[0];
+    const TModelSetting& resolution = TMathModel::Settings[2];
+    ASSERT_TRUE(resolution.Integer);
+    const struct {
+        const TModelSetting& setting;
+        const char* text;
+        char separator;
+        bool ok;
+        long double value;
+    } cases[] = {
+        {start, "1,5e-3", ',', true, 1.5e-3L}, {start, "-2", '.', true, -2},       {start, "abc", '.', false, 0},
+        {start, "1.5", ',', false, 0},         {resolution, "100", '.', true, 100}, {resolution, "-7", ',', true, -7},
+        {resolution, "1e3", '.', false, 0},    {resolution, "1.0", '.', false, 0},  {resolution, "2147483648", '.', false, 0},
+    };
+    for (const auto& c : cases) {
+        long double v = 0;
+        EXPECT_EQ(ParseSetting(c.setting, c.text, v, c.separator), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    EXPECT_EQ(FormatSetting(start, 0.5L, 15, ','), "0,5");
+    EXPECT_EQ(FormatSetting(resolution, 100), "100");
+    EXPECT_EQ(ConversionError(start, "abc"), "'abc' is not a valid floating point value");
+    EXPECT_EQ(ConversionError(resolution, "1.5"), "'1.5' is not a valid integer value");
 }
 
 TEST(Extended, EncodingStatesTheX87Format)

@@ -1,6 +1,6 @@
 #include "kvMath/compiler/Compiler.h"
 
-#include "kvMath/compiler/Literal.h"
+#include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
 
 #include <iterator>
@@ -521,7 +521,7 @@ void TCompiler::EmitNumber(TLevel& l)
         kind = ikImaginaryNumber;
     }
     long double value = 0.0L;
-    if (!ParseLiteral(digits, FDecimalPoint, value)) {
+    if (!ParseNumber(digits, value, FDecimalPoint)) {
         Fail(l, scNumberOutOfRange);
         return;
     }

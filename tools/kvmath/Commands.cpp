@@ -88,6 +88,16 @@ void LoadWithModelOptionsOnly(const TArguments& args, TSession& session)
     model.Apply(session);
 }
 
+// "--CounterStart" and the like: the option that sets one saved setting.
+const TModelSetting* SettingOption(const std::string& word)
+{
+    for (const TModelSetting& setting : TMathModel::Settings) {
+        if (word == std::string("--") + setting.Name)
+            return &setting;
+    }
+    return nullptr;
+}
+
 void PrintTree(const std::vector<TTreeNode>& nodes, int indent)
 {
     for (const TTreeNode& node : nodes) {
@@ -212,17 +222,8 @@ int ShowCommand(const TArguments& args)
     }
     TSession session;
     session.Load(Required(path, "MODEL.mat"));
-    const TMathModel& d = session.Document;
-    const struct {
-        const char* name;
-        long double value;
-    } floats[] = {{"CounterStart", d.CounterStart}, {"CounterEnd", d.CounterEnd},   {"XAxisStart", d.XAxisStart},
-                  {"XAxisEnd", d.XAxisEnd},         {"YAxisStart", d.YAxisStart}, {"YAxisEnd", d.YAxisEnd}};
-    for (int i = 0; i < 6; ++i) {
-        std::cout << floats[i].name << " = " << FormatGeneral(floats[i].value, 21) << '\n';
-        if (i == 1)
-            std::cout << "CounterResolution = " << d.CounterResolution() << '\n';
-    }
+    for (const TModelSetting& setting : TMathModel::Settings)
+        std::cout << setting.Name << " = " << FormatSetting(setting, session.Document.Value(setting), 21) << '\n';
     std::cout << "Model:\n";
     for (const std::string& line : session.Lines.Lines())
         std::cout << line << '\n';
@@ -236,25 +237,10 @@ int WriteCommand(const TArguments& args)
     TStringList lines;
     TMathModel document;
     document.Model = &lines;
-    const struct {
-        const char* option;
-        long double TMathModel::*field;
-    } floats[] = {{"--CounterStart", &TMathModel::CounterStart}, {"--CounterEnd", &TMathModel::CounterEnd},
-                  {"--XAxisStart", &TMathModel::XAxisStart},     {"--XAxisEnd", &TMathModel::XAxisEnd},
-                  {"--YAxisStart", &TMathModel::YAxisStart},     {"--YAxisEnd", &TMathModel::YAxisEnd}};
     while (options.Next()) {
         const std::string& word = options.Word();
-        bool taken = false;
-        for (const auto& f : floats) {
-            if (word == f.option) {
-                document.*f.field = NumberArgument(word, options.Value(word));
-                taken = true;
-            }
-        }
-        if (taken)
-            continue;
-        if (word == "--CounterResolution")
-            document.SetCounterResolution(IntegerArgument(word, options.Value(word)));
+        if (const TModelSetting* setting = SettingOption(word))
+            document.SetValue(*setting, SettingArgument(*setting, word, options.Value(word)));
         else if (word == "--model")
             modelText = options.Value(word);
         else if (IsOption(word))

@@ -39,3 +39,5 @@ std::vector<std::string> SplitLines(const std::string& text);
 std::string ReadInput(const std::string& argument);
 long double NumberArgument(const std::string& what, const std::string& text);
 int32_t IntegerArgument(const std::string& what, const std::string& text);
+// The option's text as the setting's value: an integer for the resolution.
+long double SettingArgument(const TModelSetting& setting, const std::string& what, const std::string& text);
