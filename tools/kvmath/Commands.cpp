@@ -1,12 +1,14 @@
 #include "tools/kvmath/Commands.h"
 
 #include "app/document/ErrorText.h"
+#include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/model/Rebuild.h"
-#include "tools/kvmath/ImageCanvas.h"
 #include "tools/kvmath/Session.h"
+
+#include <QImage>
 
 #include <cstdio>
 #include <iostream>
@@ -205,7 +207,8 @@ int PlotCommand(const TArguments& args)
         std::cerr << ErrorBoxText(e.Message()) << '\n';
         code = 1;
     }
-    if (!canvas.Image().save(QString::fromLocal8Bit(output.c_str()), "PNG"))
+    const QImage image(reinterpret_cast<const uchar*>(canvas.Pixels()), width, height, QImage::Format_RGB32);
+    if (!image.save(QString::fromLocal8Bit(output.c_str()), "PNG"))
         throw TUsageError("cannot write " + output);
     return code;
 }
