@@ -1,3 +1,4 @@
+#include "ScratchFolder.h"
 #include "app/document/MathModel.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/component/ComponentStream.h"
@@ -15,25 +16,17 @@
 #include <limits>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder per test, removed afterwards.
 class DocumentFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Dir = fs::temp_directory_path() /
-              ("kvmath-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-        Model.Model = &Lines;
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { Model.Model = &Lines; }
 
-    std::string Path(const char* name = "model.mat") const { return (Dir / name).string(); }
+    std::string Path(const char* name = "model.mat") const { return Dir / name; }
 
     static std::string Slurp(const std::string& path)
     {
@@ -72,7 +65,7 @@ protected:
         Lines.Add("Y: Sin(C)");
     }
 
-    fs::path Dir;
+    TScratchFolder Dir;
     TStringList Lines;
     TMathModel Model;
 };
@@ -364,7 +357,7 @@ TEST_F(DocumentFile, FileErrorsNameThePath)
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file " + Path("missing.mat"));
     }
-    const std::string nowhere = (Dir / "no-such-folder" / "m.mat").string();
+    const std::string nowhere = (Dir.Path() / "no-such-folder" / "m.mat").string();
     try {
         Model.WriteToFile(nowhere);
         ADD_FAILURE();
@@ -378,7 +371,7 @@ TEST_F(DocumentFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile)
     fs::create_directory(Path("taken.mat")); // a folder where the file should go
     EXPECT_THROW(Model.WriteToFile(Path("taken.mat")), EFCreateError);
     EXPECT_TRUE(fs::is_directory(Path("taken.mat")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DocumentFile, SaveOverAnExistingFileKeepsItsPermissions)
@@ -390,6 +383,67 @@ TEST_F(DocumentFile, SaveOverAnExistingFileKeepsItsPermissions)
     EXPECT_EQ(Slurp(Path()), File(ExampleRecords));
     EXPECT_EQ(fs::status(Path()).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Saving through a link replaces what the link points at; the link stays a link.
+TEST_F(DocumentFile, SaveThroughALinkWritesItsTarget)
+{
+    SetExample();
+    fs::create_directory(Path("real"));
+    Spit(Path("real/model.mat"), "old");
+    fs::create_symlink("real/model.mat", Path("link.mat"));
+    fs::create_symlink("link.mat", Path("chain.mat"));
+    fs::create_symlink("real/new.mat", Path("dangling.mat"));
+    for (const char* name : {"link.mat", "chain.mat", "dangling.mat"}) {
+        Model.WriteToFile(Path(name));
+        EXPECT_TRUE(fs::is_symlink(Path(name))) << name;
+        EXPECT_EQ(Slurp(Path(name)), File(ExampleRecords)) << name;
+    }
+    EXPECT_EQ(Slurp(Path("real/model.mat")), File(ExampleRecords));
+    fs::create_symlink("loop.mat", Path("loop.mat"));
+    EXPECT_THROW(Model.WriteToFile(Path("loop.mat")), EFCreateError);
+}
+
+// Runs a step without the super-user's right to write anywhere, so that folder
+// permissions apply to the test as they do to a user.
+template <class TStep>
+void AsOrdinaryUser(TStep step)
+{
+    struct TDropped {
+        const bool Root = ::geteuid() == 0;
+        TDropped()
+        {
+            if (Root && ::seteuid(65534) != 0)
+                throw std::runtime_error("cannot drop the super-user's rights");
+        }
+        ~TDropped()
+        {
+            if (Root && ::seteuid(0) != 0)
+                std::abort();
+        }
+    } dropped;
+    step();
+}
+
+// A folder that takes no new file: a writable file is overwritten in place once
+// the content is ready; a read-only one is refused and left as it was.
+TEST_F(DocumentFile, FolderThatTakesNoNewFileStillSavesAWritableFile)
+{
+    SetExample();
+    fs::permissions(Dir.Path(), fs::perms::all);
+    Spit(Path("writable.mat"), "old");
+    Spit(Path("readonly.mat"), "old");
+    fs::permissions(Path("writable.mat"), fs::perms::all);
+    fs::permissions(Path("readonly.mat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    AsOrdinaryUser([&] {
+        Model.WriteToFile(Path("writable.mat"));
+        EXPECT_THROW(Model.WriteToFile(Path("readonly.mat")), EFCreateError);
+    });
+    EXPECT_EQ(Slurp(Path("writable.mat")), File(ExampleRecords));
+    EXPECT_EQ(Slurp(Path("readonly.mat")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST(ComponentStream, EvaluatorStoresOnlySyntaxCharactersThatDifferFromTheirDefaults)

@@ -46,10 +46,20 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+namespace {
+
+// A name ending in .mat (any letter case) means a model file, whatever it holds.
+bool NamesModelFile(const std::string& argument)
+{
+    return argument.size() > 4 && SameText(std::string_view(argument).substr(argument.size() - 4), ".mat");
+}
+
+} // namespace
+
 void TSession::Load(const std::string& argument)
 {
     const std::string content = ReadInput(argument);
-    if (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF) {
+    if (NamesModelFile(argument) || (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF)) {
         std::istringstream in(content);
         try {
             Document.ReadFromStream(in);
@@ -58,7 +68,12 @@ void TSession::Load(const std::string& argument)
         }
         return;
     }
-    for (const std::string& line : SplitLines(content))
+    const std::vector<std::string> lines = SplitLines(content);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\0') != std::string::npos)
+            throw TUsageError(argument + ": a text model holds no NUL character (line " + std::to_string(i + 1) + ")");
+    }
+    for (const std::string& line : lines)
         Lines.Add(line);
     Document.SetDesignDefaults();
 }
