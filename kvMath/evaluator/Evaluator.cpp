@@ -37,6 +37,7 @@ struct TkvMathEvaluator::TSyntaxProperty {
     char Default;
 };
 
+// The property names are fixed by the .mat file format.
 const TkvMathEvaluator::TSyntaxProperty TkvMathEvaluator::SyntaxProperties[7] = {
     {"DecimalPoint", &TkvMathEvaluator::FDecimalPoint, DefaultDecimalPoint},
     {"Imaginary", &TkvMathEvaluator::FImaginary, DefaultImaginary},
