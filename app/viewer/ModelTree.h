@@ -19,10 +19,10 @@ protected:
 };
 
 // The simplified model as the viewer shows it (its captions are the system's
-// fixed texts): "Constants", "Operators",
-// "Functions", "Variables" and "Equations" with their items, every equation
-// with a text listing the instructions its last build left. Numbers are in the
-// general format with 15 digits and the given decimal separator.
+// fixed texts): "Constants", "Operators", "Functions", "Variables" and
+// "Equations" with their items, every equation with a text listing the
+// instructions its last build left. Numbers are in the general format with 15
+// digits and the given decimal separator.
 void VisitModelTree(TkvMathEvaluator& evaluator, char decimalSeparator, TModelTreeVisitor& visitor);
 
 struct TTreeNode {
