@@ -15,23 +15,26 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KV_WEB_ADDRESS})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kvmath)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "Write a model of equations over complex numbers and plot its curve.\n\
+The kvmath command-line tool evaluates, checks and plots models.")
 if(TARGET kvMathEvaluatorDemo)
+  string(APPEND CPACK_COMPONENT_RUNTIME_DESCRIPTION
+         "\nThe desktop application edits them with syntax colouring and draws the curve.")
   # Loaded at run time, so the library scan cannot see it: Qt's window-system plugins.
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS qt6-qpa-plugins)
 endif()
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "Write a model of equations over complex numbers and plot its curve.\n\
-The kvmath command-line tool evaluates, checks and plots models; the desktop\n\
-application, when built, edits them with syntax colouring and draws the curve.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkvmath-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "kvMath expression engine for C++ projects.\n\
-Static libraries, headers, a CMake package (find_package(kvMath)) and a\n\
-pkg-config file for the engine, and the equation editor widget when built.")
+Static library, headers, a CMake package (find_package(kvMath)) and a\n\
+pkg-config file.")
 if(KV_INSTALL_EDITOR)
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "qt6-base-dev")
+  string(APPEND CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+         "\nThe equation editor widget, a Qt Widgets control bound to an evaluator.")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS qt6-base-dev)
 endif()
 
 include(CPack)
