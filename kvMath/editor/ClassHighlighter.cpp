@@ -40,8 +40,9 @@ void TClassHighlighter::Colour(const TEquations& equations)
     int line = 0;
     for (QTextBlock block = FDocument.firstBlock(); block.isValid(); block = block.next(), ++line) {
         const TEquation* equation = equations.Items(line);
-        block.setUserData(equation ? new TColouredLine(block.text(), equation->CharClasses()) : nullptr);
-        LayFormats(block);
+        const QString text = block.text();
+        block.setUserData(equation ? new TColouredLine(text, equation->CharClasses()) : nullptr);
+        LayFormats(block, text);
     }
     // One relayout for all lines; outside an edit block this signals nothing.
     FDocument.markContentsDirty(0, FDocument.characterCount());
@@ -53,7 +54,7 @@ void TClassHighlighter::TextChanged(int from, int /*removed*/, int added)
 {
     const QTextBlock last = FDocument.findBlock(from + added);
     for (QTextBlock block = FDocument.findBlock(from); block.isValid(); block = block.next()) {
-        LayFormats(block);
+        LayFormats(block, block.text());
         if (block == last)
             break;
     }
@@ -61,11 +62,10 @@ void TClassHighlighter::TextChanged(int from, int /*removed*/, int added)
 
 // One format per run of equal classes; a character without a class (past the
 // point where a build stopped) keeps the editor's font.
-void TClassHighlighter::LayFormats(QTextBlock& block)
+void TClassHighlighter::LayFormats(QTextBlock& block, const QString& text)
 {
     QList<QTextLayout::FormatRange> ranges;
     const auto* coloured = static_cast<const TColouredLine*>(block.userData());
-    const QString text = block.text();
     if (coloured && coloured->Text == text) {
         qsizetype index = 0;
         char previous = 0;

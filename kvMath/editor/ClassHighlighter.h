@@ -42,7 +42,7 @@ public:
 
 private:
     void TextChanged(int from, int removed, int added);
-    void LayFormats(QTextBlock& block);
+    void LayFormats(QTextBlock& block, const QString& text);
 
     QTextDocument& FDocument;
     std::array<QTextCharFormat, 4> FFormats;

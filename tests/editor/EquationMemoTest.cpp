@@ -352,6 +352,21 @@ private slots:
         VerifyColours(1, "211312");
     }
 
+    // An edited line drops colours that no longer fit its text (they would
+    // sit on the wrong characters); undoing the edit brings them back.
+    void editedLineDropsStaleColours()
+    {
+        Type("a: 1\nb: 2");
+        FMemo->Rebuild();
+        QTest::keyClick(&Editor(), Qt::Key_Home);
+        QTest::keyClicks(&Editor(), "bb");
+        QVERIFY(!Coloured(1));
+        VerifyColours(0, "2113");
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Line(1).text(), "b: 2");
+        VerifyColours(1, "2113");
+    }
+
     // A failed rebuild leaves the colours as they were.
     void failedRebuildKeepsColours()
     {
@@ -542,6 +557,7 @@ private slots:
         FEvaluator->Equations().Items(0)->Evaluate();
         QCOMPARE(evaluationsDuringBox, 1);
         QVERIFY(refused);
+        QCOMPARE(FErrors, QStringList()); // the countdown waited, it did not fail
         QTRY_COMPARE_WITH_TIMEOUT(FEvaluations, 2, 10000);
         QCOMPARE(FMemo->StatusCode(), 0);
     }
