@@ -346,12 +346,15 @@ TTimedRebuildHold::~TTimedRebuildHold()
 
 namespace {
 
-// No border and no wrapping: a model line is one line on screen.
+// No border and no wrapping: a model line is one line on screen. A tab is no
+// blank in the equation language, so Tab moves on to the next control, as in
+// a form.
 QPlainTextEdit* CreateInnerEditor()
 {
     auto* editor = new QPlainTextEdit;
     editor->setFrameShape(QFrame::NoFrame);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setTabChangesFocus(true);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return editor;

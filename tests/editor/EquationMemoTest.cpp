@@ -600,6 +600,9 @@ private slots:
         QTRY_VERIFY(FOther->hasFocus());
         FMemo->SetFocus();
         QTRY_VERIFY(Editor().hasFocus());
+        QTest::keyClick(&Editor(), Qt::Key_Tab); // no tab in a model: focus moves on
+        QTRY_VERIFY(FOther->hasFocus());
+        QCOMPARE(Editor().toPlainText(), QString());
 
         int created = 0;
         FMemo->OnCreate = [&](TCustomkvEquationMemo* sender) {
