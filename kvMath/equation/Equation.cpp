@@ -1,8 +1,5 @@
 #include "kvMath/equation/Equation.h"
 
-#include "kvMath/compiler/Compiler.h"
-#include "kvMath/evaluator/Evaluator.h"
-#include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Machine.h"
 
 TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
@@ -25,29 +22,6 @@ void TEquation::Emit(uint8_t kind, int32_t index, long double value)
     FCode.push_back(TInstruction{kind, index, value, nullptr});
     if (FCode.size() > 1)
         FCode[FCode.size() - 2].Next = &FCode.back();
-}
-
-bool TEquation::Build()
-{
-    Clear();
-    FStatus = scOk;
-    if (!FText.empty()) {
-        FCharClasses.clear();
-        TCompiler(*this).Run();
-        const bool endedEarly = FStatus == scIdentifierNotDefined || FStatus == scIncompleteEquation ||
-                                FStatus == scIncompleteExpression || FStatus == scNumberNotTyped;
-        if (endedEarly && FPosition == static_cast<int32_t>(FText.size()))
-            ++FPosition; // the error is the missing text after the last character
-    }
-    FMessage = StatusMessage(FStatus);
-    FBuilt = true;
-    TkvMathEvaluator* evaluator = Evaluator();
-    if (!evaluator)
-        return FStatus == scOk;
-    evaluator->NoteBuild();
-    if (FStatus == scOk)
-        TLinker::Link(*this); // here rather than at the first evaluation, which must not allocate
-    return FStatus == scOk;
 }
 
 const std::string& TEquation::GetName()

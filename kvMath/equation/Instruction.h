@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The instruction kinds, declared once with the caption with which the model
-// viewer lists a node. Stack effects: the literal, constant, variable and
+// viewer lists a node (the captions are the system's fixed texts). Stack effects: the literal, constant, variable and
 // parameter kinds push one value; an operator takes two and pushes one; a
 // function or a called equation takes its arity and pushes one.
 #define KV_INSTRUCTION_KINDS(X)                     \

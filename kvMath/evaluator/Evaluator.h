@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvMath/core/Component.h"
+#include "kvMath/component/Component.h"
 #include "kvMath/core/Exception.h"
 #include "kvMath/equation/Equation.h"
 #include "kvMath/registry/Registries.h"

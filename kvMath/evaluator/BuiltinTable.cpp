@@ -1,4 +1,4 @@
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Constants.h"
@@ -22,6 +22,8 @@ struct TOperatorEntry {
     TOperatorProc Proc;
 };
 
+// The names, arities, levels and order below are fixed: model texts use the
+// names, and compiled equations and the model viewer rely on the positions.
 const TFunctionEntry Functions[] = {
     {"Neg", 1, FnNeg},   {"Not", 1, FnNot},     {"Exp", 1, ComplexExp}, {"Sin", 1, FnSin},     {"Cos", 1, FnCos},
     {"Tan", 1, FnTan},   {"If", 3, FnIf},       {"Abs", 1, FnAbs},      {"Sqrt", 1, FnSqrt},   {"U", 1, FnU},
