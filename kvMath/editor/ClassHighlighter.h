@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvMath/equation/Equation.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -9,7 +11,6 @@
 
 class QTextBlock;
 class QTextDocument;
-class TEquations;
 
 // A font with its colour: how the characters of one token class are shown.
 struct TFont {
@@ -17,9 +18,6 @@ struct TFont {
     QColor Color;
     bool operator==(const TFont&) const = default;
 };
-
-// The compiler's class digits, one per character of an equation.
-enum TCharClass : char { ccRemark = '0', ccSymbol = '1', ccIdentifier = '2', ccNumber = '3' };
 
 // Lays the class fonts over the editor's lines as display formats (those of
 // each line's text layout), from the class strings the last build left in the
