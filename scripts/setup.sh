@@ -9,6 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libmuparser-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core
 )
 

@@ -58,6 +58,8 @@ void TMathModel::ReadFromFile(const std::string& path) { ReadComponentResFile(pa
 
 void TMathModel::ReadFromStream(std::istream& in) { ReadComponentRes(in, *this); }
 
+void TMathModel::WriteToStream(std::ostream& out) const { WriteComponentRes(out, *this); }
+
 void TMathModel::WriteProperties(TWriter& writer) const
 {
     TComponent::WriteProperties(writer);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <ostream>
 #include <string>
 
 // One math model: the counter range and resolution of the plot, the limits of its
@@ -51,6 +52,7 @@ public:
     void WriteToFile(const std::string& path) const;
     void ReadFromFile(const std::string& path);
     void ReadFromStream(std::istream& in);
+    void WriteToStream(std::ostream& out) const;
 
     void WriteProperties(TWriter& writer) const override;
     void ReadProperty(std::span<const std::string> path, TReader& reader) override;

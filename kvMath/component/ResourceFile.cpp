@@ -159,6 +159,12 @@ void ReadComponentResFile(const std::string& path, TComponent& component)
     ReadComponentRes(in, component);
 }
 
+void WriteComponentRes(std::ostream& out, const TComponent& component)
+{
+    const std::string image = ResourceImage(component);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+}
+
 void ReadComponentRes(std::istream& in, TComponent& component)
 {
     TReader reader(in);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <ostream>
 #include <string>
 
 class TComponent;
@@ -20,3 +21,5 @@ void WriteComponentResFile(const std::string& path, const TComponent& component)
 void ReadComponentResFile(const std::string& path, TComponent& component);
 // The same from a stream positioned at the start of the resource file.
 void ReadComponentRes(std::istream& in, TComponent& component);
+// The bytes of the resource file, to a stream.
+void WriteComponentRes(std::ostream& out, const TComponent& component);
