@@ -3,6 +3,7 @@
 #include "app/gui/ErrorBox.h"
 #include "app/gui/FormDefaults.h"
 #include "app/viewer/ModelTree.h"
+#include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 
 #include <QApplication>
@@ -15,14 +16,15 @@
 
 namespace {
 
-// Numbers in the tree use the user's decimal separator; the captions are
-// 8-bit text, so a separator outside Latin-1 falls back to the period.
+// Numbers in the tree use the user's decimal separator; the captions are the
+// model's 8-bit text, so a separator that code page cannot hold falls back to
+// the period.
 char LocaleDecimalSeparator()
 {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() != 1 || point[0].unicode() > 0xFF)
+    const std::string point = ToWindows1252(QLocale().decimalPoint());
+    if (point.size() != 1 || point[0] == UnencodableByte)
         return '.';
-    return static_cast<char>(point[0].unicode());
+    return point[0];
 }
 
 // Turns the visited nodes into tree items, appended as they come, so that an
@@ -34,7 +36,7 @@ public:
     void BeginNode(const std::string& caption) override
     {
         auto* item = FOpen.empty() ? new QTreeWidgetItem(&FTree) : new QTreeWidgetItem(FOpen.back());
-        item->setText(0, QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+        item->setText(0, FromWindows1252(caption));
         item->setFlags(item->flags() | Qt::ItemIsEditable); // editable in place, never read back
         FOpen.push_back(item);
     }

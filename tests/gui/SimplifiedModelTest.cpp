@@ -133,6 +133,12 @@ private slots:
         QCOMPARE(Equations().child(0)->child(0)->text(0), QStringLiteral("Real number: 2,5"));
     }
 
+    void captionsAreTheModelsWindows1252Text()
+    {
+        ShowModel({"Y: 2 {\x80 and \x9C}"});
+        QCOMPARE(Captions(Equations()), QStringList{QStringLiteral("Y: 2 {\u20AC and \u0153}")});
+    }
+
     void escClosesAndOtherKeysGoToTheTree()
     {
         ShowModel({"Y: 2*C"});
