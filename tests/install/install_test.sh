@@ -54,9 +54,9 @@ cmake -S "$consumer" -B "$scratch/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release 
 cmake --build "$scratch/consumer" > "$scratch/build.log" || { cat "$scratch/build.log"; exit 1; }
 got=$("$scratch/consumer/consumer")
 [ "$got" = "$expected" ] && echo "ok: CMake consumer: $got" || { echo "FAIL: CMake consumer printed '$got'"; status=1; }
-if [ "$with_editor" = 1 ] && [ ! -x "$scratch/consumer/editor_consumer" ]; then
-  echo "FAIL: the editor consumer was not built"
-  status=1
+if [ "$with_editor" = 1 ]; then
+  got=$(QT_QPA_PLATFORM=offscreen "$scratch/consumer/editor_consumer" 2>/dev/null) || true
+  [ "$got" = 'a = 6' ] && echo "ok: editor consumer: $got" || { echo "FAIL: editor consumer printed '$got'"; status=1; }
 fi
 
 # shellcheck disable=SC2046 # the flags are words
