@@ -342,7 +342,6 @@ void TForm1::FormShow()
         else
             LoadModel(FStartupModel);
     });
-    MarkClean(); // whatever the start gave is where the user begins
 }
 
 // A run still going ends here, before the document and the evaluator go.
@@ -406,7 +405,6 @@ void TForm1::cbSyntaxClick()
 void TForm1::New1Click()
 {
     RunCommand([this] {
-        WaitForPlot();
         if (!ConfirmDiscard())
             return;
         kvEquationMemo1->Lines().Clear();
@@ -418,7 +416,6 @@ void TForm1::New1Click()
 void TForm1::Open1Click()
 {
     RunCommand([this] {
-        WaitForPlot();
         if (!ConfirmDiscard())
             return;
         const std::string path = FDialogs->OpenModelFileName();
