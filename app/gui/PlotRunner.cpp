@@ -55,12 +55,17 @@ void TPlotRunner::Start(TImageCanvas canvas)
     FError.clear();
     FProgress.Points = 0;
     FProgress.Done = 0;
-    FProgress.Cancelled = false;
     FThread = std::thread(&TPlotRunner::Run, this);
     FProgressDelay->start();
 }
 
-void TPlotRunner::Cancel() { FProgress.Cancelled = true; }
+// Only a run is cancelled: the flag is clear whenever none runs, so that
+// evaluations outside a plot are never taken for cancelled ones.
+void TPlotRunner::Cancel()
+{
+    if (Running())
+        FProgress.Cancelled = true;
+}
 
 void TPlotRunner::Wait()
 {
@@ -70,9 +75,8 @@ void TPlotRunner::Wait()
 
 TPlotOutcome TPlotRunner::TakeOutcome()
 {
-    const bool cancelled = FProgress.CancelRequested();
-    TPlotOutcome outcome{std::move(*FCanvas), cancelled ? std::string() : FError, cancelled};
-    FCanvas.reset();
+    TPlotOutcome outcome = std::move(*FOutcome);
+    FOutcome.reset();
     return outcome;
 }
 
@@ -90,6 +94,9 @@ void TPlotRunner::Run()
 void TPlotRunner::Finish()
 {
     FThread.join();
+    const bool cancelled = FProgress.Cancelled.exchange(false);
+    FOutcome = TPlotOutcome{std::move(*FCanvas), cancelled ? std::string() : FError, cancelled};
+    FCanvas.reset();
     FProgressDelay->stop();
     FProgressPoll->stop();
     if (FProgressDialog) {

@@ -70,8 +70,9 @@ private:
     TMathModel& FModel;
     QWidget& FWindow;
     TPlotProgress FProgress;
-    std::optional<TImageCanvas> FCanvas;
-    std::string FError;
+    std::optional<TImageCanvas> FCanvas; // drawn on by the run's thread
+    std::string FError;                  // written by the run's thread
+    std::optional<TPlotOutcome> FOutcome;
     std::thread FThread;
     QTimer* FProgressDelay = nullptr;
     QTimer* FProgressPoll = nullptr;

@@ -536,6 +536,8 @@ private slots:
         QVERIFY(!ProgressDialog()->isVisible());
         QTRY_VERIFY(!ProgressDialog());
         QTRY_COMPARE(Form->kvEquationMemo1->ErrorLine(), 4); // the held rebuild comes now
+        // The cancel ended with the run: the model evaluates as before.
+        QCOMPARE(Form->kvMathEvaluator1.Equations().Items(2)->EvaluateReal(), 255.0L);
     }
 
     void escapeCancelsAPlotBeforeItsProgressShows()
@@ -573,12 +575,16 @@ private slots:
         QCOMPARE(Dialogs->Asked, std::vector<std::string>{"message Incomplete expression"});
         QVERIFY(!Dialogs->MessagesOnOtherThreads);
 
-        // Waiting for the window gives way to a cancel: nothing waits forever.
+        // A plot thread waiting for the window gives way to a cancel, so a
+        // window that waits for the plot to end (closing, say) waits for nothing.
+        QVERIFY(StartLongPlot());
+        std::thread waiting([&] { Form->kvMathEvaluator1.ShowMessage(nullptr, "late"); });
+        QTest::qSleep(100); // the window busy elsewhere meanwhile
         Form->CancelPlot();
-        std::thread cancelled([&] { Form->kvMathEvaluator1.ShowMessage(nullptr, "late"); });
-        cancelled.join();
-        QCoreApplication::processEvents();
-        QCOMPARE(Dialogs->Asked.size(), 1u);
+        waiting.join();
+        Form->WaitForPlot();
+        QCOMPARE(Dialogs->Asked.size(), 1u); // the abandoned message is not shown late
+        QCOMPARE(Boxes, QStringList());
     }
 
     void unsavedChangesAreOfferedForSaving()
