@@ -189,6 +189,7 @@ QWidget* TForm1::CreateModelPanel()
     lbMathModel = new QLabel(QStringLiteral("Math model"), panel2);
     lbMathModel->setObjectName(QStringLiteral("lbMathModel"));
     lbMathModel->setFont(Bold(font()));
+    lbMathModel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); // a long path is cut, the window stays
     layout->addWidget(lbMathModel);
 
     kvEquationMemo1 = new TkvEquationMemo(panel2);

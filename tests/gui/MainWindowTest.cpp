@@ -378,6 +378,21 @@ private slots:
         QVERIFY(!Form->PlotRunning());
     }
 
+    void aLongFileNameLeavesTheWindowsSize()
+    {
+        Start();
+        const QSize size = Form->size();
+        const std::string folder = Path(std::string(200, 'd').c_str());
+        std::filesystem::create_directory(folder);
+        TModelFile(DiagonalModel).Write(folder + "/model.mat");
+        Form->LoadModel(folder + "/model.mat");
+        Form->WaitForPlot();
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + folder + "/model.mat"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Form->size(), size);
+        QCOMPARE(Form->PaintBox1->size(), QSize(421, 136));
+    }
+
     void aLoadCutsFloatsToTheFifteenDigitsTheFieldShows()
     {
         TModelFile file(DiagonalModel);
