@@ -4,10 +4,15 @@
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Machine.h"
+#include "kvMath/vm/Program.h"
 
 TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
 
-TEquation::TEquation(TEquations* owner, std::string text) : TNamedItem(owner, std::string()), FText(std::move(text))
+// The parameters count in the evaluator's code revision: a caller's linked code
+// binds them by address and passes as many values as there are.
+TEquation::TEquation(TEquations* owner, std::string text)
+    : TNamedItem(owner, std::string()), FText(std::move(text)),
+      FLocals(nullptr, owner && owner->Evaluator() ? &owner->Evaluator()->FCodeRevision : nullptr)
 {
 }
 
@@ -17,7 +22,9 @@ void TEquation::Clear()
 {
     FCode.clear();
     FLocals.Clear();
-    FProgram = TProgram();
+    FProgram.reset();
+    if (TkvMathEvaluator* evaluator = Evaluator())
+        evaluator->FCodeRevision.Note(); // callers may have inlined the list
 }
 
 void TEquation::Emit(uint8_t kind, int32_t index, long double value)
@@ -44,9 +51,12 @@ bool TEquation::Build()
     TkvMathEvaluator* evaluator = Evaluator();
     if (!evaluator)
         return FStatus == scOk;
-    evaluator->NoteBuild();
+    evaluator->FCodeRevision.Note();
+    // Linked here rather than at the first evaluation, which must not allocate.
+    // Code that does not link (a callee lost a registry item) is reported by
+    // the evaluation, which links again.
     if (FStatus == scOk)
-        TLinker::Link(*this); // here rather than at the first evaluation, which must not allocate
+        TLinker::Link(*this);
     return FStatus == scOk;
 }
 

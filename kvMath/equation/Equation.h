@@ -4,9 +4,9 @@
 #include "kvMath/equation/Instruction.h"
 #include "kvMath/equation/Status.h"
 #include "kvMath/registry/Registries.h"
-#include "kvMath/vm/Program.h"
 
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -14,6 +14,7 @@ class TEquation;
 class TCompiler;
 class TMachine;
 class TLinker;
+struct TProgram; // the executable form, private to the evaluation machine
 
 // The evaluator's ordered list of equations, one per model line.
 class TEquations : public TNamedList<TEquation> {
@@ -62,11 +63,11 @@ private:
 
     std::string FText;
     std::deque<TInstruction> FCode; // a deque keeps node addresses, so Next links stay valid
-    TConstants FLocals{nullptr};
+    TConstants FLocals;
     int32_t FStatus = scOk;
     int32_t FPosition = 0;
     std::string FCharClasses;
     std::string FMessage;
     bool FBuilt = false;
-    TProgram FProgram;
+    std::unique_ptr<TProgram> FProgram; // linked at build, again after the model changed
 };
