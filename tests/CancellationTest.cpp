@@ -22,16 +22,6 @@ void AddDoublingChain(TModel& m)
         m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
 }
 
-std::string ErrorOf(TEquation& equation)
-{
-    try {
-        equation.Evaluate();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no error";
-}
-
 TEST(Cancellation, EndsADoublingChainAtACallBoundary)
 {
     TModel m;

@@ -57,13 +57,7 @@ TEST_P(HostCalls, RunOncePerNodeAndNeverAfterTheFault)
     THostModel m;
     for (const char* line : c.lines)
         ASSERT_EQ(m.Add(line).Status(), scOk) << line;
-    std::string error = "none";
-    try {
-        m.Last().Evaluate();
-    } catch (const Exception& e) {
-        error = e.Message();
-    }
-    EXPECT_EQ(error, c.error ? c.error : "none");
+    EXPECT_EQ(ErrorOf(m.Last()), c.error ? c.error : "no error");
     EXPECT_EQ(Calls, c.calls);
 }
 

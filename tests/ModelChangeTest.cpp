@@ -11,16 +11,6 @@ namespace {
 const char* const Stale = "The model changed after this equation was built; build it again";
 const char* const ChangedDuring = "The model changed during its evaluation";
 
-std::string ErrorOf(TEquation& equation)
-{
-    try {
-        equation.Evaluate();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no error";
-}
-
 TEquation& Equation(TModel& m, int index) { return *m.Evaluator.Equations().Items(index); }
 
 // The callee holds no parameters and an empty list after Clear: the call is
