@@ -17,7 +17,23 @@ def medians(path):
     return out, data.get("context", {})
 
 
-def main(path):
+def editor_summary(path):
+    m, _ = medians(path)
+    lines, text = m["editor/load_lines"]["ns"], m["editor/load_text"]["ns"]
+    plain, coloured = m["editor/rebuild_plain"]["ns"], m["editor/rebuild_and_colour"]["ns"]
+    print()
+    print("Equation editor, 2,000-line model (with the repaint that follows each step):")
+    print()
+    print("| step | ms | rebuild and colouring / step |")
+    print("|---|---|---|")
+    for name, ns in [("load line by line through Lines (as the document loads)", lines),
+                     ("load as one text", text),
+                     ("rebuild, plain text (no colouring)", plain),
+                     ("rebuild and colouring", coloured)]:
+        print(f"| {name} | {ns / 1e6:.1f} | {coloured / ns:.2f} |")
+
+
+def main(path, editor_path=None):
     m, context = medians(path)
     cases = []
     for name in m:
@@ -56,7 +72,9 @@ def main(path):
     print(f"Plot sweep, five equations over 1,000,000 counter values: {sweep / 1e6:.0f} ms, "
           f"{sweep / 1e6:.0f} ns per point against {single:.0f} ns for a single point "
           f"(ratio {sweep / 1e6 / single:.2f}); allocations in the sweep: {m['plot/sweep']['allocations']:.0f}.")
+    if editor_path:
+        editor_summary(editor_path)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json")
+    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None)

@@ -5,9 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target engine_bench
+cmake --build build --target engine_bench editor_bench
 core=$(( $(nproc) - 1 ))
 taskset -c "$core" ./build/bench/engine_bench --benchmark_repetitions=7 --benchmark_min_time=0.3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out=build/bench.json \
   --benchmark_out_format=json > /dev/null
-python3 bench/ratios.py build/bench.json
+# The editor on Qt's offscreen platform.
+QT_QPA_PLATFORM=offscreen taskset -c "$core" ./build/bench/editor_bench --benchmark_repetitions=7 \
+  --benchmark_min_time=0.3 --benchmark_report_aggregates_only=true --benchmark_format=json \
+  --benchmark_out=build/editor_bench.json --benchmark_out_format=json > /dev/null 2>&1
+python3 bench/ratios.py build/bench.json build/editor_bench.json

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking kvMath needs.
+# Installs every Debian package that building, testing and benchmarking kvMath needs
+# (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too).
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -8,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libmuparser-dev
+  clang libclang-rt-14-dev
+  fonts-dejavu-core
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "ScratchFolder.h"
 #include "app/document/MathModel.h"
 
 #include <QImage>
@@ -19,35 +20,28 @@ struct TRun {
     std::string out; // standard output, then standard error after "--stderr--"
 };
 
-// Runs the real kvmath with a shell command line after its name.
-TRun Kvmath(const std::string& arguments)
-{
-    const std::string command = "exec 2>/tmp/kvmath-test-stderr; " + std::string(KVMATH_EXE) + " " + arguments + "\n";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    const int status = pclose(pipe);
-    FILE* err = fopen("/tmp/kvmath-test-stderr", "r");
-    out += "--stderr--\n";
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, err))
-        out.append(buffer, n);
-    fclose(err);
-    return {WEXITSTATUS(status), out};
-}
-
+// Runs the real kvmath in a scratch folder of the test's own.
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override
+    std::string In(const char* name) const { return Dir / name; }
+
+    // kvmath with a shell command line after its name.
+    TRun Kvmath(const std::string& arguments) const
     {
-        Dir = fs::temp_directory_path() / "kvmath-cli-test";
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
+        const std::string errors = In("stderr.txt");
+        const std::string command = "exec 2>'" + errors + "'; " + std::string(KVMATH_EXE) + " " + arguments + "\n";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        const int status = pclose(pipe);
+        std::ifstream err(errors, std::ios::binary);
+        out += "--stderr--\n" + std::string(std::istreambuf_iterator<char>(err), {});
+        return {WEXITSTATUS(status), out};
     }
-    void TearDown() override { fs::remove_all(Dir); }
-    std::string In(const char* name) const { return (Dir / name).string(); }
-    fs::path Dir;
+
+    TScratchFolder Dir;
 };
 
 TEST_F(Cli, EvalPrintsNamedEquationsAndFailsOnTheFirstBadLine)
@@ -57,6 +51,8 @@ TEST_F(Cli, EvalPrintsNamedEquationsAndFailsOnTheFirstBadLine)
     EXPECT_EQ(r.out, "g = (3,0)\nz: Invalid floating point operation\nh = (100,0)\n--stderr--\n");
     r = Kvmath("eval --set c=2 --digits 3 - <<'EOF'\nq: C/3\nEOF");
     EXPECT_EQ(r.out, "q = (0.667,0)\n--stderr--\n");
+    r = Kvmath("eval --set C=1e-4940 --digits 6 - <<'EOF'\nq: C*1e4930*1e10\nEOF"); // numbers below the normal range too
+    EXPECT_EQ(r.out, "q = (1,0)\n--stderr--\n");
     r = Kvmath("eval - <<'EOF'\na: 1\nb: 1+\nEOF");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "--stderr--\nError: Incomplete expression (position:2,6).\n");
@@ -70,10 +66,7 @@ TEST_F(Cli, WriteReproducesTheExampleFileAndShowReadsItBack)
     TStringList lines({"X: Cos(C)", "Y: Sin(C)"});
     TMathModel example;
     example.Model = &lines;
-    example.CounterEnd = 99;
-    example.SetCounterResolution(100);
-    example.XAxisStart = example.YAxisStart = -1;
-    example.XAxisEnd = example.YAxisEnd = 1;
+    example.SetDesignDefaults();
     example.WriteToFile(In("library.mat"));
     auto bytes = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -123,6 +116,26 @@ TEST_F(Cli, MistakesGiveOneLineAndExitCodeTwo)
     }
     EXPECT_EQ(Kvmath("--help").code, 0);
     EXPECT_EQ(Kvmath("eval --help").code, 0);
+}
+
+// A .mat name means a model file: what is not one is an error, whatever its
+// first byte; a text model never holds NUL bytes.
+TEST_F(Cli, ModelFilesAreKnownByTheirNameAndTextsHoldNoNul)
+{
+    std::ofstream(In("empty.mat"), std::ios::binary).flush();
+    std::ofstream(In("zeros.mat"), std::ios::binary) << std::string(40, '\0');
+    std::ofstream(In("nul.txt"), std::ios::binary) << std::string("a: 1\0\nb: 2\n", 12);
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {{"empty.mat", "Invalid stream format"},
+                 {"zeros.mat", "Invalid stream format"},
+                 {"nul.txt", "a text model holds no NUL character (line 1)"}};
+    for (const auto& c : cases) {
+        const TRun r = Kvmath("show " + In(c.file));
+        EXPECT_EQ(r.code, 2) << c.file;
+        EXPECT_EQ(r.out, "--stderr--\nkvmath: " + In(c.file) + ": " + c.error + "\n") << c.file;
+    }
 }
 
 } // namespace

@@ -231,6 +231,58 @@ TEST(Compiler, MissingNegFunctionIsABuildError)
     EXPECT_EQ(m.Add("a: -2").Status(), scOk);
 }
 
+TComplex NoArguments() { return Complex(1.0L, 0.0L); }
+
+// Whatever the host registers, a text that builds with status 0 is code the
+// machine can run: what it cannot run is a build error at the offending place.
+TEST(Compiler, HostRegistrationsThatCannotRunAreBuildErrors)
+{
+    TModel m;
+    delete m.Evaluator.Functions().Items(0);
+    m.Evaluator.Functions().Add("NEG", 2, ComplexSum);
+    m.Evaluator.Functions().Add("Zero", 0, NoArguments);
+    m.Evaluator.Functions().Add("Five", 5, TFunctionProc());
+    const struct {
+        const char* text;
+        int32_t status, position;
+    } cases[] = {
+        {"a: -x", scFunctionNotDefined, 5},
+        {"a: -(1)", scFunctionNotDefined, 7},
+        {"a: -2", scOk, 0},
+        {"a: Zero(1)", scTooManyParams, 8},
+        {"a: Five(1;2;3;4;5)", scFunctionNotDefined, 8},
+    };
+    for (const auto& c : cases) {
+        TEquation& eq = m.Add(c.text);
+        EXPECT_EQ(eq.Status(), c.status) << c.text;
+        if (c.status != scOk) {
+            EXPECT_EQ(eq.Position(), c.position) << c.text;
+        }
+    }
+}
+
+// A comment between the two characters of "<=" keeps them apart, and a
+// comment mark is never the first character of an operator.
+TEST(Compiler, TwoCharacterOperatorsAreTwoAcceptedCharacters)
+{
+    TModel m;
+    EXPECT_EQ(TModel::Code(m.Add("a: 1<=2")), "1 2 <=");
+    EXPECT_EQ(m.Add("a: 1<{c}=2").Status(), scSymbolNotAllowed);
+    EXPECT_EQ(m.Add("a: 1<>=2").Status(), scOperatorNotDefined);
+    m.Evaluator.SetOpenComment('<');
+    m.Evaluator.SetCloseComment('>');
+    const struct {
+        const char* text;
+        int32_t position;
+    } misread[] = {{"a: <note>=1", 10}, {"a: 2*<c>=3", 9}};
+    for (const auto& c : misread) {
+        TEquation& eq = m.Add(c.text);
+        EXPECT_EQ(eq.Status(), scSymbolNotAllowed) << c.text;
+        EXPECT_EQ(eq.Position(), c.position) << c.text;
+    }
+    EXPECT_EQ(TModel::Code(m.Add("a: 1 <note>+ 2")), "1 2 +");
+}
+
 TEST(Compiler, OperatorStackRefusesMoreThanTenPendingLevels)
 {
     TModel m;

@@ -1,6 +1,7 @@
+#include "ScratchFolder.h"
 #include "app/document/MathModel.h"
 #include "kvMath/evaluator/Evaluator.h"
-#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/component/ComponentStream.h"
 #include "kvMath/stream/Extended.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"
@@ -15,25 +16,17 @@
 #include <limits>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder per test, removed afterwards.
 class DocumentFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Dir = fs::temp_directory_path() /
-              ("kvmath-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-        Model.Model = &Lines;
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { Model.Model = &Lines; }
 
-    std::string Path(const char* name = "model.mat") const { return (Dir / name).string(); }
+    std::string Path(const char* name = "model.mat") const { return Dir / name; }
 
     static std::string Slurp(const std::string& path)
     {
@@ -66,19 +59,13 @@ protected:
 
     void SetExample()
     {
-        Model.CounterStart = 0;
-        Model.CounterEnd = 99;
-        Model.SetCounterResolution(100);
-        Model.XAxisStart = -1;
-        Model.XAxisEnd = 1;
-        Model.YAxisStart = -1;
-        Model.YAxisEnd = 1;
+        Model.SetDesignDefaults();
         Lines.Clear();
         Lines.Add("X: Cos(C)");
         Lines.Add("Y: Sin(C)");
     }
 
-    fs::path Dir;
+    TScratchFolder Dir;
     TStringList Lines;
     TMathModel Model;
 };
@@ -179,26 +166,23 @@ TEST_F(DocumentFile, RoundTripsAreByteIdentical)
 {
     const long double max = std::numeric_limits<long double>::max();
     const long double denormal = std::numeric_limits<long double>::denorm_min();
+    // Values in file order: CounterStart, CounterEnd, CounterResolution, then the axes.
     const struct {
-        long double values[6];
-        int32_t resolution;
+        long double values[7];
         std::vector<std::string> lines;
     } documents[] = {
-        {{0, 0, 0, 0, 0, 0}, 0, {}},
-        {{-1.5L, -99, -1e-300L, -7, -1e4000L, -3}, -2147483647, {"a: 1", "", "b: 2"}},
-        {{max, -max, denormal, -denormal, 1.0L / 3, std::numeric_limits<long double>::min()}, 2147483647,
+        {{0, 0, 0, 0, 0, 0, 0}, {}},
+        {{-1.5L, -99, -2147483647, -1e-300L, -7, -1e4000L, -3}, {"a: 1", "", "b: 2"}},
+        {{max, -max, 2147483647, denormal, -denormal, 1.0L / 3, std::numeric_limits<long double>::min()},
          {std::string(255, 'x'), std::string(256, 'y'), std::string(70000, 'z')}},
-        {{3.14159265358979323851L, 1e-4950L, 1e4931L, 0.1L, 100, 1}, 32768, {"\x01\xff{}", " "}},
+        {{3.14159265358979323851L, 1e-4950L, 32768, 1e4931L, 0.1L, 100, 1}, {"\x01\xff{}", " "}},
     };
     for (const auto& d : documents) {
         TStringList lines(d.lines);
         TMathModel model;
         model.Model = &lines;
-        long double* fields[] = {&model.CounterStart, &model.CounterEnd, &model.XAxisStart,
-                                 &model.XAxisEnd,     &model.YAxisStart, &model.YAxisEnd};
-        for (int i = 0; i < 6; ++i)
-            *fields[i] = d.values[i];
-        model.SetCounterResolution(d.resolution);
+        for (std::size_t i = 0; i < TMathModel::Settings.size(); ++i)
+            model.SetValue(TMathModel::Settings[i], d.values[i]);
         const std::string first = Written(model);
 
         TStringList readLines;
@@ -206,13 +190,40 @@ TEST_F(DocumentFile, RoundTripsAreByteIdentical)
         read.Model = &readLines;
         read.ReadFromFile(Path("written.mat"));
         EXPECT_EQ(readLines.Lines(), d.lines);
-        EXPECT_EQ(read.CounterResolution(), d.resolution);
-        const long double* readFields[] = {&read.CounterStart, &read.CounterEnd, &read.XAxisStart,
-                                           &read.XAxisEnd,     &read.YAxisStart, &read.YAxisEnd};
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(*readFields[i], d.values[i]) << i;
+        EXPECT_EQ(read.CounterResolution(), static_cast<int32_t>(d.values[2]));
+        for (std::size_t i = 0; i < TMathModel::Settings.size(); ++i)
+            EXPECT_EQ(read.Value(TMathModel::Settings[i]), d.values[i]) << TMathModel::Settings[i].Name;
         EXPECT_EQ(Written(read), first);
     }
+}
+
+// Settings fields and options convert their texts by the setting's type, and
+// report what does not convert in the application's words.
+TEST(ModelSettings, TextsConvertByTheSettingsType)
+{
+    const TModelSetting& start = TMathModel::Settings[0];
+    const TModelSetting& resolution = TMathModel::Settings[2];
+    ASSERT_TRUE(resolution.Integer);
+    const struct {
+        const TModelSetting& setting;
+        const char* text;
+        char separator;
+        bool ok;
+        long double value;
+    } cases[] = {
+        {start, "1,5e-3", ',', true, 1.5e-3L}, {start, "-2", '.', true, -2},       {start, "abc", '.', false, 0},
+        {start, "1.5", ',', false, 0},         {resolution, "100", '.', true, 100}, {resolution, "-7", ',', true, -7},
+        {resolution, "1e3", '.', false, 0},    {resolution, "1.0", '.', false, 0},  {resolution, "2147483648", '.', false, 0},
+    };
+    for (const auto& c : cases) {
+        long double v = 0;
+        EXPECT_EQ(ParseSetting(c.setting, c.text, v, c.separator), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    EXPECT_EQ(FormatSetting(start, 0.5L, 15, ','), "0,5");
+    EXPECT_EQ(FormatSetting(resolution, 100), "100");
+    EXPECT_EQ(ConversionError(start, "abc"), "'abc' is not a valid floating point value");
+    EXPECT_EQ(ConversionError(resolution, "1.5"), "'1.5' is not a valid integer value");
 }
 
 TEST(Extended, EncodingStatesTheX87Format)
@@ -346,7 +357,7 @@ TEST_F(DocumentFile, FileErrorsNameThePath)
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file " + Path("missing.mat"));
     }
-    const std::string nowhere = (Dir / "no-such-folder" / "m.mat").string();
+    const std::string nowhere = (Dir.Path() / "no-such-folder" / "m.mat").string();
     try {
         Model.WriteToFile(nowhere);
         ADD_FAILURE();
@@ -360,7 +371,7 @@ TEST_F(DocumentFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile)
     fs::create_directory(Path("taken.mat")); // a folder where the file should go
     EXPECT_THROW(Model.WriteToFile(Path("taken.mat")), EFCreateError);
     EXPECT_TRUE(fs::is_directory(Path("taken.mat")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DocumentFile, SaveOverAnExistingFileKeepsItsPermissions)
@@ -372,6 +383,67 @@ TEST_F(DocumentFile, SaveOverAnExistingFileKeepsItsPermissions)
     EXPECT_EQ(Slurp(Path()), File(ExampleRecords));
     EXPECT_EQ(fs::status(Path()).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Saving through a link replaces what the link points at; the link stays a link.
+TEST_F(DocumentFile, SaveThroughALinkWritesItsTarget)
+{
+    SetExample();
+    fs::create_directory(Path("real"));
+    Spit(Path("real/model.mat"), "old");
+    fs::create_symlink("real/model.mat", Path("link.mat"));
+    fs::create_symlink("link.mat", Path("chain.mat"));
+    fs::create_symlink("real/new.mat", Path("dangling.mat"));
+    for (const char* name : {"link.mat", "chain.mat", "dangling.mat"}) {
+        Model.WriteToFile(Path(name));
+        EXPECT_TRUE(fs::is_symlink(Path(name))) << name;
+        EXPECT_EQ(Slurp(Path(name)), File(ExampleRecords)) << name;
+    }
+    EXPECT_EQ(Slurp(Path("real/model.mat")), File(ExampleRecords));
+    fs::create_symlink("loop.mat", Path("loop.mat"));
+    EXPECT_THROW(Model.WriteToFile(Path("loop.mat")), EFCreateError);
+}
+
+// Runs a step without the super-user's right to write anywhere, so that folder
+// permissions apply to the test as they do to a user.
+template <class TStep>
+void AsOrdinaryUser(TStep step)
+{
+    struct TDropped {
+        const bool Root = ::geteuid() == 0;
+        TDropped()
+        {
+            if (Root && ::seteuid(65534) != 0)
+                throw std::runtime_error("cannot drop the super-user's rights");
+        }
+        ~TDropped()
+        {
+            if (Root && ::seteuid(0) != 0)
+                std::abort();
+        }
+    } dropped;
+    step();
+}
+
+// A folder that takes no new file: a writable file is overwritten in place once
+// the content is ready; a read-only one is refused and left as it was.
+TEST_F(DocumentFile, FolderThatTakesNoNewFileStillSavesAWritableFile)
+{
+    SetExample();
+    fs::permissions(Dir.Path(), fs::perms::all);
+    Spit(Path("writable.mat"), "old");
+    Spit(Path("readonly.mat"), "old");
+    fs::permissions(Path("writable.mat"), fs::perms::all);
+    fs::permissions(Path("readonly.mat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    AsOrdinaryUser([&] {
+        Model.WriteToFile(Path("writable.mat"));
+        EXPECT_THROW(Model.WriteToFile(Path("readonly.mat")), EFCreateError);
+    });
+    EXPECT_EQ(Slurp(Path("writable.mat")), File(ExampleRecords));
+    EXPECT_EQ(Slurp(Path("readonly.mat")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST(ComponentStream, EvaluatorStoresOnlySyntaxCharactersThatDifferFromTheirDefaults)

@@ -1,4 +1,4 @@
-#include "tools/kvmath/ImageCanvas.h"
+#include "app/plot/ImageCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ int Lit(const TImageCanvas& canvas)
     int count = 0;
     for (int y = 0; y < canvas.ClientHeight(); ++y)
         for (int x = 0; x < canvas.ClientWidth(); ++x)
-            count += canvas.Image().pixel(x, y) != qRgb(0, 0, 0);
+            count += canvas.Pixel(x, y) != OpaquePixel(0, 0, 0);
     return count;
 }
 
@@ -19,12 +19,12 @@ TEST(ImageCanvas, LineLeavesItsEndPixelForTheNextSegment)
     canvas.SetPenColor(0x0000FF); // red in the lowest byte
     canvas.MoveTo(0, 1);
     canvas.LineTo(3, 1);
-    EXPECT_EQ(canvas.Image().pixel(0, 1), qRgb(255, 0, 0));
-    EXPECT_EQ(canvas.Image().pixel(2, 1), qRgb(255, 0, 0));
-    EXPECT_EQ(canvas.Image().pixel(3, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(canvas.Pixel(0, 1), OpaquePixel(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(2, 1), OpaquePixel(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(3, 1), OpaquePixel(0, 0, 0));
     canvas.SetPenColor(0xFF0000);
     canvas.LineTo(3, 3);
-    EXPECT_EQ(canvas.Image().pixel(3, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.Pixel(3, 1), OpaquePixel(0, 0, 255));
     EXPECT_EQ(Lit(canvas), 5);
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 
 TEST(NumberText, GeneralFormatFollowsTheRules)
 {
@@ -41,19 +44,45 @@ TEST(NumberText, GeneralFormatFollowsTheRules)
 
 TEST(NumberText, ParseNumberTakesWholeDecimalTextsOnly)
 {
-    long double v = 7;
+    const long double denormal = 1e-4940L;
     const struct {
         const char* text;
+        char separator;
         bool ok;
         long double value;
-    } cases[] = {{"1.5", true, 1.5L},  {"-2e3", true, -2000}, {"+4", true, 4}, {".25", true, 0.25L},
-                 {"", false, 0},       {"1,5", false, 0},     {"1.5x", false, 0}, {"inf", false, 0},
-                 {"1e99999", false, 0}, {"+-1", false, 0},    {" 1", false, 0}};
+    } cases[] = {
+        {"1.5", '.', true, 1.5L},     {"-2e3", '.', true, -2000},  {"+4", '.', true, 4},
+        {".25", '.', true, 0.25L},    {"5.", '.', true, 5},        {"1E-2", '.', true, 0.01L},
+        {"1e-4940", '.', true, denormal}, {"1e-99999", '.', true, 0}, {"1,5", ',', true, 1.5L},
+        {"0.1", '.', true, 0.1L},     {"", '.', false, 0},         {"1,5", '.', false, 0},
+        {"1.5", ',', false, 0},       {"1.5x", '.', false, 0},     {"inf", '.', false, 0},
+        {"nan", '.', false, 0},       {"0x10", '.', false, 0},     {"1e99999", '.', false, 0},
+        {"+-1", '.', false, 0},       {" 1", '.', false, 0},       {"1 ", '.', false, 0},
+        {".", '.', false, 0},         {"1e", '.', false, 0},       {"e5", '.', false, 0},
+        {"1e+", '.', false, 0},       {"-", '.', false, 0},
+    };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseNumber(c.text, v), c.ok) << c.text;
-        if (c.ok)
-            EXPECT_EQ(v, c.value) << c.text;
+        long double v = 7;
+        EXPECT_EQ(ParseNumber(c.text, v, c.separator), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : 7) << c.text;
     }
+}
+
+// Views into longer text, and texts that end where their memory ends: nothing
+// past the view is read (the sanitizer build catches a read beyond the buffer).
+TEST(NumberText, ParseNumberReadsOnlyItsView)
+{
+    long double v = 0;
+    const std::string digits = "12345";
+    EXPECT_TRUE(ParseNumber(std::string_view(digits).substr(0, 2), v));
+    EXPECT_EQ(v, 12);
+    for (const char* word : {"inf", "nan", "Infinity", "1e5"}) {
+        const std::size_t n = std::strlen(word);
+        const std::unique_ptr<char[]> exact(new char[n]);
+        std::memcpy(exact.get(), word, n);
+        ParseNumber(std::string_view(exact.get(), n), v);
+    }
+    EXPECT_EQ(v, 1e5L);
 }
 
 TEST(NumberText, ErrorBoxAppendsAPeriodOnlyWhereNeeded)

@@ -37,10 +37,7 @@ protected:
     {
         Document.Model = &Lines;
         BindModelVariables(Evaluator, Document);
-        Document.CounterEnd = 99;
-        Document.SetCounterResolution(100);
-        Document.XAxisStart = Document.YAxisStart = -1;
-        Document.XAxisEnd = Document.YAxisEnd = 1;
+        Document.SetDesignDefaults();
     }
 
     // Runs the plot command; returns the error's message, or "" when none.

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "kvMath/core/Names.h"
 #include "kvMath/builtins/Constants.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,23 @@ TEST(Registry, IndexOfIgnoresCaseAndFindsTheFirst)
     e.Constants().Add("pi", 3, 0);
     EXPECT_EQ(e.Constants().Count(), 3);
     EXPECT_EQ(e.Constants().IndexOf("pi"), 1);
+}
+
+TEST(Names, LettersOfWindows1252FoldToo)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"abc", "ABC", true},          {"\xC9t\xE9", "\xE9T\xC9", true}, // Été
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},            // ŠŒŽŸ
+        {"\xD7", "\xF7", false},        // the multiplication and division signs are no letters
+        {"\xDF", "\xFF", false},        // ß has no upper case of its own
+        {"a", "\xE1", false},         {"ab", "a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(Registry, DestroyedItemLeavesItsListAndClearEmptiesIt)

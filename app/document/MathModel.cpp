@@ -2,7 +2,7 @@
 
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"
-#include "kvMath/stream/ResourceFile.h"
+#include "kvMath/component/ResourceFile.h"
 #include "kvMath/stream/StreamErrors.h"
 #include "kvMath/stream/Writer.h"
 
@@ -10,40 +10,34 @@
 
 namespace {
 
-// The float properties in the order the file lists them (CounterResolution
-// stands between the second and the third).
-struct TFloatProperty {
-    const char* Name;
-    long double TMathModel::*Field;
-};
-
-constexpr TFloatProperty CounterFloats[] = {
-    {"CounterStart", &TMathModel::CounterStart},
-    {"CounterEnd", &TMathModel::CounterEnd},
-};
-
-constexpr TFloatProperty AxisFloats[] = {
-    {"XAxisStart", &TMathModel::XAxisStart},
-    {"XAxisEnd", &TMathModel::XAxisEnd},
-    {"YAxisStart", &TMathModel::YAxisStart},
-    {"YAxisEnd", &TMathModel::YAxisEnd},
-};
-
-// The integer that stands for "no default value" and is never written.
+// The resolution value that stands for "no default value" and is never written.
 constexpr int32_t NoDefault = INT32_MIN;
 
-template <std::size_t N>
-void WriteFloats(TWriter& writer, const TMathModel& model, const TFloatProperty (&properties)[N])
+} // namespace
+
+const std::array<TModelSetting, 7> TMathModel::Settings = {{
+    {"CounterStart", "C_start", false, 0, &TMathModel::CounterStart},
+    {"CounterEnd", "C_end", false, 99, &TMathModel::CounterEnd},
+    {"CounterResolution", "C_resol", true, 100, &TMathModel::FCounterResolutionValue},
+    {"XAxisStart", "X_start", false, -1, &TMathModel::XAxisStart},
+    {"XAxisEnd", "X_end", false, 1, &TMathModel::XAxisEnd},
+    {"YAxisStart", "Y_start", false, -1, &TMathModel::YAxisStart},
+    {"YAxisEnd", "Y_end", false, 1, &TMathModel::YAxisEnd},
+}};
+
+void TMathModel::SetValue(const TModelSetting& setting, long double value)
 {
-    for (const TFloatProperty& p : properties) {
-        if (model.*p.Field == 0) // -0 counts as zero too
-            continue;
-        writer.WritePropertyName(p.Name);
-        writer.WriteFloat(model.*p.Field);
-    }
+    if (setting.Integer)
+        SetCounterResolution(static_cast<int32_t>(value));
+    else
+        this->*setting.Field = value;
 }
 
-} // namespace
+void TMathModel::SetDesignDefaults()
+{
+    for (const TModelSetting& setting : Settings)
+        SetValue(setting, setting.Design);
+}
 
 void TMathModel::SetCounterResolution(int32_t value)
 {
@@ -64,15 +58,20 @@ void TMathModel::ReadFromFile(const std::string& path) { ReadComponentResFile(pa
 
 void TMathModel::ReadFromStream(std::istream& in) { ReadComponentRes(in, *this); }
 
+void TMathModel::WriteToStream(std::ostream& out) const { WriteComponentRes(out, *this); }
+
 void TMathModel::WriteProperties(TWriter& writer) const
 {
     TComponent::WriteProperties(writer);
-    WriteFloats(writer, *this, CounterFloats);
-    if (FCounterResolution != NoDefault) {
-        writer.WritePropertyName("CounterResolution");
-        writer.WriteInteger(FCounterResolution);
+    for (const TModelSetting& setting : Settings) {
+        if (setting.Integer ? FCounterResolution == NoDefault : Value(setting) == 0) // -0 counts as zero too
+            continue;
+        writer.WritePropertyName(setting.Name);
+        if (setting.Integer)
+            writer.WriteInteger(FCounterResolution);
+        else
+            writer.WriteFloat(Value(setting));
     }
-    WriteFloats(writer, *this, AxisFloats);
     if (!Model || Model->Count() == 0)
         return;
     writer.WritePropertyName("Model.Strings");
@@ -82,33 +81,23 @@ void TMathModel::WriteProperties(TWriter& writer) const
     writer.WriteListEnd();
 }
 
-long double* TMathModel::FloatProperty(const std::string& name)
-{
-    for (const TFloatProperty& p : CounterFloats) {
-        if (SameText(name, p.Name))
-            return &(this->*p.Field);
-    }
-    for (const TFloatProperty& p : AxisFloats) {
-        if (SameText(name, p.Name))
-            return &(this->*p.Field);
-    }
-    return nullptr;
-}
-
 void TMathModel::ReadProperty(std::span<const std::string> path, TReader& reader)
 {
     const std::string& name = path.front();
-    if (long double* field = FloatProperty(name)) {
+    for (const TModelSetting& setting : Settings) {
+        if (!SameText(name, setting.Name))
+            continue;
         RequireLeaf(path);
-        *field = reader.ReadFloat();
-    } else if (SameText(name, "CounterResolution")) {
-        RequireLeaf(path);
-        SetCounterResolution(reader.ReadInteger());
-    } else if (SameText(name, "Model")) {
-        ReadModel(path, reader);
-    } else {
-        TComponent::ReadProperty(path, reader);
+        if (setting.Integer)
+            SetCounterResolution(reader.ReadInteger());
+        else
+            this->*setting.Field = reader.ReadFloat();
+        return;
     }
+    if (SameText(name, "Model"))
+        ReadModel(path, reader);
+    else
+        TComponent::ReadProperty(path, reader);
 }
 
 // "Model.Strings" replaces the lines; a record for the list object itself is

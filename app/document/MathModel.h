@@ -1,11 +1,14 @@
 #pragma once
 
-#include "kvMath/core/Component.h"
+#include "app/document/ModelSettings.h"
+#include "kvMath/component/Component.h"
 #include "kvMath/core/Strings.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <ostream>
 #include <string>
 
 // One math model: the counter range and resolution of the plot, the limits of its
@@ -17,7 +20,14 @@ public:
 
     const char* ClassName() const override { return "TMathModel"; }
 
-    // Saved settings
+    // The saved settings in file order; every list of them is driven from here.
+    static const std::array<TModelSetting, 7> Settings;
+    long double Value(const TModelSetting& setting) const { return this->*setting.Field; }
+    // The resolution takes a value in the 32-bit integer range (ParseSetting's).
+    void SetValue(const TModelSetting& setting, long double value);
+    // The settings of a new model: counter 0 to 99 in 100 points, both axes -1 to 1.
+    void SetDesignDefaults();
+
     long double CounterStart = 0;
     long double CounterEnd = 0;
     long double XAxisStart = 0;
@@ -42,12 +52,12 @@ public:
     void WriteToFile(const std::string& path) const;
     void ReadFromFile(const std::string& path);
     void ReadFromStream(std::istream& in);
+    void WriteToStream(std::ostream& out) const;
 
     void WriteProperties(TWriter& writer) const override;
     void ReadProperty(std::span<const std::string> path, TReader& reader) override;
 
 private:
-    long double* FloatProperty(const std::string& name);
     void ReadModel(std::span<const std::string> path, TReader& reader);
 
     int32_t FCounterResolution = 0;

@@ -5,13 +5,7 @@
 
 void BindModelVariables(TkvMathEvaluator& evaluator, TMathModel& model)
 {
-    TVariables& v = evaluator.Variables();
-    v.Add("C", &model.Counter, nullptr);
-    v.Add("C_start", &model.CounterStart, nullptr);
-    v.Add("C_end", &model.CounterEnd, nullptr);
-    v.Add("C_resol", &model.CounterResolutionValue(), nullptr);
-    v.Add("X_start", &model.XAxisStart, nullptr);
-    v.Add("X_end", &model.XAxisEnd, nullptr);
-    v.Add("Y_start", &model.YAxisStart, nullptr);
-    v.Add("Y_end", &model.YAxisEnd, nullptr);
+    evaluator.Variables().Add(CounterVariable, &model.Counter, nullptr);
+    for (const TModelSetting& setting : TMathModel::Settings)
+        evaluator.Variables().Add(setting.Variable, &(model.*setting.Field), nullptr);
 }

@@ -28,7 +28,7 @@ int32_t RoundChecked(long double v)
 }
 
 // An equation's rounded value scaled into its colour byte, with 32-bit wrap-around.
-uint32_t Component(TEquation* equation, uint32_t scale)
+uint32_t ColourPart(TEquation* equation, uint32_t scale)
 {
     return equation ? static_cast<uint32_t>(RoundChecked(equation->EvaluateReal())) * scale : 0u;
 }
@@ -64,7 +64,7 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
     const long double xScale = Checked((canvas.ClientWidth() - 1.0L) / Checked(model.XAxisEnd - model.XAxisStart));
     const long double yScale = Checked((canvas.ClientHeight() - 1.0L) / Checked(model.YAxisEnd - model.YAxisStart));
     for (int32_t point = 1; point <= points; ++point) {
-        const uint32_t colour = Component(red, 1u) + Component(green, 256u) + Component(blue, 65536u);
+        const uint32_t colour = ColourPart(red, 1u) + ColourPart(green, 256u) + ColourPart(blue, 65536u);
         canvas.SetPenColor(static_cast<int32_t>(colour));
         const long double vx = x->EvaluateReal();
         const long double vy = y->EvaluateReal();

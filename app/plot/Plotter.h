@@ -8,5 +8,5 @@ class TMathModel;
 // CounterResolution points; at each point the equations X and Y give the
 // position and Red, Green and Blue the colour of the segment that ends there.
 // Failures raise errors (Exception and its descendants) with the messages the
-// error box shows; what was drawn before stays drawn.
+// error box shows, fixed texts of the system; what was drawn before stays drawn.
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas);

@@ -94,8 +94,7 @@ TComplex FnOdd(TComplex z) { return RealOnly(Truth(RoundToInt32(z.Real) & 1), z.
 // A linear congruential draw; the imaginary part is checked before the state moves.
 TComplex FnRand(TComplex z)
 {
-    if (z.Imag != 0)
-        throw EkvMathEvaluatorError("Number must be real");
+    RequireReal(z.Imag == 0);
     const uint32_t state = RandomDraws.Draw();
     const auto k = static_cast<uint32_t>((static_cast<uint64_t>(state) * 65000u) >> 32);
     return Complex(k * RandomScale * z.Real, 0.0L);

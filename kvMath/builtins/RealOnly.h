@@ -4,13 +4,19 @@
 #include "kvMath/core/Exception.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
+// Refuses an argument whose imaginary part is not exactly zero.
+inline void RequireReal(bool real)
+{
+    if (!real)
+        throw EkvMathEvaluatorError("Number must be real");
+}
+
 // The result of a built-in that needs real arguments: computed first (so a fault
 // of the computation wins), then refused when an imaginary part is not zero.
 inline TComplex RealOnly(TComplex result, bool real)
 {
     Fpu::Settle(result);
-    if (!real)
-        throw EkvMathEvaluatorError("Number must be real");
+    RequireReal(real);
     return result;
 }
 

@@ -1,21 +1,68 @@
 #include "kvMath/compiler/Compiler.h"
 
-#include "kvMath/compiler/Literal.h"
+#include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
+
+#include <iterator>
 
 namespace {
 
-// Class digit of the character that leaves the machine in each state 0..19.
-constexpr char StateClass[20] = {'1', '2', '1', '1', '2', '1', '1', '1', '1', '1',
-                                 '2', '1', '3', '3', '3', '3', '3', '3', '1', '1'};
+using TState = TCompiler::TState;
 
-constexpr uint8_t EndOfText = 20;
+// What the token gathered in a state is, interpreted when the state is left.
+enum class TToken : uint8_t { Pending, Name, Parameter, Operator, Identifier, Number };
+
+// The facts of one state: the class digit of a character accepted into it,
+// its token, and the error when the text ends in it (scOk: none).
+struct TStateFacts {
+    char Class;
+    TToken Token;
+    TStatusCode AtEnd;
+};
+
+// In the order of TState.
+constexpr TStateFacts Facts[] = {
+    {ccSymbol, TToken::Pending, scOk},                        // BeforeName: blanks and comments only
+    {ccIdentifier, TToken::Name, scIncompleteEquation},       // Name
+    {ccSymbol, TToken::Pending, scIncompleteEquation},        // AfterName
+    {ccSymbol, TToken::Pending, scIncompleteEquation},        // BeforeParameter
+    {ccIdentifier, TToken::Parameter, scIncompleteEquation},  // Parameter
+    {ccSymbol, TToken::Pending, scIncompleteEquation},        // AfterParameters
+    {ccSymbol, TToken::Pending, scIncompleteEquation},        // AfterParameter
+    {ccSymbol, TToken::Operator, scIncompleteExpression},     // Operand (after the colon: see EndChecks)
+    {ccSymbol, TToken::Pending, scOk},                        // AfterOperand
+    {ccSymbol, TToken::Pending, scIncompleteExpression},      // WordOperator
+    {ccIdentifier, TToken::Identifier, scOk},                 // Identifier
+    {ccSymbol, TToken::Pending, scIncompleteExpression},      // Sign
+    {ccNumber, TToken::Number, scOk},                         // Integer
+    {ccNumber, TToken::Pending, scNumberNotTyped},            // DecimalPoint
+    {ccNumber, TToken::Number, scOk},                         // Fraction
+    {ccNumber, TToken::Pending, scNumberNotTyped},            // ExponentMark
+    {ccNumber, TToken::Pending, scNumberNotTyped},            // ExponentSign
+    {ccNumber, TToken::Number, scOk},                         // Exponent
+    {ccSymbol, TToken::Number, scOk},                         // ImaginaryMark
+    {ccSymbol, TToken::Pending, scOk},                        // Closed
+};
+static_assert(std::size(Facts) == static_cast<std::size_t>(TState::End), "one row of facts per state");
+
+constexpr const TStateFacts& FactsOf(TState s) { return Facts[static_cast<std::size_t>(s)]; }
+
+// The states of the equation's head, before its colon.
+constexpr bool InHead(TState s) { return s < TState::Operand; }
+
+// Errors found because the text ended too early point just past its last character.
+constexpr bool EndsTooEarly(TStatusCode code)
+{
+    return code == scIdentifierNotDefined || code == scIncompleteEquation || code == scIncompleteExpression ||
+           code == scNumberNotTyped;
+}
 
 bool IsBlank(char c) { return c == ' '; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '.'; }
 bool IsSign(char c) { return c == '+' || c == '-'; }
+bool IsExponentMark(char c) { return c == 'e'; }
 
 bool IsOperatorChar(char c)
 {
@@ -27,9 +74,13 @@ bool IsOperatorChar(char c)
     }
 }
 
-bool IsTwoCharOperator(char previous, char c)
+bool StripSign(std::string& token)
 {
-    return (previous == '<' && c == '>') || (previous == '>' && c == '=') || (previous == '<' && c == '=');
+    if (token.empty() || !IsSign(token[0]))
+        return false;
+    const bool minus = token[0] == '-';
+    token.erase(0, 1);
+    return minus;
 }
 
 } // namespace
@@ -98,10 +149,13 @@ void TCompiler::FindGroups()
 
 bool TCompiler::Failed() const { return FEquation.FStatus != scOk; }
 
-void TCompiler::Fail(TLevel& l, int32_t code)
+// The one error funnel: the first error ends every level of the build.
+void TCompiler::Fail(TLevel& l, TStatusCode code)
 {
     FEquation.FStatus = code;
     FEquation.FPosition = static_cast<int32_t>(l.Start) + l.Pos;
+    if (EndsTooEarly(code) && FEquation.FPosition == static_cast<int32_t>(FText.size()))
+        ++FEquation.FPosition; // the error is the missing text after the last character
     l.Pos = l.Length;
 }
 
@@ -110,7 +164,7 @@ void TCompiler::Emit(uint8_t kind, int32_t index, long double value) { FEquation
 void TCompiler::SkipComment(TLevel& l)
 {
     int depth = 1;
-    FEquation.FCharClasses += '0';
+    FEquation.FCharClasses += ccRemark;
     while (l.Pos < l.Length && depth > 0) {
         ++l.Pos;
         const char c = CharAt(l, l.Pos);
@@ -118,7 +172,7 @@ void TCompiler::SkipComment(TLevel& l)
             ++depth;
         else if (c == FCloseComment)
             --depth;
-        FEquation.FCharClasses += '0';
+        FEquation.FCharClasses += ccRemark;
     }
 }
 
@@ -139,140 +193,187 @@ bool TCompiler::Advance(TLevel& l)
 }
 
 // Applies the row of the current state: the first test that holds wins.
+// True when a group was opened.
 bool TCompiler::Dispatch(TLevel& l, char c)
 {
     switch (l.State) {
-    case 0:
-        if (IsBlank(c)) Transition(l, 0, c);
-        else if (IsLetter(c)) Transition(l, 1, c);
-        else Fail(l, scInvalidIdentifier);
+    case TState::Operand:
+    case TState::Sign:
+        return OperandRow(l, c);
+    case TState::AfterOperand:
+    case TState::WordOperator:
+        AfterOperandRow(l, c);
         return false;
-    case 1:
-        if (IsNameChar(c)) Transition(l, 1, c);
-        else if (IsBlank(c)) Transition(l, 2, c);
-        else if (c == FOpen) Transition(l, 3, c);
-        else if (c == ':') Colon(l, c);
-        else Fail(l, scInvalidIdentifier);
+    case TState::Identifier:
+        return IdentifierRow(l, c);
+    case TState::Integer:
+    case TState::DecimalPoint:
+    case TState::Fraction:
+    case TState::ExponentMark:
+    case TState::ExponentSign:
+    case TState::Exponent:
+        NumberRow(l, c);
         return false;
-    case 2:
-    case 5:
-        if (IsBlank(c)) Transition(l, l.State, c);
-        else if (c == ':') Colon(l, c);
-        else Fail(l, scColonRequired);
+    case TState::ImaginaryMark:
+    case TState::Closed:
+        if (!FollowOperand(l, c))
+            Fail(l, scInvalidOperator);
         return false;
-    case 3:
-        if (IsBlank(c)) Transition(l, 3, c);
-        else if (IsLetter(c)) Transition(l, 4, c);
-        else Fail(l, scInvalidIdentifier);
-        return false;
-    case 4:
-        if (IsNameChar(c)) Transition(l, 4, c);
-        else if (c == FSeparator) Transition(l, 3, c);
-        else if (c == FClose) Transition(l, 5, c);
-        else if (IsBlank(c)) Transition(l, 6, c);
-        else Fail(l, scInvalidIdentifier);
-        return false;
-    case 6:
-        if (IsBlank(c)) Transition(l, 6, c);
-        else if (c == FSeparator) Transition(l, 3, c);
-        else if (c == FClose) Transition(l, 5, c);
-        else Fail(l, scBadParameterList);
-        return false;
-    case 7:
-        if (IsBlank(c)) Transition(l, 7, c);
-        else if (l.Pos >= 2 && IsTwoCharOperator(CharAt(l, l.Pos - 1), c)) Transition(l, 7, c);
-        else if (c == FOpen) return Group(l, 1, TGroupKind::Plain, false, 0, 0);
-        else if (IsLetter(c)) Transition(l, 10, c);
-        else if (IsSign(c)) Transition(l, 11, c);
-        else if (IsDigit(c)) Transition(l, 12, c);
-        else if (c == FDecimalPoint) Transition(l, 13, c);
-        else Fail(l, scSymbolNotAllowed);
-        return false;
-    case 8:
-        if (IsBlank(c)) Transition(l, 8, c);
-        else if (IsOperatorChar(c)) Transition(l, 7, c);
-        else if (c == FSeparator) NextArgument(l, c);
-        else if (IsLetter(c)) Transition(l, 9, c);
-        else Fail(l, scInvalidOperator);
-        return false;
-    case 9:
-        if (IsNameChar(c)) Transition(l, 9, c);
-        else if (IsBlank(c)) Transition(l, 7, c);
-        else Fail(l, scInvalidOperator);
-        return false;
-    case 10:
-        if (IsNameChar(c)) Transition(l, 10, c);
-        else if (IsOperatorChar(c)) Transition(l, 7, c);
-        else if (c == FSeparator) NextArgument(l, c);
-        else if (IsBlank(c)) Transition(l, 8, c);
-        else if (c == FOpen) return Call(l);
-        else Fail(l, scInvalidIdentifier);
-        return false;
-    case 11:
-        if (IsLetter(c)) Transition(l, 10, c);
-        else if (IsDigit(c)) Transition(l, 12, c);
-        else if (c == FDecimalPoint) Transition(l, 13, c);
-        else if (c == FOpen) return SignedGroup(l);
-        else Fail(l, scSymbolNotAllowed);
-        return false;
-    case 12:
-        if (IsDigit(c)) Transition(l, 12, c);
-        else if (c == FDecimalPoint) Transition(l, 13, c);
-        else if (c == 'e') Transition(l, 15, c);
-        else if (c == FImaginary) Transition(l, 18, c);
-        else if (IsOperatorChar(c)) Transition(l, 7, c);
-        else if (c == FSeparator) NextArgument(l, c);
-        else if (IsBlank(c)) Transition(l, 8, c);
-        else Fail(l, scInvalidNumber);
-        return false;
-    case 13:
-        if (IsDigit(c)) Transition(l, 14, c);
-        else Fail(l, scInvalidNumber);
-        return false;
-    case 14:
-        if (IsDigit(c)) Transition(l, 14, c);
-        else if (c == 'e') Transition(l, 15, c);
-        else if (c == FImaginary) Transition(l, 18, c);
-        else if (IsOperatorChar(c)) Transition(l, 7, c);
-        else if (c == FSeparator) NextArgument(l, c);
-        else if (IsBlank(c)) Transition(l, 8, c);
-        else Fail(l, scInvalidNumber);
-        return false;
-    case 15:
-        if (IsSign(c)) Transition(l, 16, c);
-        else if (IsDigit(c)) Transition(l, 17, c);
-        else Fail(l, scInvalidExponent);
-        return false;
-    case 16:
-        if (IsDigit(c)) Transition(l, 17, c);
-        else Fail(l, scInvalidExponent);
-        return false;
-    case 17:
-        if (IsDigit(c)) Transition(l, 17, c);
-        else if (c == FImaginary) Transition(l, 18, c);
-        else if (IsOperatorChar(c)) Transition(l, 7, c);
-        else if (c == FSeparator) NextArgument(l, c);
-        else if (IsBlank(c)) Transition(l, 8, c);
-        else Fail(l, scInvalidExponent);
-        return false;
-    default: // 18, 19: after an imaginary mark or a closing parenthesis
-        if (IsOperatorChar(c)) Transition(l, 7, c);
-        else if (c == FSeparator) NextArgument(l, c);
-        else if (IsBlank(c)) Transition(l, 8, c);
-        else Fail(l, scInvalidOperator);
+    default:
+        HeadRow(l, c);
         return false;
     }
 }
 
-void TCompiler::Transition(TLevel& l, uint8_t next, char c)
+// The equation's name, its parameter list and the colon.
+void TCompiler::HeadRow(TLevel& l, char c)
+{
+    switch (l.State) {
+    case TState::BeforeName:
+        if (IsBlank(c)) Transition(l, TState::BeforeName, c);
+        else if (IsLetter(c)) Transition(l, TState::Name, c);
+        else Fail(l, scInvalidIdentifier);
+        break;
+    case TState::Name:
+        if (IsNameChar(c)) Transition(l, TState::Name, c);
+        else if (IsBlank(c)) Transition(l, TState::AfterName, c);
+        else if (c == FOpen) Transition(l, TState::BeforeParameter, c);
+        else if (c == ':') Colon(l, c);
+        else Fail(l, scInvalidIdentifier);
+        break;
+    case TState::AfterName:
+    case TState::AfterParameters:
+        if (IsBlank(c)) Transition(l, l.State, c);
+        else if (c == ':') Colon(l, c);
+        else Fail(l, scColonRequired);
+        break;
+    case TState::BeforeParameter:
+        if (IsBlank(c)) Transition(l, TState::BeforeParameter, c);
+        else if (IsLetter(c)) Transition(l, TState::Parameter, c);
+        else Fail(l, scInvalidIdentifier);
+        break;
+    case TState::Parameter:
+        if (IsNameChar(c)) Transition(l, TState::Parameter, c);
+        else if (c == FSeparator) Transition(l, TState::BeforeParameter, c);
+        else if (c == FClose) Transition(l, TState::AfterParameters, c);
+        else if (IsBlank(c)) Transition(l, TState::AfterParameter, c);
+        else Fail(l, scInvalidIdentifier);
+        break;
+    default: // AfterParameter
+        if (IsBlank(c)) Transition(l, TState::AfterParameter, c);
+        else if (c == FSeparator) Transition(l, TState::BeforeParameter, c);
+        else if (c == FClose) Transition(l, TState::AfterParameters, c);
+        else Fail(l, scBadParameterList);
+        break;
+    }
+}
+
+// Where an operand starts, possibly after its sign.
+bool TCompiler::OperandRow(TLevel& l, char c)
+{
+    if (l.State == TState::Operand) {
+        if (IsBlank(c)) Transition(l, TState::Operand, c);
+        else if (IsTwoCharOperator(l, c)) Transition(l, TState::Operand, c);
+        else if (c == FOpen) return Group(l, TCallee{}, false);
+        else if (IsLetter(c)) Transition(l, TState::Identifier, c);
+        else if (IsSign(c)) Transition(l, TState::Sign, c);
+        else if (IsDigit(c)) Transition(l, TState::Integer, c);
+        else if (c == FDecimalPoint) Transition(l, TState::DecimalPoint, c);
+        else Fail(l, scSymbolNotAllowed);
+        return false;
+    }
+    if (IsLetter(c)) Transition(l, TState::Identifier, c);
+    else if (IsDigit(c)) Transition(l, TState::Integer, c);
+    else if (c == FDecimalPoint) Transition(l, TState::DecimalPoint, c);
+    else if (c == FOpen) return Group(l, TCallee{}, l.Token[0] == '-');
+    else Fail(l, scSymbolNotAllowed);
+    return false;
+}
+
+// After an operand and a blank: an operator, a separator, or a word operator.
+void TCompiler::AfterOperandRow(TLevel& l, char c)
+{
+    if (l.State == TState::AfterOperand) {
+        if (IsBlank(c)) Transition(l, TState::AfterOperand, c);
+        else if (IsOperatorChar(c)) Transition(l, TState::Operand, c);
+        else if (c == FSeparator) NextArgument(l, c);
+        else if (IsLetter(c)) Transition(l, TState::WordOperator, c);
+        else Fail(l, scInvalidOperator);
+        return;
+    }
+    if (IsNameChar(c)) Transition(l, TState::WordOperator, c);
+    else if (IsBlank(c)) Transition(l, TState::Operand, c);
+    else Fail(l, scInvalidOperator);
+}
+
+bool TCompiler::IdentifierRow(TLevel& l, char c)
+{
+    if (IsNameChar(c)) Transition(l, TState::Identifier, c);
+    else if (FollowOperand(l, c)) return false;
+    else if (c == FOpen) return Call(l);
+    else Fail(l, scInvalidIdentifier);
+    return false;
+}
+
+// Digits, a decimal point, an exponent and the imaginary mark, in that order.
+void TCompiler::NumberRow(TLevel& l, char c)
+{
+    const TState s = l.State;
+    const bool integer = s == TState::Integer, fraction = s == TState::Fraction, exponent = s == TState::Exponent;
+    switch (s) {
+    case TState::DecimalPoint:
+        if (IsDigit(c)) Transition(l, TState::Fraction, c);
+        else Fail(l, scInvalidNumber);
+        return;
+    case TState::ExponentMark:
+        if (IsSign(c)) Transition(l, TState::ExponentSign, c);
+        else if (IsDigit(c)) Transition(l, TState::Exponent, c);
+        else Fail(l, scInvalidExponent);
+        return;
+    case TState::ExponentSign:
+        if (IsDigit(c)) Transition(l, TState::Exponent, c);
+        else Fail(l, scInvalidExponent);
+        return;
+    default: // the digits of the integer, fraction or exponent part: a number that may end here
+        if (IsDigit(c)) Transition(l, s, c);
+        else if (integer && c == FDecimalPoint) Transition(l, TState::DecimalPoint, c);
+        else if ((integer || fraction) && IsExponentMark(c)) Transition(l, TState::ExponentMark, c);
+        else if (c == FImaginary) Transition(l, TState::ImaginaryMark, c);
+        else if (!FollowOperand(l, c)) Fail(l, exponent ? scInvalidExponent : scInvalidNumber);
+        return;
+    }
+}
+
+// What may follow a complete operand: an operator, the separator of arguments
+// or a blank, tested in this order. False when c is none of them.
+bool TCompiler::FollowOperand(TLevel& l, char c)
+{
+    if (IsOperatorChar(c)) Transition(l, TState::Operand, c);
+    else if (c == FSeparator) NextArgument(l, c);
+    else if (IsBlank(c)) Transition(l, TState::AfterOperand, c);
+    else return false;
+    return true;
+}
+
+// "<>", ">=" or "<=": the character just before c was accepted as the start of
+// the operator, not skipped as a comment (whose marks may be '<' and '>').
+bool TCompiler::IsTwoCharOperator(const TLevel& l, char c) const
+{
+    if (l.Pos < 2 || l.Accepted != l.Pos - 1)
+        return false;
+    const char previous = CharAt(l, l.Pos - 1);
+    return (previous == '<' && c == '>') || (previous == '>' && c == '=') || (previous == '<' && c == '=');
+}
+
+void TCompiler::Transition(TLevel& l, TState next, char c)
 {
     if (next != l.State) {
         if (!l.Token.empty())
             Interpret(l, next);
-        if (next == 4)
+        if (next == TState::Parameter)
             l.Token.clear(); // a parameter name starts a fresh token
     }
-    if (next == EndOfText)
+    if (next == TState::End)
         EndChecks(l);
     if (Failed())
         return;
@@ -280,26 +381,28 @@ void TCompiler::Transition(TLevel& l, uint8_t next, char c)
         l.PrevState = l.State;
         l.State = next;
     }
-    if (next == EndOfText)
+    if (next == TState::End)
         return;
-    FEquation.FCharClasses += StateClass[l.State];
+    FEquation.FCharClasses += FactsOf(l.State).Class;
+    l.Accepted = l.Pos;
     if (static_cast<unsigned char>(c) > 32)
         l.Token += c;
 }
 
-// The token that the current state was gathering is complete.
-void TCompiler::Interpret(TLevel& l, uint8_t next)
+// The token that the current state was gathering is complete. A number is
+// complete only when an operator, a blank, a separator or the end follows it.
+void TCompiler::Interpret(TLevel& l, TState next)
 {
-    switch (l.State) {
-    case 7: FlushOperator(l); break;
-    case 10: EmitIdentifier(l); break;
-    case 12: case 14: case 17: case 18:
-        if (next == 7 || next == 8 || next == EndOfText)
+    switch (FactsOf(l.State).Token) {
+    case TToken::Name: SetName(l); break;
+    case TToken::Parameter: AddParameter(l); break;
+    case TToken::Operator: FlushOperator(l); break;
+    case TToken::Identifier: EmitIdentifier(l); break;
+    case TToken::Number:
+        if (next == TState::Operand || next == TState::AfterOperand || next == TState::End)
             EmitNumber(l);
         break;
-    case 1: SetName(l); break;
-    case 4: AddParameter(l); break;
-    default: break; // a sign or a word operator waits for what follows
+    case TToken::Pending: break; // a sign or a word operator waits for what follows
     }
 }
 
@@ -307,14 +410,12 @@ void TCompiler::Interpret(TLevel& l, uint8_t next)
 // token and replace an error that it may have set.
 void TCompiler::EndChecks(TLevel& l)
 {
-    const uint8_t s = l.State;
-    if (s >= 1 && s <= 7 && l.PrevState < 7)
-        Fail(l, scIncompleteEquation);
-    else if (s == 7 || s == 9 || s == 11)
-        Fail(l, scIncompleteExpression);
-    else if (s == 13 || s == 15 || s == 16)
-        Fail(l, scNumberNotTyped);
-    else if (l.ArgCount < l.MaxArgs)
+    TStatusCode code = FactsOf(l.State).AtEnd;
+    if (l.State == TState::Operand && InHead(l.PrevState))
+        code = scIncompleteEquation; // nothing follows the colon
+    if (code != scOk)
+        Fail(l, code);
+    else if (l.ArgCount < l.Callee.ArgCount)
         Fail(l, scTooFewParams);
     else
         FlushAll(l);
@@ -322,17 +423,17 @@ void TCompiler::EndChecks(TLevel& l)
 
 void TCompiler::Colon(TLevel& l, char c)
 {
-    Transition(l, 7, c);
+    Transition(l, TState::Operand, c);
     l.Token.clear();
 }
 
 void TCompiler::NextArgument(TLevel& l, char c)
 {
-    if (++l.ArgCount > l.MaxArgs) {
+    if (++l.ArgCount > l.Callee.ArgCount) {
         Fail(l, scTooManyParams);
         return;
     }
-    Transition(l, 7, c);
+    Transition(l, TState::Operand, c);
     if (!Failed())
         FlushAll(l);
     l.Token.clear();
@@ -344,7 +445,7 @@ void TCompiler::FinishLevel()
 {
     TLevel& l = FLevels.back();
     if (!Failed())
-        Transition(l, EndOfText, '\0');
+        Transition(l, TState::End, '\0');
     if (Failed()) {
         FLevels.clear();
         return;
@@ -359,8 +460,9 @@ void TCompiler::FinishLevel()
     CloseGroup(FLevels.back(), group);
 }
 
-bool TCompiler::Group(TLevel& l, int32_t argCount, TGroupKind kind, bool negate, uint8_t calleeKind,
-                      int32_t calleeIndex)
+// Opens the group whose parenthesis is at the current position: a plain or
+// signed group, or a call's arguments. True when its level was pushed.
+bool TCompiler::Group(TLevel& l, const TCallee& callee, bool negate)
 {
     const std::size_t open = l.Start + static_cast<std::size_t>(l.Pos) - 1;
     const int32_t close = FGroupEnd[open];
@@ -372,60 +474,42 @@ bool TCompiler::Group(TLevel& l, int32_t argCount, TGroupKind kind, bool negate,
         Fail(l, scEmptyBlock);
         return false;
     }
-    if (l.State == 7 && !l.Token.empty()) {
+    if (l.State == TState::Operand && !l.Token.empty()) {
         FlushOperator(l);
         if (Failed())
             return false;
     }
-    FEquation.FCharClasses += '1';
+    FEquation.FCharClasses += ccSymbol;
     TLevel group;
     group.Start = open + 1;
     group.Length = close - static_cast<int32_t>(open) - 1;
-    group.State = 7;
-    group.PrevState = 7;
-    group.MaxArgs = argCount;
-    group.Kind = kind;
+    group.State = TState::Operand;
+    group.PrevState = TState::Operand;
+    group.Callee = callee;
     group.Negate = negate;
-    group.CalleeKind = calleeKind;
-    group.CalleeIndex = calleeIndex;
     FLevels.push_back(std::move(group));
     return true;
 }
 
-bool TCompiler::SignedGroup(TLevel& l)
-{
-    const bool negate = !l.Token.empty() && l.Token[0] == '-';
-    return Group(l, 1, TGroupKind::Signed, negate, 0, 0);
-}
-
 bool TCompiler::Call(TLevel& l)
 {
-    TCallee callee{};
-    const bool negate = !l.Token.empty() && l.Token[0] == '-';
+    TCallee callee;
+    const bool negate = l.Token[0] == '-';
     if (!ResolveCallee(l, callee))
         return false;
-    return Group(l, callee.ArgCount, TGroupKind::Call, negate, callee.Kind, callee.Index);
+    return Group(l, callee, negate);
 }
 
 void TCompiler::CloseGroup(TLevel& parent, const TLevel& group)
 {
     parent.Pos = static_cast<int32_t>(group.Start + static_cast<std::size_t>(group.Length) - parent.Start) + 1;
-    FEquation.FCharClasses += '1';
-    parent.State = 19;
+    FEquation.FCharClasses += ccSymbol;
+    parent.State = TState::Closed;
     parent.Token.clear();
-    if (group.Kind == TGroupKind::Call)
-        Emit(group.CalleeKind, group.CalleeIndex);
+    if (group.Callee.Call)
+        Emit(group.Callee.Kind, group.Callee.Index);
     if (group.Negate)
         EmitNegate(parent);
-}
-
-bool TCompiler::StripSign(std::string& token)
-{
-    if (token.empty() || (token[0] != '-' && token[0] != '+'))
-        return false;
-    const bool minus = token[0] == '-';
-    token.erase(0, 1);
-    return minus;
 }
 
 void TCompiler::EmitNumber(TLevel& l)
@@ -437,7 +521,7 @@ void TCompiler::EmitNumber(TLevel& l)
         kind = ikImaginaryNumber;
     }
     long double value = 0.0L;
-    if (!ParseLiteral(digits, FDecimalPoint, value)) {
+    if (!ParseNumber(digits, value, FDecimalPoint)) {
         Fail(l, scNumberOutOfRange);
         return;
     }
@@ -490,7 +574,16 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
     }
     const TFunctions& functions = FEvaluator->Functions();
     if (const int32_t f = AcceptLabel(functions, name, ltFunction); f >= 0) {
-        callee = {ikFunction, f, functions.Items(f)->ParamCount()};
+        const int32_t arity = functions.Items(f)->ParamCount();
+        if (arity < 0 || arity > MaxFunctionArity) {
+            Fail(l, scFunctionNotDefined); // the machine calls no routine of this arity
+            return false;
+        }
+        if (arity == 0) {
+            Fail(l, scTooManyParams); // a call has at least one argument
+            return false;
+        }
+        callee = {true, ikFunction, f, arity};
         return true;
     }
     const int32_t q = FEvaluator->Equations().IndexOf(name);
@@ -503,16 +596,16 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
         Fail(l, scNeedsNoParameters);
         return false;
     }
-    callee = {ikLocalFunction, q, params};
+    callee = {true, ikLocalFunction, q, params};
     return true;
 }
 
-// Unary minus is the registered function NEG; a host that removed it gets a
-// build error instead of an instruction that designates nothing.
+// Unary minus is the registered one-argument function NEG; a host that removed
+// or replaced it gets a build error instead of code that cannot run.
 void TCompiler::EmitNegate(TLevel& l)
 {
     const int32_t neg = FEvaluator ? FEvaluator->Functions().IndexOf("NEG") : -1;
-    if (neg < 0) {
+    if (neg < 0 || FEvaluator->Functions().Items(neg)->ParamCount() != 1) {
         Fail(l, scFunctionNotDefined);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvMath/equation/Status.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -7,11 +9,6 @@
 
 class TEquation;
 class TkvMathEvaluator;
-class TConstants;
-class TVariables;
-class TFunctions;
-class TOperators;
-class TEquations;
 
 // Compiles one equation's text in a single left-to-right pass of a twenty-state
 // machine: operands are emitted as soon as they are complete, binary operators
@@ -23,34 +20,60 @@ public:
     explicit TCompiler(TEquation& equation);
     void Run();
 
-private:
-    enum class TGroupKind : uint8_t { Plain, Signed, Call };
+    // Where the machine stands in one level's text, in the grammar's words. The
+    // facts of each state (class digit, token, end-of-text error) are in one
+    // table in Compiler.cpp, in this order.
+    enum class TState : uint8_t {
+        BeforeName,      // before the equation's name
+        Name,            // in the equation's name
+        AfterName,       // after the name and a blank
+        BeforeParameter, // in the parameter list, before a parameter name
+        Parameter,       // in a parameter name
+        AfterParameters, // after the parameter list's close parenthesis
+        AfterParameter,  // after a parameter name and a blank
+        Operand,         // expecting an operand: after the colon, an operator, or at a group's start
+        AfterOperand,    // after an operand and a blank
+        WordOperator,    // in a word operator such as "and"
+        Identifier,      // in an operand's name
+        Sign,            // after a sign that starts an operand
+        Integer,         // in a number's integer digits
+        DecimalPoint,    // after a number's decimal point
+        Fraction,        // in a number's fraction digits
+        ExponentMark,    // after the exponent mark
+        ExponentSign,    // after the exponent's sign
+        Exponent,        // in the exponent's digits
+        ImaginaryMark,   // after the imaginary mark that ends a number
+        Closed,          // after the close parenthesis of a group or a call
+        End,             // the text is read: only the target of the last transition
+    };
 
+private:
     static constexpr int MaxPendingOperators = 10;
 
+    // What a parenthesised group compiles to besides its arguments: nothing for a
+    // plain group, the callee's node for a call.
+    struct TCallee {
+        bool Call = false;
+        uint8_t Kind = 0;
+        int32_t Index = 0;
+        int32_t ArgCount = 1;
+    };
+
     struct TLevel {
-        std::size_t Start = 0; // offset of the level's text in the equation's text
+        std::size_t Start = 0;  // offset of the level's text in the equation's text
         int32_t Length = 0;
-        int32_t Pos = 0;       // 1-based index of the current character
-        uint8_t State = 0;
-        uint8_t PrevState = 0;
-        int32_t MaxArgs = 1;
+        int32_t Pos = 0;        // 1-based index of the current character
+        int32_t Accepted = 0;   // index of the last character the machine accepted
+        TState State = TState::BeforeName;
+        TState PrevState = TState::BeforeName;
         int32_t ArgCount = 1;
         std::string Token;
         std::string Name;
         int32_t Pending[MaxPendingOperators];
         int PendingCount = 0;
         // How the enclosing level completes this group.
-        TGroupKind Kind = TGroupKind::Plain;
+        TCallee Callee;
         bool Negate = false;
-        uint8_t CalleeKind = 0;
-        int32_t CalleeIndex = 0;
-    };
-
-    struct TCallee {
-        uint8_t Kind;
-        int32_t Index;
-        int32_t ArgCount;
     };
 
     // Scanning
@@ -58,21 +81,29 @@ private:
     char CharAt(const TLevel& l, int32_t pos) const { return FText[l.Start + static_cast<std::size_t>(pos) - 1]; }
     void SkipComment(TLevel& l);
     bool Advance(TLevel& l);
+
+    // The rows of the transition table
     bool Dispatch(TLevel& l, char c);
+    void HeadRow(TLevel& l, char c);
+    bool OperandRow(TLevel& l, char c);
+    void AfterOperandRow(TLevel& l, char c);
+    bool IdentifierRow(TLevel& l, char c);
+    void NumberRow(TLevel& l, char c);
+    bool FollowOperand(TLevel& l, char c);
+    bool IsTwoCharOperator(const TLevel& l, char c) const;
 
     // State machine
-    void Transition(TLevel& l, uint8_t next, char c);
-    void Interpret(TLevel& l, uint8_t next);
+    void Transition(TLevel& l, TState next, char c);
+    void Interpret(TLevel& l, TState next);
     void EndChecks(TLevel& l);
     void Colon(TLevel& l, char c);
     void NextArgument(TLevel& l, char c);
-    void Fail(TLevel& l, int32_t code);
+    void Fail(TLevel& l, TStatusCode code);
     bool Failed() const;
     void FinishLevel();
 
     // Groups and calls
-    bool Group(TLevel& l, int32_t argCount, TGroupKind kind, bool negate, uint8_t calleeKind, int32_t calleeIndex);
-    bool SignedGroup(TLevel& l);
+    bool Group(TLevel& l, const TCallee& callee, bool negate);
     bool Call(TLevel& l);
     void CloseGroup(TLevel& parent, const TLevel& group);
 
@@ -88,7 +119,6 @@ private:
     void EmitNegate(TLevel& l);
     template <class TList>
     int32_t AcceptLabel(const TList& list, const std::string& label, uint8_t type);
-    static bool StripSign(std::string& token);
 
     void Emit(uint8_t kind, int32_t index, long double value = 0.0L);
 

@@ -18,7 +18,8 @@ public:
     using Exception::Exception;
 };
 
-// Floating-point faults, one class per fault, each with its fixed message.
+// Floating-point faults, one class per fault, each with its fixed message (the
+// system's own texts, shown to users as they stand).
 class EMathError : public Exception {
 public:
     using Exception::Exception;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
-// Name comparison of every registry: equal without regard to letter case, with the
-// case rules of the C library's current locale (the user's locale in a GUI host).
+// Name comparison of every registry: equal without regard to letter case. Names
+// are 8-bit Windows-1252 text, so its accented letters fold too (É and é, Š
+// and š, Œ and œ, Ÿ and ÿ), whatever the process locale.
 bool SameText(std::string_view a, std::string_view b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@
 // Zero is "0"; infinities and NaN are "INF", "-INF" and "NAN".
 std::string FormatGeneral(long double value, int digits = 15, char separator = '.');
 
-// A whole text as a decimal number with '.' as separator (an exponent allowed),
-// whatever the process locale. False for anything else, or beyond the extended range.
-bool ParseNumber(std::string_view text, long double& value);
+// The one decimal parser: a whole text as [sign] digits [separator digits]
+// [e|E [sign] digits], rounded to the nearest 80-bit value (a denormal or 0
+// below the normal range), whatever the process locale. False for any other
+// text, or beyond the 80-bit range; value is then unchanged. Equation literals
+// pass the evaluator's decimal point, settings fields the user's.
+bool ParseNumber(std::string_view text, long double& value, char separator = '.');
+
+// A whole text as a decimal integer in the signed 32-bit range: an optional
+// minus sign and digits, nothing else. False otherwise; value is then unchanged.
+bool ParseInteger(std::string_view text, int32_t& value);

@@ -10,6 +10,15 @@
 #include <span>
 #include <string>
 
+// The class of one character of an equation's text, one digit per character
+// in CharClasses(): what a highlighter colours it as.
+enum TCharClass : char {
+    ccRemark = '0',     // a comment, its marks included
+    ccSymbol = '1',     // blanks, the colon, parentheses, separators, operators, signs, the imaginary mark
+    ccIdentifier = '2', // names of the equation, its parameters, operands and callees
+    ccNumber = '3',     // a number's digits, decimal point and exponent
+};
+
 class TEquation;
 class TCompiler;
 class TMachine;
@@ -50,6 +59,8 @@ public:
     const TConstants& Locals() const { return FLocals; }
     int32_t Status() const { return FStatus; }
     int32_t Position() const { return FPosition; }
+    // One TCharClass digit per character of the text after a successful build;
+    // after a failed one, the digits of the characters read before the error.
     const std::string& CharClasses() const { return FCharClasses; }
     const std::string& Message() const { return FMessage; }
     bool Built() const { return FBuilt; }

@@ -3,35 +3,43 @@
 #include <cstdint>
 
 // Outcome of building an equation: 0 is success, every other code names the
-// first error the compiler found. Codes 21 and 22 cover limits of the engine
-// that the classic codes have no word for.
-enum TStatusCode : int32_t {
-    scOk = 0,
-    scInvalidIdentifier = 1,
-    scColonRequired = 2,
-    scBadParameterList = 3,
-    scSymbolNotAllowed = 4,
-    scInvalidOperator = 5,
-    scInvalidNumber = 6,
-    scInvalidExponent = 7,
-    scFunctionNotDefined = 8,
-    scIdentifierNotDefined = 9,
-    scTooFewParams = 10,
-    scTooManyParams = 11,
-    scParenthesisNotClosed = 12,
-    scEmptyBlock = 13,
-    scIncompleteEquation = 14,
-    scIncompleteExpression = 15,
-    scNumberNotTyped = 16,
-    scOperatorNotDefined = 17,
-    scDuplicatedParameter = 18,
-    scNeedsParameters = 19,
-    scNeedsNoParameters = 20,
-    scNumberOutOfRange = 21,
-    scTooManyOperatorLevels = 22,
-};
+// first error the compiler found. The codes and their messages are declared
+// once, in code order. The messages are the system's own fixed texts, spellings
+// included ("expoent", "Parentesis", "need more parameters"): users and hosts
+// match them as they stand, so they must not be corrected. They name ':', ';'
+// and ')' whatever the evaluator's syntax characters are. The last two codes
+// cover limits of this engine that the classic codes have no word for.
+#define KV_STATUS_CODES(X)                                                                                        \
+    X(scOk, "Ok")                                                                                                 \
+    X(scInvalidIdentifier, "Invalid symbol in identifier")                                                       \
+    X(scColonRequired, "A \":\" is required before the expression")                                              \
+    X(scBadParameterList, "Use \";\" to separate input parameters or \")\" to complete the function definition") \
+    X(scSymbolNotAllowed, "Symbol not allowed in this position")                                                 \
+    X(scInvalidOperator, "Invalid symbol to identify an operator")                                               \
+    X(scInvalidNumber, "Invalid symbol in number")                                                               \
+    X(scInvalidExponent, "Invalid symbol in expoent")                                                            \
+    X(scFunctionNotDefined, "Function not defined")                                                              \
+    X(scIdentifierNotDefined, "Identifier not defined")                                                          \
+    X(scTooFewParams, "Function need more parameters")                                                           \
+    X(scTooManyParams, "Too many params")                                                                        \
+    X(scParenthesisNotClosed, "Parentesis opened but not closed")                                                \
+    X(scEmptyBlock, "Empty block")                                                                               \
+    X(scIncompleteEquation, "Incomplete equation")                                                               \
+    X(scIncompleteExpression, "Incomplete expression")                                                           \
+    X(scNumberNotTyped, "Number not correctly typed")                                                            \
+    X(scOperatorNotDefined, "Operator not defined")                                                              \
+    X(scDuplicatedParameter, "Duplicated variables are not allowed")                                             \
+    X(scNeedsParameters, "This function need parameters")                                                        \
+    X(scNeedsNoParameters, "This function doesn't need parameters")                                              \
+    X(scNumberOutOfRange, "Number out of range")                                                                 \
+    X(scTooManyOperatorLevels, "Too many operator levels")
 
-constexpr int32_t StatusCodeCount = 23;
+enum TStatusCode : int32_t {
+#define KV_STATUS_ENUM(code, message) code,
+    KV_STATUS_CODES(KV_STATUS_ENUM)
+#undef KV_STATUS_ENUM
+    StatusCodeCount
+};
 
 // The fixed message of a status code; "" for a code outside the table.
 const char* StatusMessage(int32_t code);

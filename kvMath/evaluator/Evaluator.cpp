@@ -1,6 +1,6 @@
 #include "kvMath/evaluator/Evaluator.h"
 
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"
@@ -37,6 +37,7 @@ struct TkvMathEvaluator::TSyntaxProperty {
     char Default;
 };
 
+// The property names are fixed by the .mat file format.
 const TkvMathEvaluator::TSyntaxProperty TkvMathEvaluator::SyntaxProperties[7] = {
     {"DecimalPoint", &TkvMathEvaluator::FDecimalPoint, DefaultDecimalPoint},
     {"Imaginary", &TkvMathEvaluator::FImaginary, DefaultImaginary},

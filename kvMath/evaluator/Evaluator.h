@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvMath/core/Component.h"
+#include "kvMath/component/Component.h"
 #include "kvMath/core/Exception.h"
 #include "kvMath/equation/Equation.h"
 #include "kvMath/registry/Registries.h"
@@ -98,6 +98,7 @@ public:
     // added to or removed from any list or any equation's parameters, an
     // equation built or cleared. Linked programs compare it.
     uint64_t CodeRevision() const { return FCodeRevision.Value(); }
+    void NoteBuild() { FCodeRevision.Note(); }
 
     void ShowMessage(TEquation* sender, const std::string& message);
 
@@ -126,7 +127,6 @@ private:
     // Written only by the evaluating thread, read by any.
     std::atomic<int> FEvaluating{0};
     friend class TMachine;
-    friend class TEquation; // counts its builds, clears and parameters in FCodeRevision
 
     struct TSyntaxProperty;
     static const TSyntaxProperty SyntaxProperties[7];

@@ -97,6 +97,8 @@ public:
     // Counts additions and removals: removing shifts the items behind, and
     // adding a parameter changes how many values a call of its equation takes.
     uint64_t Revision() const { return FRevision->Value(); }
+    // Where the changes are counted; the items may count changes of their own there.
+    TRevision& Changes() const { return *FRevision; }
 
 private:
     friend class TNamedItem<TItem>;

@@ -15,6 +15,9 @@ using TFunctionProc2 = TComplex (*)(TComplex, TComplex);
 using TFunctionProc3 = TComplex (*)(TComplex, TComplex, TComplex);
 using TFunctionProc4 = TComplex (*)(TComplex, TComplex, TComplex, TComplex);
 
+// The most arguments a routine takes; the machine calls no function of another arity.
+constexpr int32_t MaxFunctionArity = 4;
+
 // One routine of any arity 0 to 4; the arity held beside it tells which member is set.
 union TFunctionProc {
     TFunctionProc0 Proc0;

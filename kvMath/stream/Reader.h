@@ -18,7 +18,6 @@ public:
     uint16_t ReadUInt16();
     uint32_t ReadUInt32();
     std::string ReadShortString();
-    uint64_t Remaining() const { return FRemaining; }
 
     // Tagged values; a tag that does not fit is "Invalid property value".
     int32_t ReadInteger();

@@ -2,7 +2,8 @@
 
 #include "kvMath/core/Exception.h"
 
-// Errors of the component stream and of model files.
+// Errors of the component stream and of model files. Their messages are the
+// system's own fixed texts: users see them in the error box as they stand.
 class EReadError : public Exception {
 public:
     using Exception::Exception;

@@ -1,12 +1,13 @@
 #include "kvMath/vm/Linker.h"
 
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -47,9 +48,10 @@ TStep FunctionStep(const TFunction& f)
 {
     static constexpr TOpcode Calls[] = {TOpcode::Call0, TOpcode::Call1, TOpcode::Call2, TOpcode::Call3,
                                         TOpcode::Call4};
+    static_assert(std::size(Calls) == MaxFunctionArity + 1);
     TStep s{};
     const int32_t arity = f.ParamCount();
-    s.Op = arity >= 0 && arity <= 4 ? Calls[arity] : TOpcode::Skip;
+    s.Op = arity >= 0 && arity <= MaxFunctionArity ? Calls[arity] : TOpcode::Skip;
     s.Function = f.Proc();
     s.Builtin = BuiltinFunctionIndex(f.Proc(), arity);
     if (arity == 1 && f.Proc().Proc1 == FnNeg)

@@ -1,6 +1,5 @@
 #include "kvMath/vm/Listing.h"
 
-#include "kvMath/builtins/BuiltinTable.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Program.h"

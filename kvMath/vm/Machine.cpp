@@ -1,6 +1,6 @@
 #include "kvMath/vm/Machine.h"
 
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"

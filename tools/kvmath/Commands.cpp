@@ -1,12 +1,14 @@
 #include "tools/kvmath/Commands.h"
 
 #include "app/document/ErrorText.h"
+#include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/model/Rebuild.h"
-#include "tools/kvmath/ImageCanvas.h"
 #include "tools/kvmath/Session.h"
+
+#include <QImage>
 
 #include <cstdio>
 #include <iostream>
@@ -86,6 +88,16 @@ void LoadWithModelOptionsOnly(const TArguments& args, TSession& session)
             UnknownOption(word);
     }
     model.Apply(session);
+}
+
+// "--CounterStart" and the like: the option that sets one saved setting.
+const TModelSetting* SettingOption(const std::string& word)
+{
+    for (const TModelSetting& setting : TMathModel::Settings) {
+        if (word == std::string("--") + setting.Name)
+            return &setting;
+    }
+    return nullptr;
 }
 
 void PrintTree(const std::vector<TTreeNode>& nodes, int indent)
@@ -195,7 +207,8 @@ int PlotCommand(const TArguments& args)
         std::cerr << ErrorBoxText(e.Message()) << '\n';
         code = 1;
     }
-    if (!canvas.Image().save(QString::fromLocal8Bit(output.c_str()), "PNG"))
+    const QImage image(reinterpret_cast<const uchar*>(canvas.Pixels()), width, height, QImage::Format_RGB32);
+    if (!image.save(QString::fromLocal8Bit(output.c_str()), "PNG"))
         throw TUsageError("cannot write " + output);
     return code;
 }
@@ -212,17 +225,8 @@ int ShowCommand(const TArguments& args)
     }
     TSession session;
     session.Load(Required(path, "MODEL.mat"));
-    const TMathModel& d = session.Document;
-    const struct {
-        const char* name;
-        long double value;
-    } floats[] = {{"CounterStart", d.CounterStart}, {"CounterEnd", d.CounterEnd},   {"XAxisStart", d.XAxisStart},
-                  {"XAxisEnd", d.XAxisEnd},         {"YAxisStart", d.YAxisStart}, {"YAxisEnd", d.YAxisEnd}};
-    for (int i = 0; i < 6; ++i) {
-        std::cout << floats[i].name << " = " << FormatGeneral(floats[i].value, 21) << '\n';
-        if (i == 1)
-            std::cout << "CounterResolution = " << d.CounterResolution() << '\n';
-    }
+    for (const TModelSetting& setting : TMathModel::Settings)
+        std::cout << setting.Name << " = " << FormatSetting(setting, session.Document.Value(setting), 21) << '\n';
     std::cout << "Model:\n";
     for (const std::string& line : session.Lines.Lines())
         std::cout << line << '\n';
@@ -236,25 +240,10 @@ int WriteCommand(const TArguments& args)
     TStringList lines;
     TMathModel document;
     document.Model = &lines;
-    const struct {
-        const char* option;
-        long double TMathModel::*field;
-    } floats[] = {{"--CounterStart", &TMathModel::CounterStart}, {"--CounterEnd", &TMathModel::CounterEnd},
-                  {"--XAxisStart", &TMathModel::XAxisStart},     {"--XAxisEnd", &TMathModel::XAxisEnd},
-                  {"--YAxisStart", &TMathModel::YAxisStart},     {"--YAxisEnd", &TMathModel::YAxisEnd}};
     while (options.Next()) {
         const std::string& word = options.Word();
-        bool taken = false;
-        for (const auto& f : floats) {
-            if (word == f.option) {
-                document.*f.field = NumberArgument(word, options.Value(word));
-                taken = true;
-            }
-        }
-        if (taken)
-            continue;
-        if (word == "--CounterResolution")
-            document.SetCounterResolution(IntegerArgument(word, options.Value(word)));
+        if (const TModelSetting* setting = SettingOption(word))
+            document.SetValue(*setting, SettingArgument(*setting, word, options.Value(word)));
         else if (word == "--model")
             modelText = options.Value(word);
         else if (IsOption(word))

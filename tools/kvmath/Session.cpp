@@ -4,7 +4,6 @@
 #include "kvMath/core/Names.h"
 #include "kvMath/core/NumberText.h"
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -47,10 +46,20 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+namespace {
+
+// A name ending in .mat (any letter case) means a model file, whatever it holds.
+bool NamesModelFile(const std::string& argument)
+{
+    return argument.size() > 4 && SameText(std::string_view(argument).substr(argument.size() - 4), ".mat");
+}
+
+} // namespace
+
 void TSession::Load(const std::string& argument)
 {
     const std::string content = ReadInput(argument);
-    if (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF) {
+    if (NamesModelFile(argument) || (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF)) {
         std::istringstream in(content);
         try {
             Document.ReadFromStream(in);
@@ -59,15 +68,14 @@ void TSession::Load(const std::string& argument)
         }
         return;
     }
-    for (const std::string& line : SplitLines(content))
+    const std::vector<std::string> lines = SplitLines(content);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\0') != std::string::npos)
+            throw TUsageError(argument + ": a text model holds no NUL character (line " + std::to_string(i + 1) + ")");
+    }
+    for (const std::string& line : lines)
         Lines.Add(line);
-    Document.CounterStart = 0;
-    Document.CounterEnd = 99;
-    Document.SetCounterResolution(100);
-    Document.XAxisStart = -1;
-    Document.XAxisEnd = 1;
-    Document.YAxisStart = -1;
-    Document.YAxisEnd = 1;
+    Document.SetDesignDefaults();
 }
 
 long double NumberArgument(const std::string& what, const std::string& text)
@@ -81,11 +89,14 @@ long double NumberArgument(const std::string& what, const std::string& text)
 int32_t IntegerArgument(const std::string& what, const std::string& text)
 {
     int32_t value = 0;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
-    if (text.empty() || error != std::errc() || end != last)
+    if (!ParseInteger(text, value))
         throw TUsageError(what + ": '" + text + "' is not a valid integer");
     return value;
+}
+
+long double SettingArgument(const TModelSetting& setting, const std::string& what, const std::string& text)
+{
+    return setting.Integer ? IntegerArgument(what, text) : NumberArgument(what, text);
 }
 
 void TSession::Set(const std::string& assignment)
@@ -94,21 +105,13 @@ void TSession::Set(const std::string& assignment)
     if (equals == std::string::npos)
         throw TUsageError("--set takes NAME=VALUE, not '" + assignment + "'");
     const std::string name = assignment.substr(0, equals), value = assignment.substr(equals + 1);
-    if (SameText(name, "C_resol")) {
-        Document.SetCounterResolution(IntegerArgument(name, value));
+    if (SameText(name, CounterVariable)) {
+        Document.Counter = NumberArgument(name, value);
         return;
     }
-    struct {
-        const char* name;
-        long double* field;
-    } const settings[] = {
-        {"C", &Document.Counter},          {"C_start", &Document.CounterStart}, {"C_end", &Document.CounterEnd},
-        {"X_start", &Document.XAxisStart}, {"X_end", &Document.XAxisEnd},       {"Y_start", &Document.YAxisStart},
-        {"Y_end", &Document.YAxisEnd},
-    };
-    for (const auto& s : settings) {
-        if (SameText(name, s.name)) {
-            *s.field = NumberArgument(name, value);
+    for (const TModelSetting& setting : TMathModel::Settings) {
+        if (SameText(name, setting.Variable)) {
+            Document.SetValue(setting, SettingArgument(setting, name, value));
             return;
         }
     }

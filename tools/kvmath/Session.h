@@ -20,9 +20,10 @@ class TSession {
 public:
     TSession();
 
-    // A .mat file (first byte 0xFF) or a text file of one equation per line;
-    // "-" reads standard input. A text model gets the application's design
-    // settings: counter 0 to 99 in 100 points, both axes -1 to 1.
+    // A model file (a name ending in .mat, or a first byte 0xFF) or a text file
+    // of one equation per line, which holds no NUL; "-" reads standard input.
+    // A text model gets the design settings: counter 0 to 99 in 100 points,
+    // both axes -1 to 1.
     void Load(const std::string& argument);
     // NAME=VALUE for one of the bound variables, whatever its letter case.
     void Set(const std::string& assignment);
@@ -39,3 +40,5 @@ std::vector<std::string> SplitLines(const std::string& text);
 std::string ReadInput(const std::string& argument);
 long double NumberArgument(const std::string& what, const std::string& text);
 int32_t IntegerArgument(const std::string& what, const std::string& text);
+// The option's text as the setting's value: an integer for the resolution.
+long double SettingArgument(const TModelSetting& setting, const std::string& what, const std::string& text);

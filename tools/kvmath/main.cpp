@@ -70,9 +70,7 @@ int main(int argc, char** argv)
     }
     try {
         return command->second.Run(args);
-    } catch (const TUsageError& e) {
-        std::cerr << "kvmath: " << e.what() << '\n';
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) { // usage errors, and anything else that ends the command
         std::cerr << "kvmath: " << e.what() << '\n';
     }
     return 2;

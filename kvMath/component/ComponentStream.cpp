@@ -1,6 +1,6 @@
-#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/component/ComponentStream.h"
 
-#include "kvMath/core/Component.h"
+#include "kvMath/component/Component.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"
 #include "kvMath/stream/ValueTag.h"

@@ -1,4 +1,4 @@
-#include "kvMath/builtins/BuiltinTable.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Constants.h"
@@ -29,6 +29,8 @@ struct TOperatorEntry {
 
 using Fpu::TChecked;
 
+// The names, arities, levels and order below are fixed: model texts use the
+// names, and compiled equations and the model viewer rely on the positions.
 const TFunctionEntry Functions[] = {
     {"Neg", 1, FnNeg, {}},
     {"Not", 1, FnNot, {}},

@@ -1,4 +1,4 @@
-#include "tools/kvmath/ImageCanvas.h"
+#include "app/plot/ImageCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,15 +47,19 @@ bool Near(int64_t x, int64_t y, int64_t width, int64_t height) { return x >= -1 
 
 } // namespace
 
-TImageCanvas::TImageCanvas(int width, int height) : FImage(width, height, QImage::Format_RGB32) { FillBackground(); }
+TImageCanvas::TImageCanvas(int32_t width, int32_t height)
+    : FWidth(width), FHeight(height), FPixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+{
+    FillBackground();
+}
 
-void TImageCanvas::FillBackground() { FImage.fill(Qt::black); }
+void TImageCanvas::FillBackground() { std::fill(FPixels.begin(), FPixels.end(), OpaquePixel(0, 0, 0)); }
 
 // Colour values carry beyond 24 bits into nothing: only the three colour bytes count.
 void TImageCanvas::SetPenColor(int32_t colour)
 {
     const auto c = static_cast<uint32_t>(colour);
-    FPen = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    FPen = OpaquePixel(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 void TImageCanvas::MoveTo(int32_t x, int32_t y)
@@ -66,15 +70,15 @@ void TImageCanvas::MoveTo(int32_t x, int32_t y)
 
 void TImageCanvas::Plot(int64_t x, int64_t y)
 {
-    if (x >= 0 && y >= 0 && x < FImage.width() && y < FImage.height())
-        FImage.setPixel(static_cast<int>(x), static_cast<int>(y), FPen);
+    if (x >= 0 && y >= 0 && x < FWidth && y < FHeight)
+        FPixels[Offset(x, y)] = FPen;
 }
 
 void TImageCanvas::LineTo(int32_t x, int32_t y)
 {
     TSegment s{FPenX, FPenY, x, y};
     MoveTo(x, y);
-    const int64_t w = FImage.width(), h = FImage.height();
+    const int64_t w = FWidth, h = FHeight;
     if (!(Near(s.X0, s.Y0, w, h) && Near(s.X1, s.Y1, w, h)) && !Clip(s, w, h))
         return;
     // Bresenham from the start up to, not including, the end.

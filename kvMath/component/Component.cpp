@@ -1,4 +1,4 @@
-#include "kvMath/core/Component.h"
+#include "kvMath/component/Component.h"
 
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"

@@ -1,14 +1,17 @@
-#include "kvMath/stream/ResourceFile.h"
+#include "kvMath/component/ResourceFile.h"
 
-#include "kvMath/core/Component.h"
-#include "kvMath/stream/ComponentStream.h"
+#include "kvMath/component/Component.h"
+#include "kvMath/component/ComponentStream.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/stream/StreamErrors.h"
 #include "kvMath/stream/Writer.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +74,54 @@ bool WriteWhole(int fd, const std::string& data)
     return ::fsync(fd) == 0;
 }
 
+// The file a save replaces: a symbolic link is followed to its final target
+// (which need not exist yet), so that the link stays a link and its target gets
+// the new content. Empty for a chain of links that does not end.
+std::string SaveTarget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error)))
+            return target.string();
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            return "";
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return "";
+}
+
+enum class TReplace { Done, FolderRefused, Failed };
+
+// Writes the whole image beside the target, then renames it over the target,
+// so a failure never leaves a half-written file, nor a temporary one.
+TReplace ReplaceFile(const std::string& target, const std::string& image)
+{
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM || errno == EROFS ? TReplace::FolderRefused : TReplace::Failed;
+    const bool written = ::fchmod(fd, FileMode(target)) == 0 && WriteWhole(fd, image);
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && std::rename(temporary.c_str(), target.c_str()) == 0)
+        return TReplace::Done;
+    std::remove(temporary.c_str());
+    return TReplace::Failed;
+}
+
+// For a folder that takes no new file while the file itself may be written:
+// the image is complete before the file is truncated.
+bool OverwriteFile(const std::string& target, const std::string& image)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0)
+        return false;
+    const bool written = WriteWhole(fd, image);
+    return ::close(fd) == 0 && written;
+}
+
 // The header's entry name and sizes are not checked: reading goes on after them.
 void ReadResourceHeader(TReader& reader)
 {
@@ -90,16 +141,14 @@ void ReadResourceHeader(TReader& reader)
 void WriteComponentResFile(const std::string& path, const TComponent& component)
 {
     const std::string image = ResourceImage(component);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    const std::string target = SaveTarget(path);
+    if (target.empty() || std::filesystem::is_directory(target))
         throw EFCreateError("Cannot create file " + path);
-    const bool written = ::fchmod(fd, FileMode(path)) == 0 && WriteWhole(fd, image);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    const TReplace replaced = ReplaceFile(target, image);
+    if (replaced == TReplace::Done)
+        return;
+    if (!(replaced == TReplace::FolderRefused && ::access(target.c_str(), W_OK) == 0 && OverwriteFile(target, image)))
         throw EFCreateError("Cannot create file " + path);
-    }
 }
 
 void ReadComponentResFile(const std::string& path, TComponent& component)
@@ -108,6 +157,12 @@ void ReadComponentResFile(const std::string& path, TComponent& component)
     if (!in)
         throw EFOpenError("Cannot open file " + path);
     ReadComponentRes(in, component);
+}
+
+void WriteComponentRes(std::ostream& out, const TComponent& component)
+{
+    const std::string image = ResourceImage(component);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
 }
 
 void ReadComponentRes(std::istream& in, TComponent& component)

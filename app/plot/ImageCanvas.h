@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/plot/Canvas.h"
+
+#include <cstdint>
+#include <vector>
+
+// A plot canvas over a block of pixels: black background, lines drawn pixel by
+// pixel so that the end pixel of each segment is left for the next one. The
+// window paints it and kvmath saves it, so both show the same pixels.
+class TImageCanvas : public TCanvas {
+public:
+    TImageCanvas(int32_t width, int32_t height);
+
+    int32_t ClientWidth() const override { return FWidth; }
+    int32_t ClientHeight() const override { return FHeight; }
+    void FillBackground() override;
+    void SetPenColor(int32_t colour) override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineTo(int32_t x, int32_t y) override;
+
+    // Rows top to bottom, each pixel 0xFFRRGGBB: the layout of a 32-bit RGB image.
+    const uint32_t* Pixels() const { return FPixels.data(); }
+    uint32_t Pixel(int32_t x, int32_t y) const { return FPixels[Offset(x, y)]; }
+
+private:
+    std::size_t Offset(int64_t x, int64_t y) const { return static_cast<std::size_t>(y * FWidth + x); }
+    void Plot(int64_t x, int64_t y);
+
+    int32_t FWidth;
+    int32_t FHeight;
+    std::vector<uint32_t> FPixels;
+    uint32_t FPen = 0;
+    int32_t FPenX = 0;
+    int32_t FPenY = 0;
+};
+
+// The pixel value of an opaque colour, for comparisons.
+constexpr uint32_t OpaquePixel(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+}

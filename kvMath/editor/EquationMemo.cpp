@@ -1,0 +1,365 @@
+#include "kvMath/editor/EquationMemo.h"
+
+#include "kvMath/editor/EditorLines.h"
+#include "kvMath/editor/Windows1252.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/model/Rebuild.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+const QColor Navy(0, 0, 128);
+const QColor Red(255, 0, 0);
+const QColor Olive(128, 128, 0);
+const QColor Maroon(128, 0, 0);
+constexpr int ClassFontPointSize = 8;
+
+// "Courier New" where it is installed, otherwise the system's fixed-pitch face.
+QFont FixedPitchFont()
+{
+    QFont font = QFontDatabase::hasFamily("Courier New") ? QFont("Courier New")
+                                                         : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(ClassFontPointSize);
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
+}
+
+// The system's own texts, fixed.
+QString ErrorText(const std::string& message, int32_t line, int32_t column)
+{
+    return QStringLiteral("Error: %1 (position:%2,%3).").arg(FromWindows1252(message)).arg(line).arg(column);
+}
+const QString RebuildingText = QStringLiteral("Rebuilding...");
+
+} // namespace
+
+TLineCol GetCaretLineCol(const QPlainTextEdit& editor)
+{
+    const QTextCursor cursor = editor.textCursor();
+    const int start = cursor.selectionStart();
+    const QTextBlock block = editor.document()->findBlock(start);
+    return TLineCol{block.blockNumber(),
+                    static_cast<int32_t>(ColumnOfIndex(block.text(), start - block.position()))};
+}
+
+void SetCaretLineCol(QPlainTextEdit& editor, int32_t line, int32_t column)
+{
+    const QTextDocument& document = *editor.document();
+    QTextBlock block = document.findBlockByNumber(line);
+    if (!block.isValid())
+        block = line < 0 ? document.firstBlock() : document.lastBlock();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(IndexOfColumn(block.text(), std::max(column, 0))));
+    editor.setTextCursor(cursor);
+}
+
+TCustomkvEquationMemo::TCustomkvEquationMemo(QPlainTextEdit* editor, QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    resize(240, 80);
+    setFont(FixedPitchFont());
+    CreateFonts();
+    CreateStatusLine();
+    CreateBevel();
+    CreateTimer();
+    AdoptEditor(editor);
+}
+
+TCustomkvEquationMemo::~TCustomkvEquationMemo()
+{
+    // The children outlive this part of the object: nothing may call back in.
+    FEditor->disconnect(this);
+    FTimer->disconnect(this);
+    FStatusLine->removeEventFilter(this);
+    SetkvMathEvaluator(nullptr);
+}
+
+void TCustomkvEquationMemo::CreateFonts()
+{
+    const TFont symbols{FixedPitchFont(), Qt::black};
+    TFont ids = symbols;
+    ids.Color = Navy;
+    ids.Font.setBold(true);
+    SetClassFont(ccSymbol, symbols);
+    SetClassFont(ccIdentifier, ids);
+    SetClassFont(ccNumber, TFont{symbols.Font, Red});
+    SetClassFont(ccRemark, TFont{symbols.Font, Olive});
+}
+
+void TCustomkvEquationMemo::CreateStatusLine()
+{
+    FStatusLine = new QLabel(this);
+    FStatusLine->setObjectName("StatusLine");
+    FStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont bold = font();
+    bold.setBold(true);
+    FStatusLine->setFont(bold);
+    FStatusLine->setFixedHeight(std::max(15, QFontMetrics(bold).height() + 2));
+    FStatusLine->installEventFilter(this);
+    SetStatus(QString(), Maroon);
+}
+
+void TCustomkvEquationMemo::CreateBevel()
+{
+    FBevel = new QFrame(this);
+    FBevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    FBevel->setFixedHeight(2);
+}
+
+void TCustomkvEquationMemo::CreateTimer()
+{
+    FTimer = new QTimer(this);
+    FTimer->setInterval(FRefreshDelay);
+    connect(FTimer, &QTimer::timeout, this, &TCustomkvEquationMemo::TimerTick);
+}
+
+// The editor fills the space above the bevel and the status line.
+void TCustomkvEquationMemo::AdoptEditor(QPlainTextEdit* editor)
+{
+    FEditor = editor;
+    FEditor->setParent(this);
+    FEditor->setObjectName("Editor");
+    setFocusProxy(FEditor);
+    FHighlighter = new TClassHighlighter(*FEditor->document());
+    for (TCharClass c : {ccRemark, ccSymbol, ccIdentifier, ccNumber})
+        FHighlighter->SetClassFont(c, ClassFont(c));
+    FLines = std::make_unique<TEditorLines>(*FEditor->document());
+    connect(FEditor, &QPlainTextEdit::textChanged, this, &TCustomkvEquationMemo::EditorChange);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FEditor, 1);
+    layout->addWidget(FBevel);
+    layout->addWidget(FStatusLine);
+}
+
+const TFont& TCustomkvEquationMemo::ClassFont(TCharClass charClass) const
+{
+    return FFonts[static_cast<std::size_t>(charClass - ccRemark)];
+}
+
+void TCustomkvEquationMemo::SetClassFont(TCharClass charClass, const TFont& font)
+{
+    FFonts[static_cast<std::size_t>(charClass - ccRemark)] = font;
+    if (FHighlighter)
+        FHighlighter->SetClassFont(charClass, font);
+}
+
+void TCustomkvEquationMemo::SetkvMathEvaluator(TkvMathEvaluator* evaluator)
+{
+    if (evaluator == FEvaluator)
+        return;
+    if (FEvaluator)
+        FEvaluator->RemoveFreeNotification(FEvaluatorNotification);
+    FEvaluator = evaluator;
+    if (FEvaluator)
+        FEvaluatorNotification = FEvaluator->FreeNotification([this] { FEvaluator = nullptr; });
+}
+
+void TCustomkvEquationMemo::SetRefreshDelay(int32_t milliseconds)
+{
+    if (milliseconds < 0)
+        throw std::invalid_argument("RefreshDelay must not be negative");
+    FRefreshDelay = milliseconds;
+    FTimer->setInterval(milliseconds); // restarts a running countdown with the new length
+    if (milliseconds == 0)
+        FTimer->stop(); // a timer of 0 would fire at once; 0 means never
+}
+
+void TCustomkvEquationMemo::SetFocus() { FEditor->setFocus(); }
+
+void TCustomkvEquationMemo::Loaded()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+std::optional<TUnencodableCharacter> TCustomkvEquationMemo::FirstUnencodableCharacter() const
+{
+    for (QTextBlock block = FEditor->document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (const auto found = FirstUnencodable(block.text()))
+            return TUnencodableCharacter{block.blockNumber() + 1, found->Column, found->Character};
+    }
+    return std::nullopt;
+}
+
+void TCustomkvEquationMemo::Rebuild()
+{
+    if (FEvaluator && FEvaluator->Evaluating())
+        throw EkvMathEvaluatorError("The equations cannot be rebuilt while they are evaluated");
+    FErrorLine = 0;
+    FErrorColumn = 0;
+    if (FEvaluator) {
+        {
+            const QScopedValueRollback rebuilding(FRebuilding, true);
+            const TRebuildResult result = RebuildEquations(*FEvaluator, *FLines);
+            FErrorLine = result.ErrorLine;
+            FErrorColumn = result.ErrorColumn;
+        }
+        if (FErrorLine == 0)
+            ShowSuccess();
+        else
+            ShowFailure();
+    }
+    if (OnEvaluate)
+        OnEvaluate(this);
+}
+
+void TCustomkvEquationMemo::ShowSuccess()
+{
+    FStatusMessage.clear();
+    FStatusCode = 0;
+    if (FPlainText)
+        FEditor->viewport()->update();
+    else
+        Colour();
+    SetStatus(QString(), Maroon);
+}
+
+void TCustomkvEquationMemo::ShowFailure()
+{
+    const TEquation& failed = *FEvaluator->Equations().Items(FErrorLine - 1);
+    FStatusMessage = failed.Message();
+    FStatusCode = failed.Status();
+    SetStatus(ErrorText(FStatusMessage, FErrorLine, FErrorColumn), Maroon);
+}
+
+// The formats are laid without touching the text, the caret or the focus, so
+// nothing has to be put back afterwards.
+void TCustomkvEquationMemo::Colour()
+{
+    SetStatus(RebuildingText, palette().color(QPalette::Disabled, QPalette::WindowText));
+    FStatusLine->repaint();
+    FHighlighter->Colour(FEvaluator->Equations());
+}
+
+void TCustomkvEquationMemo::SetStatus(const QString& text, const QColor& colour)
+{
+    QPalette palette = FStatusLine->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    FStatusLine->setPalette(palette);
+    FStatusLine->setText(text);
+}
+
+// Every change of the text, typed or loaded, restarts the countdown.
+void TCustomkvEquationMemo::EditorChange()
+{
+    if (FDesigning)
+        return;
+    if (FRefreshDelay > 0)
+        FTimer->start();
+    Guarded([this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+bool TCustomkvEquationMemo::TimedRebuildHeld() const
+{
+    return FHolds > 0 || FRebuilding || (FEvaluator && FEvaluator->Evaluating());
+}
+
+// One rebuild per countdown: a restart of the countdown during the rebuild is
+// cancelled. While the model is in use the countdown keeps running and tries
+// again. After a failed rebuild it runs again too, but only from when the error
+// has been reported (a modal error box runs the event loop meanwhile).
+void TCustomkvEquationMemo::TimerTick()
+{
+    if (FDesigning || TimedRebuildHeld())
+        return;
+    FTimer->stop();
+    if (!Guarded([this] { Rebuild(); }))
+        FTimer->start();
+    else
+        FTimer->stop();
+}
+
+void TCustomkvEquationMemo::StatusLineClick()
+{
+    if (FErrorLine + FErrorColumn <= 0)
+        return;
+    Guarded([this] {
+        FEditor->setFocus();
+        SetCaretLineCol(*FEditor, FErrorLine - 1, FErrorColumn - 1);
+    });
+}
+
+bool TCustomkvEquationMemo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FStatusLine && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        FStatusLine->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        StatusLineClick();
+    return QFrame::eventFilter(watched, event);
+}
+
+// Qt's event loop is not exception-safe: a handler's error ends here. True
+// when the handler ran to its end.
+template <class THandler>
+bool TCustomkvEquationMemo::Guarded(THandler handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
+    return false;
+}
+
+// The host's handler may fail too; standard error is the last resort.
+void TCustomkvEquationMemo::ReportError(const std::string& message)
+{
+    try {
+        if (OnError) {
+            OnError(message);
+            return;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+    } catch (...) {
+    }
+    std::cerr << message << '\n';
+}
+
+TTimedRebuildHold::TTimedRebuildHold(TCustomkvEquationMemo& memo) : FMemo(&memo) { ++memo.FHolds; }
+
+TTimedRebuildHold::~TTimedRebuildHold()
+{
+    if (FMemo)
+        --FMemo->FHolds;
+}
+
+namespace {
+
+// No border and no wrapping: a model line is one line on screen. A tab is no
+// blank in the equation language, so Tab moves on to the next control, as in
+// a form.
+QPlainTextEdit* CreateInnerEditor()
+{
+    auto* editor = new QPlainTextEdit;
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setTabChangesFocus(true);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return editor;
+}
+
+} // namespace
+
+TkvEquationMemo::TkvEquationMemo(QWidget* parent) : TCustomkvEquationMemo(CreateInnerEditor(), parent) {}
