@@ -1,8 +1,5 @@
 #include "kvMath/equation/Equation.h"
 
-#include "kvMath/vm/Machine.h"
-#include "kvMath/vm/Program.h"
-
 TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
 
 // The parameters count their changes where the equation list counts its own
@@ -38,6 +35,3 @@ const std::string& TEquation::GetName()
     return Name();
 }
 
-TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
-
-long double TEquation::EvaluateReal() { return Evaluate().Real; }

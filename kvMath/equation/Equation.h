@@ -23,7 +23,12 @@ class TEquation;
 class TCompiler;
 class TMachine;
 class TLinker;
-struct TProgram; // the executable form, private to the evaluation machine
+// The executable form of an equation, private to the evaluation machine, which
+// defines how one is released.
+struct TProgram;
+struct TProgramDeleter {
+    void operator()(TProgram* program) const;
+};
 
 // The evaluator's ordered list of equations, one per model line.
 class TEquations : public TNamedList<TEquation> {
@@ -80,5 +85,5 @@ private:
     std::string FCharClasses;
     std::string FMessage;
     bool FBuilt = false;
-    std::unique_ptr<TProgram> FProgram; // linked at build, again after the model changed
+    std::unique_ptr<TProgram, TProgramDeleter> FProgram; // linked at build, again after the model changed
 };

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -344,13 +343,15 @@ void InsertPolls(std::vector<TStep>& steps, const TkvMathEvaluator& evaluator)
 
 } // namespace
 
+void TProgramDeleter::operator()(TProgram* program) const { delete program; }
+
 bool TLinker::Link(TEquation& equation)
 {
     const TkvMathEvaluator* evaluator = equation.Evaluator();
     if (!evaluator)
         return false;
     if (!equation.FProgram)
-        equation.FProgram = std::make_unique<TProgram>();
+        equation.FProgram.reset(new TProgram());
     TProgram& program = *equation.FProgram;
     TProgramBuilder builder(program, *evaluator);
     if (!builder.Body(equation)) {

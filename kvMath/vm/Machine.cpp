@@ -290,6 +290,12 @@ template <bool Checked>
     }
 }
 
+// TEquation's evaluation is defined here, beside the machine it runs, so that
+// the equation's own folder depends on nothing below it.
+TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
+
+long double TEquation::EvaluateReal() { return Evaluate().Real; }
+
 TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
 {
     TkvMathEvaluator* owner = equation.Evaluator();
