@@ -1,5 +1,7 @@
 #include "kvMath/builtins/Random.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t Next(uint32_t state) { return state * 134775813u + 1u; }
@@ -15,7 +17,7 @@ std::atomic<uint32_t>& RandomState()
 uint32_t TRandomDraws::Draw()
 {
     if (FReplaying && !FAside) {
-        if (FLeft == 0 && FNext < FCount) {
+        if (FLeft == 0 && FNext < std::min(FCount, Capacity)) {
             FState = FRuns[FNext].First;
             FLeft = FRuns[FNext].Count;
             ++FNext;
@@ -38,7 +40,7 @@ uint32_t TRandomDraws::Draw()
 
 void TRandomDraws::Note(uint32_t before, uint32_t after)
 {
-    if (!FComplete)
+    if (FCount > Capacity)
         return; // a later draw recorded after a missing one would be replayed in its place
     if (FCount > 0 && FRuns[FCount - 1].Last == before) {
         FRuns[FCount - 1].Last = after;
@@ -46,6 +48,6 @@ void TRandomDraws::Note(uint32_t before, uint32_t after)
     } else if (FCount < Capacity) {
         FRuns[FCount++] = TRun{before, after, 1};
     } else {
-        FComplete = false;
+        FCount = Capacity + 1;
     }
 }

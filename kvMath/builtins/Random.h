@@ -15,12 +15,7 @@ std::atomic<uint32_t>& RandomState();
 class TRandomDraws {
 public:
     // An evaluation starts: forget the last one's draws.
-    void Record()
-    {
-        FCount = 0;
-        FComplete = true;
-        FReplaying = false;
-    }
+    void Record() { FCount = 0; }
     // The fault-locating run starts: the recorded draws come again, in order.
     void Replay()
     {
@@ -39,7 +34,7 @@ public:
     }
     // False when the first run drew too often between other threads' draws to
     // be replayed whole: the second run then continues with fresh draws.
-    bool Complete() const { return FComplete; }
+    bool Complete() const { return FCount <= Capacity; }
 
     // Rand's next state: a recorded one while replaying, else the sequence's next.
     uint32_t Draw();
@@ -56,8 +51,7 @@ private:
     void Note(uint32_t before, uint32_t after);
 
     TRun FRuns[Capacity] = {};
-    int FCount = 0;
-    bool FComplete = true;
+    int FCount = 0; // Capacity + 1 once a draw could not be recorded
     bool FReplaying = false;
     bool FAside = false;
     int FNext = 0;

@@ -43,6 +43,13 @@ using TCancelQueryProc = std::function<bool()>;
 // to are shared only as far as the host shares them; routines used by
 // evaluators on several threads must be safe to call at once. Any thread may
 // ask Evaluating(), and set what the cancellation hook reads.
+//
+// Routines of the host's. A function or operator the host registers may have
+// effects: it runs once for each call an evaluation reaches, and never after
+// the step that faulted (an equation that may reach one is evaluated with a
+// test after every step, a little slower than one that calls built-ins only).
+// It may evaluate equations, each such evaluation one of its own, but must not
+// change the model.
 class TkvMathEvaluator : public TComponent {
 public:
     static constexpr char DefaultDecimalPoint = '.';

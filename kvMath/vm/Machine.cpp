@@ -55,6 +55,14 @@ void Abandon()
         next = Generations.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// An evaluation ends with an error of its own or of the host's: the flags are
+// left clear, and a model changed under it is behind it.
+void Ended()
+{
+    Fpu::ClearIfSet();
+    State.Abandoned = false;
+}
+
 // Asks the host's cancellation hook; flags its own arithmetic raised are not
 // the evaluation's.
 [[gnu::noinline]] void AskToCancel(const TkvMathEvaluator& evaluator)
@@ -129,7 +137,7 @@ public:
     ~TCheckedRun()
     {
         RandomDraws.StopReplay();
-        Fpu::ClearIfSet();
+        Ended();
     }
     TCheckedRun(const TCheckedRun&) = delete;
     TCheckedRun& operator=(const TCheckedRun&) = delete;
@@ -300,57 +308,60 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
-    TEvaluationState& state = State;
-    if (state.Depth > 0) {
-        TNestedEvaluation nested;
-        const TComplex result = Run<true>(equation, args.data(), args.size());
-        RaiseFaults();
+    if (State.Depth > 0)
+        return Nested(equation, args);
+    TOutcome outcome = TOutcome::Done;
+    TComplex result = FirstRun(equation, args, outcome);
+    if (outcome == TOutcome::Done && !Fpu::Pending())
         return result;
-    }
-    state.Abandoned = false;
+    result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
+    return result;
+}
+
+// An evaluation asked for during another one on the same thread.
+TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
+{
+    TNestedEvaluation nested;
+    const TComplex result = Run<true>(equation, args.data(), args.size());
+    RaiseFaults();
+    return result;
+}
+
+// The first run, without tests. Faulted when an error came with a fault
+// flagged before it; the caller finds a fault flagged on the way without error
+// (flags the host left set before the evaluation included). Not inlined: the
+// compiler would then carry the result through x87 registers, which costs a
+// short evaluation more than the call.
+[[gnu::noinline]] TComplex TMachine::FirstRun(TEquation& equation, std::span<const TComplex> args,
+                                              TOutcome& outcome)
+{
+    TEvaluationState& state = State;
     state.Generation = Generations.load(std::memory_order_relaxed);
     state.MessagesShown = 0;
     RandomDraws.Record();
-    TComplex result;
-    switch (FirstRun(equation, args, result)) {
-    case TOutcome::Done:
-        return result;
-    case TOutcome::Faulted:
-        return CheckedRun(equation, args, true);
-    case TOutcome::CallsHost:
-        break;
-    }
-    return CheckedRun(equation, args, false);
-}
-
-// The first run, without tests: Faulted when a fault was flagged on the way
-// (flags the host left set before the evaluation included).
-[[gnu::always_inline]] inline TMachine::TOutcome TMachine::FirstRun(TEquation& equation,
-                                                                    std::span<const TComplex> args, TComplex& result)
-{
     try {
         TProgram* program = Enter<false>(equation);
-        if (!program) {
-            result = Complex(0.0L, 0.0L);
-            return TOutcome::Done;
+        if (!program)
+            return Complex(0.0L, 0.0L);
+        if (program->CallsHost) {
+            outcome = TOutcome::CallsHost;
+            return Complex(0.0L, 0.0L);
         }
-        if (program->CallsHost)
-            return TOutcome::CallsHost;
-        result = Activate<false>(equation, *program, args.data(), args.size());
-        return Fpu::Pending() ? TOutcome::Faulted : TOutcome::Done;
+        return Activate<false>(equation, *program, args.data(), args.size());
     } catch (const TFaultFlagged&) {
-        return TOutcome::Faulted;
     } catch (const EEvaluationEnded&) {
-        Fpu::ClearIfSet();
+        Ended();
         throw;
     } catch (const EkvMathEvaluatorError&) {
         if (!Fpu::Pending())
             throw;
-        return TOutcome::Faulted; // a fault flagged before this error may come first
+        // a fault flagged before this error may come first
     } catch (...) {
-        Fpu::ClearIfSet();
+        Ended();
         throw;
     }
+    outcome = TOutcome::Faulted;
+    return Complex(0.0L, 0.0L);
 }
 
 // The run that tests every step: again after a flagged fault, from the same

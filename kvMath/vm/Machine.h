@@ -29,7 +29,8 @@ public:
 private:
     enum class TOutcome { Done, Faulted, CallsHost };
 
-    static TOutcome FirstRun(TEquation& equation, std::span<const TComplex> args, TComplex& result);
+    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, TOutcome& outcome);
+    static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
 
     template <bool Checked>
