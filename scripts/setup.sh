@@ -8,9 +8,12 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libmuparser-dev
+  qt6-base-dev qt6-svg-dev libmuparser-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  xvfb xauth
+  desktop-file-utils appstream libxml2-utils shared-mime-info
+  dpkg-dev file
 )
 
 missing=()

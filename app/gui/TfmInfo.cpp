@@ -1,0 +1,132 @@
+#include "app/gui/TfmInfo.h"
+
+#include "app/gui/FormDefaults.h"
+#include "app/gui/LinkLabel.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QSvgWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// The maker's addresses are build settings (KV_CONTACT_EMAIL, KV_WEB_ADDRESS).
+#ifndef KV_CONTACT_EMAIL
+#error "KV_CONTACT_EMAIL must be defined by the build"
+#endif
+#ifndef KV_WEB_ADDRESS
+#error "KV_WEB_ADDRESS must be defined by the build"
+#endif
+
+namespace {
+
+void OpenWithDesktop(const QString& address)
+{
+    // Like a shell's open verb, the text may lack a scheme; a failure is not reported.
+    QDesktopServices::openUrl(QUrl::fromUserInput(address));
+}
+
+} // namespace
+
+TfmInfo::TfmInfo(QWidget* parent) : QDialog(parent)
+{
+    Q_INIT_RESOURCE(gui); // a static library's resources are registered by hand
+    SetUpWindow();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(9, 9, 9, 12);
+    layout->setSpacing(4);
+    CreateLogo(*layout);
+    CreateInvitations(*layout);
+    CentreOnScreen(*this);
+}
+
+void TfmInfo::SetUpWindow()
+{
+    setObjectName(QStringLiteral("fmInfo"));
+    setWindowTitle(QStringLiteral("Information"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFont(FormFont());
+    setFixedSize(252, 319);
+}
+
+void TfmInfo::CreateLogo(QVBoxLayout& layout)
+{
+    // The frame's default look: white fill, black outline.
+    auto* shape = new QFrame(this);
+    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setFixedSize(233, 57);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette white;
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    shape->setPalette(white);
+    shape->setAutoFillBackground(true);
+    auto* image = new QSvgWidget(QStringLiteral(":/kvMath/logo.svg"), shape);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry((233 - 201) / 2, (57 - 41) / 2, 201, 41); // stretched to its box
+    layout.addWidget(shape, 0, Qt::AlignHCenter);
+}
+
+void TfmInfo::CreateInvitations(QVBoxLayout& layout)
+{
+    layout.addSpacing(6);
+    AddBevel(layout, "Bevel1");
+    layout.addStretch();
+    AddInvitation(layout, "Label5", QStringLiteral("If you want to talk to us, just send an e-mail to:"));
+    EMail = AddLink(layout, "EMail", QStringLiteral(KV_CONTACT_EMAIL));
+    connect(EMail, &TLinkLabel::Clicked, this, &TfmInfo::EMailClick);
+    layout.addStretch();
+    AddBevel(layout, "Bevel2");
+    layout.addStretch();
+    AddInvitation(layout, "Label1",
+                  QStringLiteral("To get the newest releases and some free components, check our webpage:"));
+    Label4 = AddLink(layout, "Label4", QStringLiteral(KV_WEB_ADDRESS));
+    connect(Label4, &TLinkLabel::Clicked, this, &TfmInfo::Label3Click);
+    layout.addStretch();
+}
+
+void TfmInfo::AddBevel(QVBoxLayout& layout, const char* name)
+{
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    bevel->setFixedWidth(233);
+    layout.addWidget(bevel, 0, Qt::AlignHCenter);
+}
+
+void TfmInfo::AddInvitation(QVBoxLayout& layout, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFixedWidth(177);
+    label->setFixedHeight(label->heightForWidth(177)); // all its lines, whatever the font
+    layout.addWidget(label, 0, Qt::AlignHCenter);
+}
+
+TLinkLabel* TfmInfo::AddLink(QVBoxLayout& layout, const char* name, const QString& address)
+{
+    auto* link = new TLinkLabel(address, this);
+    link->setObjectName(QLatin1String(name));
+    link->setAlignment(Qt::AlignCenter);
+    link->setTextFormat(Qt::PlainText); // an address is shown as it is, never as markup
+    layout.addWidget(link, 0, Qt::AlignHCenter);
+    return link;
+}
+
+void TfmInfo::SetUrlOpener(TUrlOpener opener) { FOpener = std::move(opener); }
+
+void TfmInfo::Label3Click() { Open(Label4->text()); }
+
+void TfmInfo::EMailClick() { Open(QStringLiteral("mailto:") + EMail->text()); }
+
+void TfmInfo::Open(const QString& address) const
+{
+    if (FOpener)
+        FOpener(address);
+    else
+        OpenWithDesktop(address);
+}

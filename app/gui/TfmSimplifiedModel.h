@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QKeyEvent;
+class QTreeWidget;
+class TkvMathEvaluator;
+
+// The simplified-model viewer: a tool window that shows the evaluator's
+// registries and the compiled form of its equations as a tree. Each showing
+// takes a fresh snapshot; Esc or losing activation closes (hides) it.
+class TfmSimplifiedModel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfmSimplifiedModel(QWidget* parent = nullptr);
+    ~TfmSimplifiedModel() override;
+
+    // The evaluator to show, set by the main window before each show. The
+    // viewer only reads it, and forgets it when the evaluator is destroyed.
+    void SetEvaluator(TkvMathEvaluator* evaluator);
+    TkvMathEvaluator* Evaluator() const { return FEvaluator; }
+
+    // Rebuilds the tree from scratch and expands it; an error while filling
+    // goes to the error box and leaves the nodes added so far, unexpanded.
+    void FormShow();
+    // Esc closes the window; true when the key was consumed.
+    bool FormKeyPress(const QKeyEvent& event);
+    void FormDeactivate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The window sees the tree's key presses first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetUpWindow();
+    void CreateTree();
+    void ForgetEvaluator();
+
+    QTreeWidget* TreeView1 = nullptr;
+    TkvMathEvaluator* FEvaluator = nullptr;
+    int FEvaluatorNotification = 0;
+};

@@ -1,0 +1,40 @@
+# `cpack` builds two Debian packages: kvmath (the programs, their desktop
+# files and the examples) and libkvmath-dev (the libraries for C++ projects).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kvmath)
+set(CPACK_PACKAGE_VENDOR kvMath)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "kvMath developers <${KV_CONTACT_EMAIL}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Math models of equations over complex numbers, evaluated and plotted")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KV_WEB_ADDRESS})
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kvmath)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "Write a model of equations over complex numbers and plot its curve.\n\
+The kvmath command-line tool evaluates, checks and plots models.")
+if(TARGET kvMathEvaluatorDemo)
+  string(APPEND CPACK_COMPONENT_RUNTIME_DESCRIPTION
+         "\nThe desktop application edits them with syntax colouring and draws the curve.")
+  # Loaded at run time, so the library scan cannot see it: Qt's window-system plugins.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS qt6-qpa-plugins)
+endif()
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkvmath-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "kvMath expression engine for C++ projects.\n\
+Static library, headers, a CMake package (find_package(kvMath)) and a\n\
+pkg-config file.")
+if(KV_INSTALL_EDITOR)
+  string(APPEND CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+         "\nThe equation editor widget, a Qt Widgets control bound to an evaluator.")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS qt6-base-dev)
+endif()
+
+include(CPack)

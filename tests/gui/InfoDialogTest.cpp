@@ -1,0 +1,114 @@
+// The information dialog: its texts, its links clicked with the desktop's
+// opener replaced by a recorder, and its modality.
+#include "app/gui/LinkLabel.h"
+#include "app/gui/TfmInfo.h"
+
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QtTest>
+
+class InfoDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <class TWidget>
+    static TWidget& Child(const TfmInfo& info, const char* name)
+    {
+        auto* widget = info.findChild<TWidget*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no child %s", name);
+        return *widget;
+    }
+
+private slots:
+    void windowTextsAndSize()
+    {
+        TfmInfo info;
+        info.show();
+        QCOMPARE(info.windowTitle(), QStringLiteral("Information"));
+        QCOMPARE(info.size(), QSize(252, 319));
+        QCOMPARE(info.minimumSize(), info.maximumSize());
+        QVERIFY(info.isModal());
+        QCOMPARE(Child<QLabel>(info, "Label5").text(),
+                 QStringLiteral("If you want to talk to us, just send an e-mail to:"));
+        QCOMPARE(Child<QLabel>(info, "Label1").text(),
+                 QStringLiteral("To get the newest releases and some free components, check our webpage:"));
+        QCOMPARE(Child<QLabel>(info, "EMail").text(), QStringLiteral(KV_CONTACT_EMAIL));
+        QCOMPARE(Child<QLabel>(info, "Label4").text(), QStringLiteral(KV_WEB_ADDRESS));
+        QVERIFY(Child<QSvgWidget>(info, "Image1").renderer()->isValid());
+        QCOMPARE(Child<QSvgWidget>(info, "Image1").size(), QSize(201, 41));
+    }
+
+    void linksAreBlueUnderlinedWithAHandCursor()
+    {
+        TfmInfo info;
+        for (const char* name : {"EMail", "Label4"}) {
+            const TLinkLabel& link = Child<TLinkLabel>(info, name);
+            QCOMPARE(link.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+            QVERIFY(link.font().underline());
+            QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(link.font().pixelSize(), 11); // the rest of the font is the dialog's
+        }
+    }
+
+    void clickOpensTheAddressAndTheDialogStaysOpen_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("e-mail") << "EMail" << QStringLiteral("mailto:" KV_CONTACT_EMAIL);
+        QTest::newRow("web page") << "Label4" << QStringLiteral(KV_WEB_ADDRESS);
+    }
+
+    void clickOpensTheAddressAndTheDialogStaysOpen()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        TfmInfo info;
+        QStringList addresses;
+        info.SetUrlOpener([&](const QString& address) { addresses << address; });
+        info.show();
+        TLinkLabel& label = Child<TLinkLabel>(info, link.toLatin1().constData());
+        QTest::mouseClick(&label, Qt::LeftButton);
+        QCOMPARE(addresses, QStringList{opened});
+        QVERIFY(info.isVisible());
+        QTest::mouseClick(&label, Qt::RightButton); // only the left button clicks a link
+        QCOMPARE(addresses.size(), 1);
+    }
+
+    void aPressThatLeavesTheLinkIsNoClick()
+    {
+        TfmInfo info;
+        QStringList addresses;
+        info.SetUrlOpener([&](const QString& address) { addresses << address; });
+        info.show();
+        TLinkLabel& label = Child<TLinkLabel>(info, "EMail");
+        QTest::mousePress(&label, Qt::LeftButton);
+        QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(label.width() + 20, label.height() + 20));
+        QVERIFY(addresses.isEmpty());
+    }
+
+    void theMainWindowTakesNoInputWhileItIsOpen()
+    {
+        QWidget main;
+        main.resize(443, 498);
+        auto* button = new QPushButton(QStringLiteral("Graphic"), &main);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        main.show();
+        // Through the window system, where a modal window blocks the others.
+        auto click = [&] { QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center()); };
+        click();
+        QCOMPARE(clicks, 1);
+        TfmInfo info(&main);
+        info.show();
+        click();
+        QCOMPARE(clicks, 1);
+        info.close();
+        click();
+        QCOMPARE(clicks, 2);
+    }
+};
+
+QTEST_MAIN(InfoDialogTest)
+#include "InfoDialogTest.moc"

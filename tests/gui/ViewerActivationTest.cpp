@@ -1,0 +1,51 @@
+// Losing activation closes the viewer: needs a real window system, so this
+// runs under a virtual X server.
+#include "ViewerFixture.h"
+
+#include "app/gui/TfmSimplifiedModel.h"
+
+#include <QtTest>
+
+namespace {
+
+// What a window manager does when the user clicks into a window. There is
+// none here: the pointer moves over the window first, so that the X server
+// sees an event newer than the last focus change, then the window asks for
+// the focus itself.
+void ClickInto(QWidget& window)
+{
+    QCursor::setPos(window.mapToGlobal(QPoint(5, 5)));
+    QTest::qWait(200);
+    window.activateWindow();
+}
+
+} // namespace
+
+class ViewerActivationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clickingIntoTheMainWindowClosesTheViewer()
+    {
+        TViewerModel model;
+        model.Rebuild({"Y: 2*C"});
+        QWidget main;
+        main.resize(443, 498);
+        TfmSimplifiedModel viewer(&main);
+        viewer.SetEvaluator(&model.Evaluator);
+        main.show();
+        ClickInto(main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            viewer.show();
+            QVERIFY2(QTest::qWaitForWindowActive(&viewer), "the viewer comes forward when shown");
+            ClickInto(main);
+            QTRY_VERIFY(!viewer.isVisible());
+            QVERIFY(main.isActiveWindow());
+        }
+    }
+};
+
+QTEST_MAIN(ViewerActivationTest)
+#include "ViewerActivationTest.moc"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian packages with CPack, checks their contents and
+# dependencies, unpacks the program package into a scratch root and runs the
+# kvmath found there on the example it ships.
+# Arguments: build dir, application id, whether the application is built (1 or 0).
+set -euo pipefail
+build=$1 app_id=$2 with_app=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" \
+  || { cat "$scratch/cpack.log"; exit 1; }
+program=$(ls "$scratch"/out/kvmath_*.deb)
+library=$(ls "$scratch"/out/libkvmath-dev_*.deb)
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+contains() { # DEB PATH
+  dpkg-deb --contents "$1" | awk '{print $NF}' | grep -qx "./$2" || fail "$(basename "$1") lacks /$2"
+}
+lacks() { # DEB PATTERN
+  if dpkg-deb --contents "$1" | awk '{print $NF}' | grep -q "$2"; then fail "$(basename "$1") holds $2"; fi
+}
+
+depends=$(dpkg-deb --field "$program" Depends)
+echo "kvmath depends on: $depends"
+for library_package in libc6 libqt6gui6 libstdc++6; do
+  grep -q "$library_package" <<< "$depends" || fail "kvmath does not depend on $library_package"
+done
+contains "$program" usr/bin/kvmath
+contains "$program" usr/share/doc/kvmath/examples/lissajous.txt
+lacks "$program" '^./usr/include'
+lacks "$program" '\.a$'
+if [ "$with_app" = 1 ]; then
+  contains "$program" usr/bin/kvMathEvaluatorDemo
+  contains "$program" "usr/share/applications/$app_id.desktop"
+  contains "$program" "usr/share/metainfo/$app_id.metainfo.xml"
+  contains "$program" "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  contains "$program" usr/share/mime/packages/kvmath-model.xml
+fi
+contains "$library" usr/include/kvMath/kvMath.h
+contains "$library" usr/lib/libkvMath.a
+contains "$library" usr/lib/cmake/kvMath/kvMathConfig.cmake
+contains "$library" usr/lib/pkgconfig/kvMath.pc
+lacks "$library" '^./usr/bin'
+
+# Installed into a scratch root, the program runs with the system's libraries.
+dpkg -x "$program" "$scratch/root"
+root=$scratch/root
+(cd "$scratch" && "$root/usr/bin/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt") \
+  > "$scratch/eval.txt" || fail "the installed kvmath failed"
+expected=$("$build/tools/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt")
+if [ "$(cat "$scratch/eval.txt")" = "$expected" ]; then
+  echo "ok: installed kvmath evaluates the example:"
+  cat "$scratch/eval.txt"
+else
+  fail "the installed kvmath printed something else:"
+  diff <(echo "$expected") "$scratch/eval.txt" || true
+fi
+exit $status
