@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -224,6 +225,15 @@ const TErrorCase Errors[] = {
     {{"a: Exp(20000) + (1j > 1)"}, Overflow},
     {{"f(u): Ln(u)", "a: 1 + f(0)"}, ZeroDivide},
     {{"f(u): u > 1", "a: Exp(20000) * f(1j)"}, Overflow},
+    // Inside one step the first part that faults decides: the quotient's real
+    // part 0/0 comes before its imaginary part's x/0 (d underflows to 0).
+    {{"a: 1/2.6e-4000j"}, Invalid},
+    {{"a: (1+x)/2.6e-4000j"}, Invalid},
+    {{"a: 1/(2.6e-4000j*1)"}, Invalid},
+    {{"a: 1/2.6e-4000"}, ZeroDivide},
+    // The logarithm of the base (0 after its square underflows) divides by zero
+    // before the product with the exponent overflows.
+    {{"a: (-1e-3000)^(0.5+1e4932j)"}, ZeroDivide},
 };
 
 INSTANTIATE_TEST_SUITE_P(Evaluation, ErrorTable, ::testing::ValuesIn(Errors));
@@ -305,6 +315,52 @@ TEST(Evaluation, FaultBeforeAFailedCallShowsNoMessage)
     BreakByComment(m, 0);
     EXPECT_THROW(m.Last().Evaluate(), EInvalidOp);
     EXPECT_EQ(m.Shown, "");
+}
+
+TEST(Evaluation, FailedCalleeMessageIsShownOnceWhenAFaultFollows)
+{
+    TModel m{"bad: 1", "b: bad*1", "a: bad + b + Ln(0)"};
+    BreakByComment(m, 0);
+    EXPECT_THROW(m.Last().Evaluate(), EZeroDivide);
+    EXPECT_EQ(m.Shown, "Incomplete equation|Incomplete equation|") << "once per call, not once per run";
+}
+
+// The message hook may evaluate (a window repaints while its box is shown): that
+// evaluation is one of its own, with its own faults and draws.
+TEST(Evaluation, EvaluationInsideTheMessageHookIsOneOfItsOwn)
+{
+    RandomState() = 0;
+    TModel m{"bad: 1", "r: Rand(65000)", "z: 0/0", "a: bad + Rand(1) + 1/0"};
+    BreakByComment(m, 0);
+    std::string nested;
+    m.Evaluator.OnShowMessage = [&](TEquation*, const std::string&) {
+        nested += std::to_string(static_cast<int>(m.Evaluator.Equations().Items(1)->EvaluateReal())) + "|";
+        try {
+            m.Evaluator.Equations().Items(2)->Evaluate();
+        } catch (const EInvalidOp& e) {
+            nested += e.Message() + "|";
+        }
+    };
+    EXPECT_THROW(m.Last().Evaluate(), EInvalidOp);
+    EXPECT_EQ(nested, "0|Invalid floating point operation|") << "the hook ran once";
+    EXPECT_EQ(RandomState(), 134775814u) << "one draw inside the hook, one outside";
+    m.Evaluator.SetOpenComment('{');
+    TEquation& clean = m.Add("b: bad + 2");
+    EXPECT_EQ(clean.EvaluateReal(), 2.0L);
+}
+
+// Host storage may hold infinities: inf + -inf in the real part comes before
+// the overflow of the imaginary part.
+TEST(Evaluation, FirstFaultingPartOfASumDecides)
+{
+    TModel m;
+    long double plus = INFINITY, minus = -INFINITY;
+    m.Evaluator.Variables().Add("p", &plus, nullptr);
+    m.Evaluator.Variables().Add("n", &minus, nullptr);
+    TEquation& sum = m.Add("a: (p+1e4932j) + (n+1e4932j)");
+    EXPECT_THROW(sum.Evaluate(), EInvalidOp);
+    TEquation& difference = m.Add("b: (p+1e4932j) - (p-1e4932j)");
+    EXPECT_THROW(difference.Evaluate(), EInvalidOp);
 }
 
 TEST(Evaluation, EmptyEquationYieldsZero)

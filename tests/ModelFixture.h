@@ -6,6 +6,17 @@
 #include <initializer_list>
 #include <string>
 
+// The message of the error an evaluation raises, or "no error".
+inline std::string ErrorOf(TEquation& equation)
+{
+    try {
+        equation.Evaluate();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
 // A model of a few lines on a fresh evaluator, with the host variable x bound
 // to real storage; failed-build messages are collected instead of printed.
 class TModel {

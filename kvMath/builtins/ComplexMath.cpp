@@ -1,7 +1,6 @@
 #include "kvMath/builtins/ComplexMath.h"
 
 #include "kvMath/builtins/Constants.h"
-#include "kvMath/fpu/FloatingPoint.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +10,9 @@ namespace {
 
 constexpr long double TwoTo63 = 9223372036854775808.0L;
 
-// Real base, real integral exponent: square-and-multiply on the base.
-TComplex IntegralPower(long double base, long double exponent)
+// Real base, real integral exponent: square-and-multiply on the base, one
+// chain of products in which a fault can only follow from the one before.
+[[gnu::always_inline]] inline TComplex IntegralPower(long double base, long double exponent)
 {
     if (!Fpu::FitsInt32(exponent)) {
         Fpu::RaiseInvalid();
@@ -41,32 +41,46 @@ TComplex IntegralPower(long double base, long double exponent)
 long double RealSin(long double x) { return std::fabs(x) >= TwoTo63 ? 0.0L : std::sin(x); }
 long double RealCos(long double x) { return std::fabs(x) >= TwoTo63 ? 0.0L : std::cos(x); }
 
+template <class P>
 TComplex ComplexPower(TComplex a, TComplex b)
 {
     if (a.Imag == 0 && b.Imag == 0 && b.Real - std::trunc(b.Real) == 0)
         return IntegralPower(a.Real, b.Real);
     if (a.Imag == 0 && b.Imag == 0 && a.Real > 0)
         return Complex(std::exp(b.Real * std::log(a.Real)), 0.0L);
-    return ComplexExp(ComplexProduct(b, ComplexLn(a)));
+    return ComplexExp<P>(ComplexProduct<P>(b, ComplexLn<P>(a)));
 }
 
+template <class P>
 TComplex ComplexExp(TComplex z)
 {
-    const long double ex = std::exp(z.Real);
-    return Complex(ex * RealCos(z.Imag), ex * RealSin(z.Imag));
+    const long double ex = P::Part(std::exp(z.Real));
+    const long double re = P::Part(ex * RealCos(z.Imag));
+    return Complex(re, P::Part(ex * RealSin(z.Imag)));
 }
 
+template <class P>
 TComplex ToPolar(TComplex z)
 {
-    const long double xx = z.Real * z.Real;
-    const long double r = std::sqrt(z.Imag * z.Imag + xx);
+    const long double xx = P::Part(z.Real * z.Real);
+    const long double r = P::Part(std::sqrt(z.Imag * z.Imag + xx));
     if (z.Imag == 0)
         return Complex(r, z.Real >= 0 ? 0.0L : Pi);
     return Complex(r, std::atan2(z.Imag, z.Real));
 }
 
+template <class P>
 TComplex ComplexLn(TComplex z)
 {
-    const TComplex polar = ToPolar(z);
-    return Complex(polar.Real == 0 ? Fpu::DivideByZero() : std::log(polar.Real), polar.Imag);
+    const TComplex polar = ToPolar<P>(z);
+    return Complex(P::Part(polar.Real == 0 ? Fpu::DivideByZero() : std::log(polar.Real)), polar.Imag);
 }
+
+#define KV_BOTH_FORMS(routine, ...)                            \
+    template TComplex routine<Fpu::TUnchecked>(__VA_ARGS__); \
+    template TComplex routine<Fpu::TChecked>(__VA_ARGS__);
+KV_BOTH_FORMS(ComplexPower, TComplex, TComplex)
+KV_BOTH_FORMS(ComplexExp, TComplex)
+KV_BOTH_FORMS(ToPolar, TComplex)
+KV_BOTH_FORMS(ComplexLn, TComplex)
+#undef KV_BOTH_FORMS

@@ -1,29 +1,49 @@
 #pragma once
 
 #include "kvMath/core/Complex.h"
+#include "kvMath/fpu/FloatingPoint.h"
 
 // The complex primitives shared by the operators and the functions. Each part
-// is computed separately, in the order the comments of the definitions give;
-// faults are left in the FPU's flags for the machine to report.
-inline TComplex ComplexSum(TComplex a, TComplex b) { return Complex(a.Real + b.Real, a.Imag + b.Imag); }
+// is computed separately, in the order the definitions give, and ends with
+// P::Part (Fpu::TUnchecked by default, Fpu::TChecked where the machine locates
+// a fault); faults are left in the FPU's flags for the machine to report.
+template <class P = Fpu::TUnchecked>
+inline TComplex ComplexSum(TComplex a, TComplex b)
+{
+    const long double re = P::Part(a.Real + b.Real);
+    return Complex(re, P::Part(a.Imag + b.Imag));
+}
 
-inline TComplex ComplexDifference(TComplex a, TComplex b) { return Complex(a.Real - b.Real, a.Imag - b.Imag); }
+template <class P = Fpu::TUnchecked>
+inline TComplex ComplexDifference(TComplex a, TComplex b)
+{
+    const long double re = P::Part(a.Real - b.Real);
+    return Complex(re, P::Part(a.Imag - b.Imag));
+}
 
+template <class P = Fpu::TUnchecked>
 inline TComplex ComplexProduct(TComplex a, TComplex b)
 {
-    return Complex(a.Real * b.Real - a.Imag * b.Imag, a.Imag * b.Real + a.Real * b.Imag);
+    const long double re = P::Part(a.Real * b.Real - a.Imag * b.Imag);
+    return Complex(re, P::Part(a.Imag * b.Real + a.Real * b.Imag));
 }
 
 // No scaling and no test for a zero divisor: a zero b is the invalid 0/0.
+template <class P = Fpu::TUnchecked>
 inline TComplex ComplexQuotient(TComplex a, TComplex b)
 {
-    const long double d = b.Real * b.Real + b.Imag * b.Imag;
-    return Complex((a.Imag * b.Imag + a.Real * b.Real) / d, (b.Real * a.Imag - a.Real * b.Imag) / d);
+    const long double d = P::Part(b.Real * b.Real + b.Imag * b.Imag);
+    const long double re = P::Part((a.Imag * b.Imag + a.Real * b.Real) / d);
+    return Complex(re, P::Part((b.Real * a.Imag - a.Real * b.Imag) / d));
 }
 
+template <class P = Fpu::TUnchecked>
 TComplex ComplexPower(TComplex base, TComplex exponent);
+template <class P = Fpu::TUnchecked>
 TComplex ComplexExp(TComplex z);
+template <class P = Fpu::TUnchecked>
 TComplex ComplexLn(TComplex z);
+template <class P = Fpu::TUnchecked>
 TComplex ToPolar(TComplex z);
 
 // Real sine and cosine in extended precision; 0 at magnitudes of 2^63 or more,

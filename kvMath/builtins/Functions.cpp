@@ -29,19 +29,30 @@ TComplex FnNeg(TComplex z) { return Complex(-z.Real, -z.Imag); }
 
 TComplex FnNot(TComplex z) { return RealOnly(Truth(z.Real == 0), z.Imag == 0); }
 
+template <class P>
 TComplex FnSin(TComplex z)
 {
-    const long double ey = std::exp(z.Imag), eny = std::exp(-z.Imag);
-    return Complex(RealSin(z.Real) * (ey + eny) * 0.5L, RealCos(z.Real) * (ey - eny) * 0.5L);
+    const long double ey = P::Part(std::exp(z.Imag));
+    const long double eny = P::Part(std::exp(-z.Imag));
+    const long double re = P::Part(RealSin(z.Real) * (ey + eny) * 0.5L);
+    return Complex(re, P::Part(RealCos(z.Real) * (ey - eny) * 0.5L));
 }
 
+template <class P>
 TComplex FnCos(TComplex z)
 {
-    const long double ey = std::exp(z.Imag), eny = std::exp(-z.Imag);
-    return Complex(RealCos(z.Real) * (eny + ey) * 0.5L, RealSin(z.Real) * (eny - ey) * 0.5L);
+    const long double ey = P::Part(std::exp(z.Imag));
+    const long double eny = P::Part(std::exp(-z.Imag));
+    const long double re = P::Part(RealCos(z.Real) * (eny + ey) * 0.5L);
+    return Complex(re, P::Part(RealSin(z.Real) * (eny - ey) * 0.5L));
 }
 
-TComplex FnTan(TComplex z) { return ComplexQuotient(FnSin(z), FnCos(z)); }
+template <class P>
+TComplex FnTan(TComplex z)
+{
+    const TComplex sine = FnSin<P>(z);
+    return ComplexQuotient<P>(sine, FnCos<P>(z));
+}
 
 TComplex FnIf(TComplex condition, TComplex whenTrue, TComplex whenFalse)
 {
@@ -50,10 +61,11 @@ TComplex FnIf(TComplex condition, TComplex whenTrue, TComplex whenFalse)
 
 TComplex FnAbs(TComplex z) { return Complex(std::sqrt(z.Real * z.Real + z.Imag * z.Imag), 0.0L); }
 
+template <class P>
 TComplex FnSqrt(TComplex z)
 {
     if (z.Imag != 0 || z.Real < 0)
-        return ComplexPower(z, Complex(0.5L, 0.0L));
+        return ComplexPower<P>(z, Complex(0.5L, 0.0L));
     if (z.Real > 0)
         return Complex(std::sqrt(z.Real), 0.0L);
     return Complex(0.0L, 0.0L);
@@ -64,10 +76,11 @@ TComplex FnU(TComplex z) { return RealOnly(Truth(z.Real >= 0), z.Imag == 0); }
 TComplex FnRect(TComplex z) { return RealOnly(Truth(std::fabs(z.Real) <= 0.5L), z.Imag == 0); }
 
 // The normalised sinc, with no special case at 0 (where it is the invalid 0/0).
+template <class P>
 TComplex FnSinc(TComplex z)
 {
-    const TComplex w = ComplexProduct(z, Complex(Pi, 0.0L));
-    return ComplexQuotient(FnSin(w), w);
+    const TComplex w = ComplexProduct<P>(z, Complex(Pi, 0.0L));
+    return ComplexQuotient<P>(FnSin<P>(w), w);
 }
 
 TComplex FnImp(TComplex z) { return Truth(std::fabs(z.Real) < ImpulseWidth); }
@@ -82,25 +95,35 @@ TComplex FnOdd(TComplex z) { return RealOnly(Truth(RoundToInt32(z.Real) & 1), z.
 TComplex FnRand(TComplex z)
 {
     RequireReal(z.Imag == 0);
-    uint32_t& state = RandomState();
-    state = state * 134775813u + 1u;
+    const uint32_t state = RandomDraws.Draw();
     const auto k = static_cast<uint32_t>((static_cast<uint64_t>(state) * 65000u) >> 32);
     return Complex(k * RandomScale * z.Real, 0.0L);
 }
 
+template <class P>
 TComplex FnCosh(TComplex z)
 {
-    const long double ex = std::exp(z.Real), enx = std::exp(-z.Real);
-    return Complex((ex + enx) * RealCos(z.Imag) * 0.5L, (ex - enx) * RealSin(z.Imag) * 0.5L);
+    const long double ex = P::Part(std::exp(z.Real));
+    const long double enx = P::Part(std::exp(-z.Real));
+    const long double re = P::Part((ex + enx) * RealCos(z.Imag) * 0.5L);
+    return Complex(re, P::Part((ex - enx) * RealSin(z.Imag) * 0.5L));
 }
 
+template <class P>
 TComplex FnSinh(TComplex z)
 {
-    const long double ex = std::exp(z.Real), enx = std::exp(-z.Real);
-    return Complex((ex - enx) * RealCos(z.Imag) * 0.5L, (ex + enx) * RealSin(z.Imag) * 0.5L);
+    const long double ex = P::Part(std::exp(z.Real));
+    const long double enx = P::Part(std::exp(-z.Real));
+    const long double re = P::Part((ex - enx) * RealCos(z.Imag) * 0.5L);
+    return Complex(re, P::Part((ex + enx) * RealSin(z.Imag) * 0.5L));
 }
 
-TComplex FnTanh(TComplex z) { return ComplexQuotient(FnSinh(z), FnCosh(z)); }
+template <class P>
+TComplex FnTanh(TComplex z)
+{
+    const TComplex sine = FnSinh<P>(z);
+    return ComplexQuotient<P>(sine, FnCosh<P>(z));
+}
 
 TComplex FnRe(TComplex z) { return Complex(z.Real, 0.0L); }
 TComplex FnIm(TComplex z) { return Complex(z.Imag, 0.0L); }
@@ -111,32 +134,55 @@ namespace {
 
 bool OnRealBranch(TComplex z) { return z.Imag == 0 && z.Real >= -1 && z.Real <= 1; }
 
-TComplex RootOfOneMinusSquare(TComplex z) { return FnSqrt(ComplexDifference(One, ComplexProduct(z, z))); }
+template <class P>
+TComplex RootOfOneMinusSquare(TComplex z)
+{
+    return FnSqrt<P>(ComplexDifference<P>(One, ComplexProduct<P>(z, z)));
+}
 
 } // namespace
 
+template <class P>
 TComplex FnAsin(TComplex z)
 {
     if (OnRealBranch(z))
         return Complex(std::atan2(z.Real, std::sqrt(1.0L - z.Real * z.Real)), 0.0L);
-    const TComplex w = RootOfOneMinusSquare(z);
-    return ComplexProduct(MinusI, ComplexLn(ComplexSum(ComplexProduct(I, z), w)));
+    const TComplex w = RootOfOneMinusSquare<P>(z);
+    return ComplexProduct<P>(MinusI, ComplexLn<P>(ComplexSum<P>(ComplexProduct<P>(I, z), w)));
 }
 
+template <class P>
 TComplex FnACos(TComplex z)
 {
     if (OnRealBranch(z))
         return Complex(std::atan2(std::sqrt(1.0L - z.Real * z.Real), z.Real), 0.0L);
-    const TComplex w = RootOfOneMinusSquare(z);
-    return ComplexProduct(MinusI, ComplexLn(ComplexSum(z, ComplexProduct(I, w))));
+    const TComplex w = RootOfOneMinusSquare<P>(z);
+    return ComplexProduct<P>(MinusI, ComplexLn<P>(ComplexSum<P>(z, ComplexProduct<P>(I, w))));
 }
 
+template <class P>
 TComplex FnATan(TComplex z)
 {
     if (z.Imag == 0)
         return Complex(std::atan(z.Real), 0.0L);
-    const TComplex t = ComplexProduct(z, I);
-    const TComplex a = ComplexLn(ComplexDifference(One, t));
-    const TComplex b = ComplexLn(ComplexSum(One, t));
-    return ComplexQuotient(ComplexDifference(b, a), Complex(0.0L, 2.0L));
+    const TComplex t = ComplexProduct<P>(z, I);
+    const TComplex a = ComplexLn<P>(ComplexDifference<P>(One, t));
+    const TComplex b = ComplexLn<P>(ComplexSum<P>(One, t));
+    return ComplexQuotient<P>(ComplexDifference<P>(b, a), Complex(0.0L, 2.0L));
 }
+
+#define KV_BOTH_FORMS(routine)                                 \
+    template TComplex routine<Fpu::TUnchecked>(TComplex); \
+    template TComplex routine<Fpu::TChecked>(TComplex);
+KV_BOTH_FORMS(FnSin)
+KV_BOTH_FORMS(FnCos)
+KV_BOTH_FORMS(FnTan)
+KV_BOTH_FORMS(FnSqrt)
+KV_BOTH_FORMS(FnSinc)
+KV_BOTH_FORMS(FnCosh)
+KV_BOTH_FORMS(FnSinh)
+KV_BOTH_FORMS(FnTanh)
+KV_BOTH_FORMS(FnAsin)
+KV_BOTH_FORMS(FnACos)
+KV_BOTH_FORMS(FnATan)
+#undef KV_BOTH_FORMS

@@ -1,10 +1,12 @@
 #include "kvMath/equation/Equation.h"
 
-#include "kvMath/vm/Machine.h"
-
 TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
 
-TEquation::TEquation(TEquations* owner, std::string text) : TNamedItem(owner, std::string()), FText(std::move(text))
+// The parameters count their changes where the equation list counts its own
+// (the evaluator's code revision): a caller's linked code binds them by
+// address and passes as many values as there are.
+TEquation::TEquation(TEquations* owner, std::string text)
+    : TNamedItem(owner, std::string()), FText(std::move(text)), FLocals(nullptr, owner ? &owner->Changes() : nullptr)
 {
 }
 
@@ -14,7 +16,9 @@ void TEquation::Clear()
 {
     FCode.clear();
     FLocals.Clear();
-    FProgram = TProgram();
+    FProgram.reset();
+    if (Owner())
+        Owner()->Changes().Note(); // callers may have inlined the list
 }
 
 void TEquation::Emit(uint8_t kind, int32_t index, long double value)
@@ -31,6 +35,3 @@ const std::string& TEquation::GetName()
     return Name();
 }
 
-TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
-
-long double TEquation::EvaluateReal() { return Evaluate().Real; }

@@ -4,9 +4,9 @@
 #include "kvMath/equation/Instruction.h"
 #include "kvMath/equation/Status.h"
 #include "kvMath/registry/Registries.h"
-#include "kvMath/vm/Program.h"
 
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -23,6 +23,12 @@ class TEquation;
 class TCompiler;
 class TMachine;
 class TLinker;
+// The executable form of an equation, private to the evaluation machine, which
+// defines how one is released.
+struct TProgram;
+struct TProgramDeleter {
+    void operator()(TProgram* program) const;
+};
 
 // The evaluator's ordered list of equations, one per model line.
 class TEquations : public TNamedList<TEquation> {
@@ -73,11 +79,11 @@ private:
 
     std::string FText;
     std::deque<TInstruction> FCode; // a deque keeps node addresses, so Next links stay valid
-    TConstants FLocals{nullptr};
+    TConstants FLocals;
     int32_t FStatus = scOk;
     int32_t FPosition = 0;
     std::string FCharClasses;
     std::string FMessage;
     bool FBuilt = false;
-    TProgram FProgram;
+    std::unique_ptr<TProgram, TProgramDeleter> FProgram; // linked at build, again after the model changed
 };

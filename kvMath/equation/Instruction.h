@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // The instruction kinds, declared once with the caption with which the model
-// viewer lists a node (the captions are the system's fixed texts). Stack effects: the literal, constant, variable and
-// parameter kinds push one value; an operator takes two and pushes one; a
-// function or a called equation takes its arity and pushes one.
+// viewer lists a node (the captions are the system's fixed texts). The linker
+// turns each node into a step of the machine, whose opcode declares its stack
+// effect.
 #define KV_INSTRUCTION_KINDS(X)                     \
     X(ikRealNumber, "Real number: %s")              \
     X(ikImaginaryNumber, "Imaginary number: %s")    \

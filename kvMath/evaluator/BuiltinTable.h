@@ -1,7 +1,21 @@
 #pragma once
 
+#include "kvMath/registry/Registries.h"
+
+#include <cstdint>
+
 class TkvMathEvaluator;
 
 // Registers the built-in functions, constants and operators, in the order whose
 // positions compiled equations and the model viewer rely on.
 void RegisterBuiltins(TkvMathEvaluator& evaluator);
+
+// A routine's place among the built-in functions (with that arity) or
+// operators, wherever it is registered; -1 for a routine of the host's.
+int32_t BuiltinFunctionIndex(TFunctionProc proc, int32_t arity);
+int32_t BuiltinOperatorIndex(TOperatorProc proc);
+
+// The built-in at that place in the form whose parts end with Fpu::TChecked:
+// what the machine calls where it locates a fault.
+TFunctionProc CheckedFunction(int32_t index);
+TOperatorProc CheckedOperator(int32_t index);

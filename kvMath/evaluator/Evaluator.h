@@ -5,6 +5,7 @@
 #include "kvMath/equation/Equation.h"
 #include "kvMath/registry/Registries.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,10 +19,37 @@ using TAcceptLabelProc = std::function<void(TEquation* Sender, const std::string
 
 // How a message meant for the user is shown (an equation that failed to build
 // was evaluated). A GUI host shows a modal box; unassigned, it goes to stderr.
+// The hook may rebuild the model; the evaluation then ends with the error "The
+// model changed during its evaluation".
 using TShowMessageProc = std::function<void(TEquation* Sender, const std::string& message)>;
+
+// Asked during an evaluation, on the evaluating thread: true ends it with the
+// error "The evaluation was cancelled". It is asked whenever an equation starts
+// (the one evaluated and every one it calls) and every few thousand steps of a
+// long list, so a cheap answer (reading a flag another thread sets) costs
+// nothing measurable; it must not change the model.
+using TCancelQueryProc = std::function<bool()>;
 
 // The expression engine component: four registries, the equation list, the
 // syntax characters of the equation language and the host's hooks.
+//
+// Threads. An evaluator, with its registries and equations, is used by one
+// thread at a time: building, evaluating and changing the model all happen on
+// the thread that holds it (it may move to another thread between uses).
+// Different evaluators may evaluate on different threads at once: an
+// evaluation keeps its state on its own thread. What they share: the built-in
+// routines, which are pure, and Rand's sequence, one for the process and drawn
+// atomically. The host's own routines and the storage its variables are bound
+// to are shared only as far as the host shares them; routines used by
+// evaluators on several threads must be safe to call at once. Any thread may
+// ask Evaluating(), and set what the cancellation hook reads.
+//
+// Routines of the host's. A function or operator the host registers may have
+// effects: it runs once for each call an evaluation reaches, and never after
+// the step that faulted (an equation that may reach one is evaluated with a
+// test after every step, a little slower than one that calls built-ins only).
+// It may evaluate equations, each such evaluation one of its own, but must not
+// change the model.
 class TkvMathEvaluator : public TComponent {
 public:
     static constexpr char DefaultDecimalPoint = '.';
@@ -71,31 +99,31 @@ public:
 
     TAcceptLabelProc OnAcceptLabel;
     TShowMessageProc OnShowMessage;
+    TCancelQueryProc OnCancelQuery;
 
-    // Grows whenever compiled code may refer to moved items: an item removed
-    // from any list, or an equation built. Linked programs compare it.
-    unsigned CodeRevision() const
-    {
-        return FConstants.Revision() + FVariables.Revision() + FFunctions.Revision() + FOperators.Revision() +
-               FEquations.Revision() + FBuilds;
-    }
-    void NoteBuild() { ++FBuilds; }
+    // Moves whenever linked code may refer to what is gone or moved: an item
+    // added to or removed from any list or any equation's parameters, an
+    // equation built or cleared. Linked programs compare it.
+    uint64_t CodeRevision() const { return FCodeRevision.Value(); }
+    void NoteBuild() { FCodeRevision.Note(); }
 
     void ShowMessage(TEquation* sender, const std::string& message);
 
     // True while an evaluation of one of its equations runs. A host whose event
     // loop can run inside an evaluation (a modal message box) must not rebuild
     // or edit the model then; an editor defers its rebuild instead.
-    bool Evaluating() const { return FEvaluating > 0; }
+    bool Evaluating() const { return FEvaluating.load(std::memory_order_relaxed) > 0; }
 
 private:
-    // Declaration order is construction order: the lists come first, and the
-    // equations, which refer to the registries, are destroyed before them.
-    TConstants FConstants{this};
-    TVariables FVariables{this};
-    TFunctions FFunctions{this};
-    TOperators FOperators{this};
-    TEquations FEquations{this};
+    // Declaration order is construction order: the revision outlives the lists
+    // that count in it, and the equations, which refer to the registries, are
+    // destroyed before them.
+    TRevision FCodeRevision;
+    TConstants FConstants{this, &FCodeRevision};
+    TVariables FVariables{this, &FCodeRevision};
+    TFunctions FFunctions{this, &FCodeRevision};
+    TOperators FOperators{this, &FCodeRevision};
+    TEquations FEquations{this, &FCodeRevision};
     char FDecimalPoint = DefaultDecimalPoint;
     char FImaginary = DefaultImaginary;
     char FOpenParentesis = DefaultOpenParentesis;
@@ -103,8 +131,8 @@ private:
     char FSeparator = DefaultSeparator;
     char FOpenComment = DefaultOpenComment;
     char FCloseComment = DefaultCloseComment;
-    unsigned FBuilds = 0;
-    int FEvaluating = 0;
+    // Written only by the evaluating thread, read by any.
+    std::atomic<int> FEvaluating{0};
     friend class TMachine;
 
     struct TSyntaxProperty;

@@ -52,6 +52,37 @@ inline void Check()
         Throw(flags);
 }
 
+// The faults of the first part that flagged any, in a checked run on this
+// thread; 0 before. A step whose parts fault differently is reported by these.
+inline thread_local int FirstFaults = 0;
+
+// How a built-in routine ends each part of its computation: each value that
+// its arithmetic names and computes on its own, in the order given there. In an
+// evaluation's own run a part ends silently (TUnchecked: the same code as
+// without parts) and faults wait in the sticky flags for one test at the end.
+// When the machine locates a fault, each part ends with a test (TChecked) that
+// keeps the faults of the first part that flagged one, so that a step whose
+// parts fault differently reports the first: the quotient's 0/0 real part
+// before its x/0 imaginary part.
+struct TUnchecked {
+    template <class T>
+    static T Part(T value)
+    {
+        return value;
+    }
+};
+
+struct TChecked {
+    template <class T>
+    static T Part(T value)
+    {
+        Settle(value);
+        if (!FirstFaults)
+            FirstFaults = Pending();
+        return value;
+    }
+};
+
 // An x87 zero that the compiler cannot see through, so the divisions below are
 // really made and flag the x87 unit.
 inline long double OpaqueZero()
@@ -71,5 +102,19 @@ inline void RaiseInvalid()
 
 // -1/0: minus infinity with the division-by-zero flag, as the logarithm of zero.
 inline long double DivideByZero() { return -1.0L / OpaqueZero(); }
+
+// Sets the fault flags again, each by an operation that raises it.
+inline void Raise(int flags)
+{
+    if (flags & FE_INVALID)
+        RaiseInvalid();
+    if (flags & FE_DIVBYZERO)
+        Settle(DivideByZero());
+    if (flags & FE_OVERFLOW) {
+        long double largest = 1.0e4932L;
+        asm volatile("" : "+t"(largest));
+        Settle(largest * largest);
+    }
+}
 
 } // namespace Fpu

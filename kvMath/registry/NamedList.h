@@ -3,12 +3,25 @@
 #include "kvMath/core/Names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 class TkvMathEvaluator;
 template <class TItem> class TNamedList;
+
+// Counts the changes to lists whose items compiled code refers to by position
+// or address. Linked code remembers the count it was made at and is made again
+// when the count has moved: whatever it copied may be gone.
+class TRevision {
+public:
+    void Note() { ++FValue; }
+    uint64_t Value() const { return FValue; }
+
+private:
+    uint64_t FValue = 0;
+};
 
 // An item of a named list. It appends itself to the list it is given and,
 // when destroyed by anyone, removes itself from that list.
@@ -46,7 +59,12 @@ private:
 template <class TItem>
 class TNamedList {
 public:
-    explicit TNamedList(TkvMathEvaluator* evaluator) : FEvaluator(evaluator) {}
+    // Changes are counted in revision when one is given (an evaluator counts all
+    // its lists and its equations' parameters together), else in the list's own.
+    explicit TNamedList(TkvMathEvaluator* evaluator, TRevision* revision = nullptr)
+        : FEvaluator(evaluator), FRevision(revision ? revision : &FOwnRevision)
+    {
+    }
     TNamedList(const TNamedList&) = delete;
     TNamedList& operator=(const TNamedList&) = delete;
     ~TNamedList() { Clear(); }
@@ -76,15 +94,20 @@ public:
             delete static_cast<TItem*>(FItems.back());
     }
 
-    // Counts removals. Adding never moves an item, removing shifts the ones
-    // behind it: compiled code that caches item addresses re-resolves its
-    // positions when this number has changed.
-    unsigned Revision() const { return FRevision; }
+    // Counts additions and removals: removing shifts the items behind, and
+    // adding a parameter changes how many values a call of its equation takes.
+    uint64_t Revision() const { return FRevision->Value(); }
+    // Where the changes are counted; the items may count changes of their own there.
+    TRevision& Changes() const { return *FRevision; }
 
 private:
     friend class TNamedItem<TItem>;
 
-    void Attach(TNamedItem<TItem>* item) { FItems.push_back(item); }
+    void Attach(TNamedItem<TItem>* item)
+    {
+        FItems.push_back(item);
+        FRevision->Note();
+    }
 
     void Detach(TNamedItem<TItem>* item)
     {
@@ -92,10 +115,11 @@ private:
         if (it == FItems.rend())
             return;
         FItems.erase(std::next(it).base());
-        ++FRevision;
+        FRevision->Note();
     }
 
     TkvMathEvaluator* FEvaluator;
     std::vector<TNamedItem<TItem>*> FItems;
-    unsigned FRevision = 0;
+    TRevision FOwnRevision;
+    TRevision* FRevision;
 };

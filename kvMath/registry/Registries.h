@@ -34,6 +34,19 @@ union TFunctionProc {
     TFunctionProc(TFunctionProc4 p) : Proc4(p) {}
 };
 
+// Whether two routines are the same, comparing the member their arity sets.
+inline bool SameRoutine(TFunctionProc a, TFunctionProc b, int32_t arity)
+{
+    switch (arity) {
+    case 0: return a.Proc0 == b.Proc0;
+    case 1: return a.Proc1 == b.Proc1;
+    case 2: return a.Proc2 == b.Proc2;
+    case 3: return a.Proc3 == b.Proc3;
+    case 4: return a.Proc4 == b.Proc4;
+    default: return false;
+    }
+}
+
 class TConstant;
 class TVariable;
 class TFunction;

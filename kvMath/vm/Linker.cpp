@@ -1,47 +1,45 @@
 #include "kvMath/vm/Linker.h"
 
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/Program.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
-const long double Zero = 0.0L;
-
-[[noreturn]] void Stale()
+int32_t Takes(const TStep& s)
 {
-    throw EkvMathEvaluatorError("The model changed after this equation was built; build it again");
+    const int8_t takes = OpcodeInfo(s.Op).Takes;
+    return takes == TakesCount ? s.Count : takes;
 }
 
-template <class TItem>
-TItem& Resolve(const TNamedList<TItem>& list, int32_t index)
-{
-    TItem* item = list.Items(index);
-    if (!item)
-        Stale();
-    return *item;
-}
+int32_t Leaves(const TStep& s) { return OpcodeInfo(s.Op).Leaves; }
 
-TStep PushStep(const TComplex& value)
+TStep PushStep(TOperand operand)
 {
     TStep s{};
     s.Op = TOpcode::Push;
-    s.A = TOperand{&value.Real, &value.Imag};
+    s.A = operand;
     return s;
 }
 
 TStep OperatorStep(const TOperator& op)
 {
+    using P = Fpu::TUnchecked;
     TStep s{};
     const TOperatorProc proc = op.Proc();
-    s.Op = proc == ComplexSum          ? TOpcode::Add
-           : proc == ComplexDifference ? TOpcode::Subtract
-           : proc == ComplexProduct    ? TOpcode::Multiply
-           : proc == ComplexQuotient   ? TOpcode::Divide
-                                       : TOpcode::Operator;
+    s.Op = proc == ComplexSum<P>          ? TOpcode::Add
+           : proc == ComplexDifference<P> ? TOpcode::Subtract
+           : proc == ComplexProduct<P>    ? TOpcode::Multiply
+           : proc == ComplexQuotient<P>   ? TOpcode::Divide
+                                          : TOpcode::Operator;
     s.Operator = proc;
+    s.Builtin = BuiltinOperatorIndex(proc);
     return s;
 }
 
@@ -49,202 +47,245 @@ TStep FunctionStep(const TFunction& f)
 {
     static constexpr TOpcode Calls[] = {TOpcode::Call0, TOpcode::Call1, TOpcode::Call2, TOpcode::Call3,
                                         TOpcode::Call4};
+    static_assert(std::size(Calls) == MaxFunctionArity + 1);
     TStep s{};
     const int32_t arity = f.ParamCount();
-    s.Op = arity >= 0 && arity <= 4 ? Calls[arity] : TOpcode::Skip;
+    s.Op = arity >= 0 && arity <= MaxFunctionArity ? Calls[arity] : TOpcode::Skip;
     s.Function = f.Proc();
+    s.Builtin = BuiltinFunctionIndex(f.Proc(), arity);
     if (arity == 1 && f.Proc().Proc1 == FnNeg)
         s.Op = TOpcode::Negate;
     return s;
 }
 
-bool IsBinary(TOpcode op)
+TStep CallStep(TEquation& callee)
 {
-    switch (op) {
-#define KV_BINARY_CASE(name) case TOpcode::name:
-        KV_BINARY_OPERATIONS(KV_BINARY_CASE)
-#undef KV_BINARY_CASE
-        return true;
-    default:
+    TStep s{};
+    s.Op = TOpcode::CallEquation;
+    s.Count = callee.Locals().Count();
+    s.Callee = &callee;
+    return s;
+}
+
+// Whether evaluating an equation may run a routine of the host's, in its own
+// list or in an equation it calls, however deep. Equations already looked at
+// in this link are not looked at again. Only a list that calls an equation
+// asks, so relinking one that calls none allocates nothing.
+class THostReach {
+public:
+    explicit THostReach(const TkvMathEvaluator& evaluator) : FEvaluator(evaluator) {}
+
+    bool Of(const TEquation& equation)
+    {
+        FSeen.resize(static_cast<std::size_t>(FEvaluator.Equations().Count()));
+        std::vector<const TEquation*> pending{&equation};
+        while (!pending.empty()) {
+            const TEquation& e = *pending.back();
+            pending.pop_back();
+            if (!e.Built())
+                return true; // it builds when called: what it will hold is not known
+            if (e.Status() == scOk && Calls(e, pending))
+                return true;
+        }
         return false;
     }
-}
 
-// Values a step leaves on the stack less those it takes, and those it needs
-// there, for the steps as translated (before any fusion).
-int32_t StackEffect(const TStep& s)
-{
-    if (IsBinary(s.Op))
-        return -1;
-    switch (s.Op) {
-    case TOpcode::Push:
-    case TOpcode::Call0:
-        return 1;
-    case TOpcode::Call2:
-        return -1;
-    case TOpcode::Call3:
-        return -2;
-    case TOpcode::Call4:
-        return -3;
-    case TOpcode::CallEquation:
-        return 1 - s.Count;
-    case TOpcode::Bind:
-        return -1;
-    default:
-        return 0;
-    }
-}
-
-int32_t StackNeed(const TStep& s)
-{
-    if (IsBinary(s.Op))
-        return 2;
-    switch (s.Op) {
-    case TOpcode::Negate:
-    case TOpcode::Call1:
-    case TOpcode::Bind:
-        return 1;
-    case TOpcode::Call2:
-        return 2;
-    case TOpcode::Call3:
-        return 3;
-    case TOpcode::Call4:
-        return 4;
-    case TOpcode::CallEquation:
-        return s.Count;
-    default:
-        return 0;
-    }
-}
-
-// The stack effect of an equation's list with the arities it calls; it is
-// well formed when it never takes more than it has and leaves exactly one value.
-bool LeavesOneValue(const TEquation& equation, const TkvMathEvaluator& evaluator)
-{
-    int32_t depth = 0;
-    for (const TInstruction* node = equation.First(); node; node = node->Next) {
-        int32_t takes = 0, leaves = 1;
-        if (node->Kind == ikOperator) {
-            takes = 2;
-        } else if (node->Kind == ikFunction) {
-            const TFunction* f = evaluator.Functions().Items(node->Index);
-            if (!f || f->ParamCount() < 0 || f->ParamCount() > 4)
-                return false;
-            takes = f->ParamCount();
-        } else if (node->Kind == ikLocalFunction) {
-            return false;
+private:
+    // Whether the list names a host routine; the equations it calls go to pending.
+    bool Calls(const TEquation& e, std::vector<const TEquation*>& pending)
+    {
+        for (const TInstruction* node = e.First(); node; node = node->Next) {
+            if (node->Kind == ikOperator) {
+                const TOperator* op = FEvaluator.Operators().Items(node->Index);
+                if (!op || BuiltinOperatorIndex(op->Proc()) < 0)
+                    return true;
+            } else if (node->Kind == ikFunction) {
+                const TFunction* f = FEvaluator.Functions().Items(node->Index);
+                if (!f || BuiltinFunctionIndex(f->Proc(), f->ParamCount()) < 0)
+                    return true;
+            } else if (node->Kind == ikLocalFunction) {
+                const TEquation* callee = FEvaluator.Equations().Items(node->Index);
+                if (!callee)
+                    return true;
+                if (!FSeen[static_cast<std::size_t>(node->Index)]) {
+                    FSeen[static_cast<std::size_t>(node->Index)] = true;
+                    pending.push_back(callee);
+                }
+            }
         }
-        if (depth < takes)
-            return false;
-        depth += leaves - takes;
+        return false;
     }
-    return depth == 1;
-}
+
+    const TkvMathEvaluator& FEvaluator;
+    std::vector<bool> FSeen; // by position in the equation list
+};
 
 // Builds the steps of one program: the equation's own list, with each call of
 // an equation that calls no other one inlined as the binding of its parameters
 // followed by its list. The result, the parameter values left behind and the
-// order of all operations are those of a call; only the dispatch is saved.
+// order of all operations are those of a call; only the dispatch is saved. A
+// callee whose list does not link is called instead, and reports it when run.
 class TProgramBuilder {
 public:
-    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator) : FProgram(program), FEvaluator(evaluator)
+    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator)
+        : FProgram(program), FEvaluator(evaluator), FReach(evaluator)
     {
         FProgram.Steps.clear();
         FProgram.Literals.clear();
     }
 
-    void Body(TEquation& equation)
+    // False when the list names an item that is gone, or a step would take
+    // values that are not on the stack (a callee's parameters changed).
+    bool Body(TEquation& equation)
     {
         for (const TInstruction* node = equation.First(); node; node = node->Next) {
+            TStep step{};
             if (node->Kind == ikLocalFunction) {
-                TEquation& callee = Resolve(FEvaluator.Equations(), node->Index);
-                if (Inlinable(callee)) {
-                    Inline(callee);
+                TEquation* callee = FEvaluator.Equations().Items(node->Index);
+                if (!callee)
+                    return false;
+                if (Inlinable(*callee) && Inline(*callee))
                     continue;
-                }
+                FCallsHost = FCallsHost || FReach.Of(*callee);
+                step = CallStep(*callee);
+            } else if (!Translate(equation, *node, step)) {
+                return false;
             }
-            Append(Translate(equation, *node));
+            if (!Append(step))
+                return false;
         }
+        return true;
     }
 
     int32_t Deepest() const { return FDeepest; }
+    bool CallsHost() const { return FCallsHost; }
 
 private:
-    bool Inlinable(const TEquation& callee) const
+    struct TMark {
+        std::size_t Steps, Literals;
+        int32_t Depth, Floor, Deepest;
+        bool CallsHost;
+    };
+
+    TMark Mark() const
     {
-        return callee.Built() && callee.Status() == scOk && LeavesOneValue(callee, FEvaluator);
+        return {FProgram.Steps.size(), FProgram.Literals.size(), FDepth, FFloor, FDeepest, FCallsHost};
     }
 
-    void Inline(TEquation& callee)
+    void Restore(const TMark& m)
     {
+        FProgram.Steps.erase(FProgram.Steps.begin() + static_cast<std::ptrdiff_t>(m.Steps), FProgram.Steps.end());
+        FProgram.Literals.resize(m.Literals); // shrinking a deque keeps the other elements in place
+        FDepth = m.Depth;
+        FFloor = m.Floor;
+        FDeepest = m.Deepest;
+        FCallsHost = m.CallsHost;
+    }
+
+    static bool Inlinable(const TEquation& callee)
+    {
+        if (!callee.Built() || callee.Status() != scOk)
+            return false;
+        for (const TInstruction* node = callee.First(); node; node = node->Next)
+            if (node->Kind == ikLocalFunction)
+                return false;
+        return true;
+    }
+
+    // The callee's list after its parameters are bound must leave exactly one
+    // value and take none of the caller's.
+    bool Inline(TEquation& callee)
+    {
+        const TMark before = Mark();
         TConstants& parameters = callee.Locals();
         for (int32_t k = parameters.Count() - 1; k >= 0; --k) {
             TStep bind{};
             bind.Op = TOpcode::Bind;
             bind.Target = &parameters.Items(k)->Value();
-            Append(bind);
+            if (!Append(bind)) {
+                Restore(before);
+                return false;
+            }
         }
-        Body(callee);
+        FFloor = FDepth;
+        if (!Body(callee) || FDepth != FFloor + 1) {
+            Restore(before);
+            return false;
+        }
+        FFloor = before.Floor;
+        return true;
     }
 
-    void Append(const TStep& step)
+    bool Append(const TStep& step)
     {
-        if (FDepth < StackNeed(step))
-            Stale(); // a callee's parameter count changed since this list was compiled
-        FDepth += StackEffect(step);
+        if (FDepth - Takes(step) < FFloor)
+            return false;
+        FDepth += Leaves(step) - Takes(step);
         FDeepest = std::max(FDeepest, FDepth);
         FProgram.Steps.push_back(step);
+        return true;
     }
 
-    TStep Literal(TComplex value)
+    TOperand Literal(TComplex value)
     {
         FProgram.Literals.push_back(value);
-        return PushStep(FProgram.Literals.back());
+        return ValueOperand(FProgram.Literals.back());
     }
 
-    TStep Translate(TEquation& equation, const TInstruction& node)
+    bool Translate(TEquation& equation, const TInstruction& node, TStep& step)
     {
         switch (node.Kind) {
         case ikRealNumber:
-            return Literal(Complex(node.Value, 0.0L));
+            step = PushStep(Literal(Complex(node.Value, 0.0L)));
+            return true;
         case ikImaginaryNumber:
-            return Literal(Complex(0.0L, node.Value));
+            step = PushStep(Literal(Complex(0.0L, node.Value)));
+            return true;
         case ikOperator:
-            return OperatorStep(Resolve(FEvaluator.Operators(), node.Index));
+            if (const TOperator* op = FEvaluator.Operators().Items(node.Index)) {
+                step = OperatorStep(*op);
+                FCallsHost = FCallsHost || step.Builtin < 0;
+                return true;
+            }
+            return false;
         case ikConstant:
-            return PushStep(Resolve(FEvaluator.Constants(), node.Index).Value());
-        case ikVariable: {
-            const TVariable& v = Resolve(FEvaluator.Variables(), node.Index);
-            TStep s{};
-            s.Op = TOpcode::Push;
-            s.A = TOperand{v.RealPart() ? v.RealPart() : &Zero, v.ImagPart() ? v.ImagPart() : &Zero};
-            return s;
-        }
+            if (const TConstant* c = FEvaluator.Constants().Items(node.Index)) {
+                step = PushStep(ValueOperand(c->Value()));
+                return true;
+            }
+            return false;
+        case ikVariable:
+            if (const TVariable* v = FEvaluator.Variables().Items(node.Index)) {
+                step = PushStep(VariableOperand(*v));
+                return true;
+            }
+            return false;
         case ikLocalVariable:
-            return PushStep(Resolve(equation.Locals(), node.Index).Value());
+            if (const TConstant* p = equation.Locals().Items(node.Index)) {
+                step = PushStep(ValueOperand(p->Value()));
+                return true;
+            }
+            return false;
         case ikFunction:
-            return FunctionStep(Resolve(FEvaluator.Functions(), node.Index));
-        case ikLocalFunction: {
-            TEquation& callee = Resolve(FEvaluator.Equations(), node.Index);
-            TStep s{};
-            s.Op = TOpcode::CallEquation;
-            s.Count = callee.Locals().Count();
-            s.Callee = &callee;
-            return s;
-        }
+            if (const TFunction* f = FEvaluator.Functions().Items(node.Index)) {
+                step = FunctionStep(*f);
+                FCallsHost = FCallsHost || (step.Op != TOpcode::Skip && step.Builtin < 0);
+                return true;
+            }
+            return false;
         default:
-            Stale();
+            return false;
         }
     }
 
     TProgram& FProgram;
     const TkvMathEvaluator& FEvaluator;
+    THostReach FReach;
     int32_t FDepth = 0;
+    int32_t FFloor = 0; // values below it belong to the caller of an inlined list
     int32_t FDeepest = 0;
+    bool FCallsHost = false;
 };
-
-// The form of a binary step with one or two operands fused in.
-TOpcode Fused(TOpcode binary, int operands) { return static_cast<TOpcode>(static_cast<int>(binary) + operands); }
 
 // Folds operands into the step that consumes them: "a b op" becomes one step
 // that pushes the result, "op b" after a computed value one that works in
@@ -281,15 +322,56 @@ void FuseOperands(std::vector<TStep>& steps)
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(out), steps.end());
 }
 
+// A long list asks the cancellation hook every PollInterval steps; a short one
+// never does, so it pays nothing.
+void InsertPolls(std::vector<TStep>& steps, const TkvMathEvaluator& evaluator)
+{
+    if (steps.size() <= TLinker::PollInterval)
+        return;
+    TStep poll{};
+    poll.Op = TOpcode::Poll;
+    poll.Evaluator = &evaluator;
+    std::vector<TStep> polled;
+    polled.reserve(steps.size() + steps.size() / TLinker::PollInterval);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0 && i % TLinker::PollInterval == 0)
+            polled.push_back(poll);
+        polled.push_back(steps[i]);
+    }
+    steps.swap(polled);
+}
+
 } // namespace
 
-void TLinker::Link(TEquation& equation)
+void TProgramDeleter::operator()(TProgram* program) const { delete program; }
+
+bool TLinker::Link(TEquation& equation)
 {
-    const TkvMathEvaluator& evaluator = *equation.Evaluator();
-    TProgram& program = equation.FProgram;
-    TProgramBuilder builder(program, evaluator);
-    builder.Body(equation);
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (!evaluator)
+        return false;
+    if (!equation.FProgram)
+        equation.FProgram.reset(new TProgram());
+    TProgram& program = *equation.FProgram;
+    TProgramBuilder builder(program, *evaluator);
+    if (!builder.Body(equation)) {
+        equation.FProgram.reset();
+        return false;
+    }
     FuseOperands(program.Steps);
+    InsertPolls(program.Steps, *evaluator);
     program.Stack.assign(static_cast<std::size_t>(builder.Deepest()) + 1, Complex(0.0L, 0.0L));
-    program.Revision = evaluator.CodeRevision();
+    program.Revision = evaluator->CodeRevision();
+    program.CallsHost = builder.CallsHost();
+    program.Running = 0;
+    return true;
+}
+
+TProgram* TLinker::Current(TEquation& equation)
+{
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    TProgram* program = equation.FProgram.get();
+    if (program && evaluator && program->Revision == evaluator->CodeRevision())
+        return program;
+    return Link(equation) ? equation.FProgram.get() : nullptr;
 }

@@ -1,12 +1,26 @@
 #pragma once
 
+#include <cstddef>
+
 class TEquation;
+struct TProgram;
 
 // Turns an equation's instruction list into its executable program: each
 // registry position becomes the address it designates, the built-in arithmetic
-// becomes inline opcodes, and the value stack is sized to the deepest point of
-// the list. Runs after each build and whenever the registries lost items since.
+// becomes inline opcodes, calls of equations that call no other one are
+// inlined, and the value stack is sized to the deepest point of the list. Runs
+// after each build and whenever the model changed since. Never raises: code
+// that names what is gone does not link, and its evaluation reports it.
 class TLinker {
 public:
-    static void Link(TEquation& equation);
+    // Links the equation at the evaluator's present code revision; false, and
+    // no program, when its list names an item that is gone.
+    static bool Link(TEquation& equation);
+
+    // The equation's program at the present revision, linked again when the
+    // model changed; nullptr when it does not link.
+    static TProgram* Current(TEquation& equation);
+
+    // Steps between two questions to the host's cancellation hook in a long program.
+    static constexpr std::size_t PollInterval = 4096;
 };

@@ -1,10 +1,16 @@
 #include "kvMath/vm/Machine.h"
 
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/fpu/FloatingPoint.h"
 #include "kvMath/vm/Linker.h"
+#include "kvMath/vm/Program.h"
+
+#include <atomic>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -12,20 +18,83 @@ namespace {
 // flagged, and what comes next (a message to the user) must not happen twice.
 struct TFaultFlagged {};
 
-int Depth = 0;        // equations running, outermost included
-bool Checking = false; // the mode of the evaluation in progress
+// Errors after which no second run follows: the model is gone, or the host
+// asked to stop.
+class EEvaluationEnded : public EkvMathEvaluatorError {
+public:
+    using EkvMathEvaluatorError::EkvMathEvaluatorError;
+};
 
+// Moves on whenever an evaluation is abandoned because the model changed
+// under it, so that the running marks it left on programs mean nothing.
+std::atomic<uint32_t> Generations{1};
+
+// The evaluation in progress on this thread.
+struct TEvaluationState {
+    int Depth = 0;           // equations running, outermost included
+    bool Abandoned = false;  // the model changed under it: its programs may be gone
+    uint32_t Generation = 0; // marks the programs it runs
+    int MessagesShown = 0;   // failed callees' messages its unchecked run showed
+    int MessagesToSkip = 0;  // those its checked run must not show again
+};
+
+thread_local TEvaluationState State;
+
+[[noreturn]] void Stale()
+{
+    throw EkvMathEvaluatorError("The model changed after this equation was built; build it again");
+}
+
+// The model changed under the evaluation: nothing of it may be touched while
+// the error unwinds, and the programs it leaves marked running are not.
+void Abandon()
+{
+    State.Abandoned = true;
+    uint32_t next = Generations.fetch_add(1, std::memory_order_relaxed) + 1;
+    while (next == 0) // 0 marks a program that is not running
+        next = Generations.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// An evaluation ends with an error of its own or of the host's: the flags are
+// left clear, and a model changed under it is behind it.
+void Ended()
+{
+    Fpu::ClearIfSet();
+    State.Abandoned = false;
+}
+
+// Asks the host's cancellation hook; flags its own arithmetic raised are not
+// the evaluation's.
+[[gnu::noinline]] void AskToCancel(const TkvMathEvaluator& evaluator)
+{
+    const bool clean = !Fpu::Pending();
+    const bool cancel = evaluator.OnCancelQuery();
+    if (clean)
+        Fpu::ClearIfSet();
+    if (cancel)
+        throw EEvaluationEnded("The evaluation was cancelled");
+}
+
+inline void Poll(const TkvMathEvaluator& evaluator)
+{
+    if (evaluator.OnCancelQuery)
+        AskToCancel(evaluator);
+}
+
+// Marks a program running for the thread's evaluation, so that a second entry
+// is seen as a cycle, and counts the depth of calls.
 class TActivation {
 public:
     explicit TActivation(TProgram& program) : FProgram(program)
     {
-        FProgram.Active = true;
-        ++Depth;
+        FProgram.Running = State.Generation;
+        ++State.Depth;
     }
     ~TActivation()
     {
-        FProgram.Active = false;
-        --Depth;
+        if (!State.Abandoned)
+            FProgram.Running = 0;
+        --State.Depth;
     }
     TActivation(const TActivation&) = delete;
     TActivation& operator=(const TActivation&) = delete;
@@ -34,101 +103,180 @@ private:
     TProgram& FProgram;
 };
 
-// Marks the evaluator busy for the whole of an outermost evaluation.
+// Marks the evaluator busy while one of its equations is evaluated. Only the
+// evaluating thread writes the count, so it needs no locked instruction.
 class TEvaluating {
 public:
-    explicit TEvaluating(int* counter) : FCounter(counter)
+    explicit TEvaluating(std::atomic<int>* count) : FCount(count)
     {
-        if (FCounter)
-            ++*FCounter;
+        if (FCount)
+            FCount->store(FCount->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     ~TEvaluating()
     {
-        if (FCounter)
-            --*FCounter;
+        if (FCount)
+            FCount->store(FCount->load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
     TEvaluating(const TEvaluating&) = delete;
     TEvaluating& operator=(const TEvaluating&) = delete;
 
 private:
-    int* FCounter;
+    std::atomic<int>* FCount;
 };
 
-class TCheckingMode {
+// A checked run starts from clear flags with the first run's draws to replay,
+// and leaves the flags clear for the next evaluation, however it ends.
+class TCheckedRun {
 public:
-    TCheckingMode() { Checking = true; }
-    ~TCheckingMode() { Checking = false; }
-    TCheckingMode(const TCheckingMode&) = delete;
-    TCheckingMode& operator=(const TCheckingMode&) = delete;
+    TCheckedRun()
+    {
+        RandomDraws.Replay();
+        Fpu::Clear();
+        Fpu::FirstFaults = 0;
+    }
+    ~TCheckedRun()
+    {
+        RandomDraws.StopReplay();
+        Ended();
+    }
+    TCheckedRun(const TCheckedRun&) = delete;
+    TCheckedRun& operator=(const TCheckedRun&) = delete;
 };
 
-} // namespace
-
-TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
-{
-    if (Depth > 0) // a host hook evaluating during an evaluation joins its mode
-        return Checking ? Run<true>(equation, args.data(), args.size())
-                        : Run<false>(equation, args.data(), args.size());
-
-    TkvMathEvaluator* owner = equation.Evaluator();
-    TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
-    // Flags left set by the host before this evaluation only cost one checked run.
-    const uint32_t randomState = RandomState();
-    try {
-        const TComplex result = Run<false>(equation, args.data(), args.size());
-        if (!Fpu::Pending())
-            return result;
-    } catch (const TFaultFlagged&) {
-    } catch (...) {
-        if (!Fpu::Pending())
-            throw;
+// An evaluation asked for during another one on the same thread (by a host
+// hook or routine) is one of its own: checked, raising its own faults, with
+// the other's flags, messages to skip and Rand record kept aside meanwhile. It
+// shares the other's depth and running marks, so that a cycle through the
+// host is still seen.
+class TNestedEvaluation {
+public:
+    TNestedEvaluation()
+        : FFlags(Fpu::Pending()), FFirstFaults(Fpu::FirstFaults), FMessagesToSkip(State.MessagesToSkip),
+          FAside(RandomDraws.SetAside(true))
+    {
+        Fpu::ClearIfSet();
+        Fpu::FirstFaults = 0;
+        State.MessagesToSkip = 0;
     }
-    // A fault was flagged somewhere: run again from the same state, checking
-    // every step, so that the first fault is the one reported.
-    // The checked run stops at the first step that leaves a fault flagged, and
-    // every enclosing level stops with it; the error is raised here, once.
-    RandomState() = randomState;
-    Fpu::Clear();
-    TCheckingMode checking;
-    const TComplex result = Run<true>(equation, args.data(), args.size());
-    Fpu::Check();
-    return result;
+    ~TNestedEvaluation()
+    {
+        Fpu::ClearIfSet();
+        Fpu::Raise(FFlags);
+        Fpu::FirstFaults = FFirstFaults;
+        State.MessagesToSkip = FMessagesToSkip;
+        RandomDraws.SetAside(FAside);
+    }
+    TNestedEvaluation(const TNestedEvaluation&) = delete;
+    TNestedEvaluation& operator=(const TNestedEvaluation&) = delete;
+
+private:
+    int FFlags;
+    int FFirstFaults;
+    int FMessagesToSkip;
+    bool FAside;
+};
+
+// Raises the fault a checked run stopped at, if any: that of the first part
+// that flagged one (a host routine's step has no parts: all its flags).
+void RaiseFaults()
+{
+    if (const int faults = Fpu::Pending()) {
+        Fpu::Clear();
+        Fpu::Throw(Fpu::FirstFaults ? Fpu::FirstFaults : faults);
+    }
+}
+
+// The routine a step calls: in a checked run, a built-in's form that tests
+// each of its parts.
+template <bool Checked>
+TOperatorProc OperatorOf(const TStep& s)
+{
+    if constexpr (Checked)
+        return s.Builtin >= 0 ? CheckedOperator(s.Builtin) : s.Operator;
+    return s.Operator;
 }
 
 template <bool Checked>
-TComplex TMachine::Unbuilt(TEquation& equation)
+TFunctionProc FunctionOf(const TStep& s)
 {
+    if constexpr (Checked)
+        return s.Builtin >= 0 ? CheckedFunction(s.Builtin) : s.Function;
+    return s.Function;
+}
+
+} // namespace
+
+template <bool Checked>
+void TMachine::Unbuilt(TEquation& equation)
+{
+    TEvaluationState& state = State;
     if (!Checked && Fpu::Pending())
         throw TFaultFlagged();
+    if (Checked && state.MessagesToSkip > 0) {
+        --state.MessagesToSkip; // the first run showed it
+        return;
+    }
     TkvMathEvaluator* evaluator = equation.Evaluator();
     if (!evaluator)
-        return Complex(0.0L, 0.0L);
-    const unsigned revision = evaluator->CodeRevision();
-    evaluator->ShowMessage(&equation, equation.Message());
-    if (evaluator->CodeRevision() != revision)
-        throw EkvMathEvaluatorError("The model changed during its evaluation");
-    return Complex(0.0L, 0.0L);
+        return;
+    const uint64_t revision = evaluator->CodeRevision();
+    const std::string message = equation.Message(); // the hook may destroy the equation
+    try {
+        evaluator->ShowMessage(&equation, message);
+    } catch (...) {
+        if (evaluator->CodeRevision() != revision)
+            Abandon();
+        throw;
+    }
+    Fpu::ClearIfSet(); // flags were clear before: these are the hook's own (a window's arithmetic)
+    if (!Checked)
+        ++state.MessagesShown;
+    if (evaluator->CodeRevision() != revision) {
+        Abandon();
+        throw EEvaluationEnded("The model changed during its evaluation");
+    }
+}
+
+// Builds an equation never built, shows the message of one that failed
+// (nullptr), refuses a cycle and a nesting too deep, and links again after a
+// change of the model.
+template <bool Checked>
+[[gnu::always_inline]] inline TProgram* TMachine::Enter(TEquation& equation)
+{
+    if (!equation.Built())
+        equation.Build();
+    if (equation.Status() != scOk) {
+        Unbuilt<Checked>(equation);
+        return nullptr;
+    }
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (!evaluator)
+        throw EkvMathEvaluatorError("The equation belongs to no evaluator");
+    Poll(*evaluator);
+    TProgram* program = equation.FProgram.get();
+    if (program && program->Running == State.Generation)
+        throw EkvMathEvaluatorError("Equations call each other in a cycle");
+    if (State.Depth >= MaxCallDepth)
+        throw EkvMathEvaluatorError("Equation calls are nested too deeply");
+    if (!program || program->Revision != evaluator->CodeRevision()) {
+        program = TLinker::Current(equation);
+        if (!program)
+            Stale();
+    }
+    return program;
 }
 
 template <bool Checked>
 TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t count)
 {
-    if (!equation.Built())
-        equation.Build();
-    if (equation.Status() != scOk)
-        return Unbuilt<Checked>(equation);
+    TProgram* program = Enter<Checked>(equation);
+    return program ? Activate<Checked>(equation, *program, args, count) : Complex(0.0L, 0.0L);
+}
 
-    TProgram& program = equation.FProgram;
-    if (program.Active)
-        throw EkvMathEvaluatorError("Equations call each other in a cycle");
-    if (Depth >= MaxCallDepth)
-        throw EkvMathEvaluatorError("Equation calls are nested too deeply");
-    const TkvMathEvaluator* evaluator = equation.Evaluator();
-    if (!evaluator)
-        throw EkvMathEvaluatorError("The equation belongs to no evaluator");
-    if (program.Revision != evaluator->CodeRevision())
-        TLinker::Link(equation);
-
+template <bool Checked>
+[[gnu::always_inline]] inline TComplex TMachine::Activate(TEquation& equation, TProgram& program,
+                                                          const TComplex* args, std::size_t count)
+{
     TConstants& locals = equation.FLocals;
     for (int32_t i = 0; i < locals.Count(); ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -140,6 +288,8 @@ TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t co
     } else {
         try {
             return Execute<true>(program);
+        } catch (const EEvaluationEnded&) {
+            throw;
         } catch (const EkvMathEvaluatorError&) {
             if (Fpu::Pending())
                 return Complex(0.0L, 0.0L); // the step faulted before it refused its operand
@@ -148,9 +298,95 @@ TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t co
     }
 }
 
+// TEquation's evaluation is defined here, beside the machine it runs, so that
+// the equation's own folder depends on nothing below it.
+TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
+
+long double TEquation::EvaluateReal() { return Evaluate().Real; }
+
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
+{
+    TkvMathEvaluator* owner = equation.Evaluator();
+    TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
+    if (State.Depth > 0)
+        return Nested(equation, args);
+    TOutcome outcome = TOutcome::Done;
+    TComplex result = FirstRun(equation, args, outcome);
+    if (outcome == TOutcome::Done && !Fpu::Pending())
+        return result;
+    result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
+    return result;
+}
+
+// An evaluation asked for during another one on the same thread.
+TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
+{
+    TNestedEvaluation nested;
+    const TComplex result = Run<true>(equation, args.data(), args.size());
+    RaiseFaults();
+    return result;
+}
+
+// The first run, without tests. Faulted when an error came with a fault
+// flagged before it; the caller finds a fault flagged on the way without error
+// (flags the host left set before the evaluation included). Not inlined: the
+// compiler would then carry the result through x87 registers, which costs a
+// short evaluation more than the call.
+[[gnu::noinline]] TComplex TMachine::FirstRun(TEquation& equation, std::span<const TComplex> args,
+                                              TOutcome& outcome)
+{
+    TEvaluationState& state = State;
+    state.Generation = Generations.load(std::memory_order_relaxed);
+    state.MessagesShown = 0;
+    RandomDraws.Record();
+    try {
+        TProgram* program = Enter<false>(equation);
+        if (!program)
+            return Complex(0.0L, 0.0L);
+        if (program->CallsHost) {
+            outcome = TOutcome::CallsHost;
+            return Complex(0.0L, 0.0L);
+        }
+        return Activate<false>(equation, *program, args.data(), args.size());
+    } catch (const TFaultFlagged&) {
+    } catch (const EEvaluationEnded&) {
+        Ended();
+        throw;
+    } catch (const EkvMathEvaluatorError&) {
+        if (!Fpu::Pending())
+            throw;
+        // a fault flagged before this error may come first
+    } catch (...) {
+        Ended();
+        throw;
+    }
+    outcome = TOutcome::Faulted;
+    return Complex(0.0L, 0.0L);
+}
+
+// The run that tests every step: again after a flagged fault, from the same
+// state, to report the first; or the only run of a program that calls the
+// host. It stops at the first fault and raises it once, here, leaving the
+// flags clear for the next evaluation.
+TComplex TMachine::CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again)
+{
+    TEvaluationState& state = State;
+    const int firstRunFaults = again ? Fpu::Pending() : 0;
+    state.MessagesToSkip = again ? state.MessagesShown : 0;
+    TCheckedRun checked;
+    const TComplex result = Run<true>(equation, args.data(), args.size());
+    RaiseFaults();
+    // The second run missed some of the first run's draws and found no fault:
+    // the first run's flags still tell what went wrong.
+    if (firstRunFaults && !RandomDraws.Complete())
+        Fpu::Throw(firstRunFaults);
+    return result;
+}
+
 template <bool Checked>
 TComplex TMachine::Execute(TProgram& program)
 {
+    using P = std::conditional_t<Checked, Fpu::TChecked, Fpu::TUnchecked>;
     TComplex* top = program.Stack.data(); // slot 0 holds the base value (0, 0)
     const TStep* const end = program.Steps.data() + program.Steps.size();
     for (const TStep* s = program.Steps.data(); s != end; ++s) {
@@ -169,35 +405,35 @@ TComplex TMachine::Execute(TProgram& program)
     case TOpcode::Push##name:                                       \
         *++top = routine(s->A.Value(), s->B.Value());               \
         break;
-            KV_BINARY_STEPS(Add, ComplexSum)
-            KV_BINARY_STEPS(Subtract, ComplexDifference)
-            KV_BINARY_STEPS(Multiply, ComplexProduct)
-            KV_BINARY_STEPS(Divide, ComplexQuotient)
-            KV_BINARY_STEPS(Operator, s->Operator)
+            KV_BINARY_STEPS(Add, ComplexSum<P>)
+            KV_BINARY_STEPS(Subtract, ComplexDifference<P>)
+            KV_BINARY_STEPS(Multiply, ComplexProduct<P>)
+            KV_BINARY_STEPS(Divide, ComplexQuotient<P>)
+            KV_BINARY_STEPS(Operator, OperatorOf<Checked>(*s))
 #undef KV_BINARY_STEPS
         case TOpcode::Negate:
             *top = FnNeg(*top);
             break;
         case TOpcode::Call0:
-            *++top = s->Function.Proc0();
+            *++top = FunctionOf<Checked>(*s).Proc0();
             break;
         case TOpcode::Call1:
-            *top = s->Function.Proc1(*top);
+            *top = FunctionOf<Checked>(*s).Proc1(*top);
             break;
         case TOpcode::CallOperand1:
-            *++top = s->Function.Proc1(s->A.Value());
+            *++top = FunctionOf<Checked>(*s).Proc1(s->A.Value());
             break;
         case TOpcode::Call2:
             --top;
-            *top = s->Function.Proc2(top[0], top[1]);
+            *top = FunctionOf<Checked>(*s).Proc2(top[0], top[1]);
             break;
         case TOpcode::Call3:
             top -= 2;
-            *top = s->Function.Proc3(top[0], top[1], top[2]);
+            *top = FunctionOf<Checked>(*s).Proc3(top[0], top[1], top[2]);
             break;
         case TOpcode::Call4:
             top -= 3;
-            *top = s->Function.Proc4(top[0], top[1], top[2], top[3]);
+            *top = FunctionOf<Checked>(*s).Proc4(top[0], top[1], top[2], top[3]);
             break;
         case TOpcode::CallEquation:
             top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
@@ -207,6 +443,9 @@ TComplex TMachine::Execute(TProgram& program)
             *s->Target = *top--;
             break;
         case TOpcode::Skip:
+            break;
+        case TOpcode::Poll:
+            Poll(*s->Evaluator);
             break;
         }
         if constexpr (Checked) {

@@ -8,12 +8,17 @@
 class TEquation;
 struct TProgram;
 
-// Runs equations' programs on their value stacks. Floating-point faults are read
-// from the FPU's sticky flags once per evaluation; only when one was flagged is
-// the evaluation run again, testing the flags after every step, to report the
-// first fault exactly; that run stops where the fault is flagged and the error
-// is raised once, by Evaluate. The hot loop does no lookups, no string work and
-// no heap allocation.
+// Runs equations' programs on their value stacks, on the caller's thread; what
+// an evaluation in progress keeps is that thread's own.
+//
+// Floating-point faults are read from the FPU's sticky flags once per
+// evaluation; only when one was flagged is the evaluation run again, testing
+// the flags after every step and inside each built-in after each of its parts,
+// to report the first fault exactly. That second run replays the first one's
+// Rand draws and does not show a failed callee's message again. A program that
+// may call a routine of the host's runs checked from the start instead, so that
+// no such routine runs twice or after the step that faulted. The hot loop does
+// no lookups, no string work and no heap allocation.
 class TMachine {
 public:
     static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args);
@@ -22,10 +27,20 @@ public:
     static constexpr int MaxCallDepth = 2000;
 
 private:
+    enum class TOutcome { Done, Faulted, CallsHost };
+
+    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, TOutcome& outcome);
+    static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
+    static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
+
     template <bool Checked>
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
+    static TProgram* Enter(TEquation& equation);
+    template <bool Checked>
+    static TComplex Activate(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count);
+    template <bool Checked>
     static TComplex Execute(TProgram& program);
     template <bool Checked>
-    static TComplex Unbuilt(TEquation& equation);
+    static void Unbuilt(TEquation& equation);
 };

@@ -2,12 +2,14 @@
 
 #include "kvMath/core/Complex.h"
 #include "kvMath/registry/Registries.h"
+#include "kvMath/vm/Opcode.h"
 
 #include <cstdint>
 #include <deque>
 #include <vector>
 
 class TEquation;
+class TkvMathEvaluator;
 
 // Where an operand's two parts are read: a literal of the program, a constant,
 // a parameter or a host variable (whose missing part reads a shared zero).
@@ -15,55 +17,43 @@ struct TOperand {
     const long double* Re;
     const long double* Im;
     TComplex Value() const { return Complex(*Re, *Im); }
+    bool operator==(const TOperand&) const = default;
 };
 
-// The binary operations the machine runs: the four inline complex primitives
-// and any other operator routine. Each comes in three forms: both operands on
-// the stack; the right one fused in (A); both fused in (A, B), pushing the result.
-#define KV_BINARY_OPERATIONS(X) \
-    X(Add)                      \
-    X(Subtract)                 \
-    X(Multiply)                 \
-    X(Divide)                   \
-    X(Operator)
+inline constexpr long double MissingPart = 0.0L;
 
-// The executable form of an equation's instruction list: the same postfix
-// order, every registry position turned into the address it designates, and
-// operands fused into the operation that consumes them.
-enum class TOpcode : uint8_t {
-    Push, // push A
-#define KV_BINARY_FORMS(name) name, name##Operand, Push##name,
-    KV_BINARY_OPERATIONS(KV_BINARY_FORMS)
-#undef KV_BINARY_FORMS
-    Negate,
-    Call0,
-    Call1,
-    CallOperand1, // push the routine's value for A
-    Call2,
-    Call3,
-    Call4,
-    CallEquation, // Count values are the callee's arguments
-    Bind,         // pops the top value into Target, a parameter of an inlined equation
-    Skip,         // a function of an arity the machine does not call
-};
+inline TOperand VariableOperand(const TVariable& v)
+{
+    return TOperand{v.RealPart() ? v.RealPart() : &MissingPart, v.ImagPart() ? v.ImagPart() : &MissingPart};
+}
+
+inline TOperand ValueOperand(const TComplex& value) { return TOperand{&value.Real, &value.Imag}; }
 
 struct TStep {
     TOpcode Op;
-    int32_t Count;
+    union {
+        int32_t Count;   // CallEquation: the callee's arguments
+        int32_t Builtin; // a routine's place among the built-ins, -1 for a routine of the host's
+    };
     union {
         TOperatorProc Operator;
         TFunctionProc Function;
         TEquation* Callee;
         TComplex* Target;
+        const TkvMathEvaluator* Evaluator; // Poll: whose hook to ask
     };
     TOperand A;
     TOperand B;
 };
 
+// The executable form of an equation's instruction list: the same postfix
+// order, every registry position turned into the address it designates, and
+// operands fused into the operation that consumes them.
 struct TProgram {
     std::vector<TStep> Steps;
-    std::deque<TComplex> Literals;  // operands of the steps, at stable addresses
-    std::vector<TComplex> Stack;    // slot 0 holds the base value (0, 0)
-    unsigned Revision = ~0u;        // the evaluator's code revision it was linked against
-    bool Active = false;            // running: a second entry means a cycle of calls
+    std::deque<TComplex> Literals; // operands of the steps, at stable addresses
+    std::vector<TComplex> Stack;   // slot 0 holds the base value (0, 0)
+    uint64_t Revision = 0;         // the evaluator's code revision it was linked at
+    bool CallsHost = false;        // a routine of the host's may run, here or in a called equation
+    uint32_t Running = 0;          // the generation of the evaluation running it, 0 when none
 };

@@ -1,0 +1,149 @@
+#include "kvMath/vm/Listing.h"
+
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/Linker.h"
+#include "kvMath/vm/Program.h"
+
+#include <cstdio>
+
+namespace {
+
+class TLister {
+public:
+    TLister(TEquation& equation, const TProgram& program)
+        : FEquation(equation), FProgram(program), FEvaluator(*equation.Evaluator())
+    {
+    }
+
+    std::string Step(const TStep& s) const
+    {
+        std::string line = OpcodeInfo(s.Op).Name;
+        const auto add = [&](const std::string& word) {
+            if (!word.empty())
+                line += ' ' + word;
+        };
+        switch (s.Op) {
+        case TOpcode::Push:
+            add(Operand(s.A));
+            break;
+#define KV_BINARY_LISTING(unused, name) \
+    case TOpcode::name:                 \
+        add(OperatorName(s));           \
+        break;                          \
+    case TOpcode::name##Operand:        \
+        add(OperatorName(s));           \
+        add(Operand(s.A));              \
+        break;                          \
+    case TOpcode::Push##name:           \
+        add(OperatorName(s));           \
+        add(Operand(s.A));              \
+        add(Operand(s.B));              \
+        break;
+            KV_BINARY_OPERATIONS(KV_BINARY_LISTING, )
+#undef KV_BINARY_LISTING
+        case TOpcode::CallOperand1:
+            add(FunctionName(s, 1));
+            add(Operand(s.A));
+            break;
+        case TOpcode::Call0:
+        case TOpcode::Call1:
+        case TOpcode::Call2:
+        case TOpcode::Call3:
+        case TOpcode::Call4:
+            add(FunctionName(s, OpcodeInfo(s.Op).Takes));
+            break;
+        case TOpcode::CallEquation:
+            add(s.Callee->Name() + "/" + std::to_string(s.Count));
+            break;
+        case TOpcode::Bind:
+            add(Parameter(&s.Target->Real));
+            break;
+        case TOpcode::Negate:
+        case TOpcode::Skip:
+        case TOpcode::Poll:
+            break;
+        }
+        return line;
+    }
+
+private:
+    // The inline arithmetic (Add, Subtract, Multiply, Divide) names no routine.
+    std::string OperatorName(const TStep& s) const
+    {
+        if (s.Op != TOpcode::Operator && s.Op != TOpcode::OperatorOperand && s.Op != TOpcode::PushOperator)
+            return "";
+        for (int i = 0; i < FEvaluator.Operators().Count(); ++i)
+            if (FEvaluator.Operators().Items(i)->Proc() == s.Operator)
+                return FEvaluator.Operators().Items(i)->Name();
+        return "?";
+    }
+
+    std::string FunctionName(const TStep& s, int32_t arity) const
+    {
+        for (int i = 0; i < FEvaluator.Functions().Count(); ++i) {
+            const TFunction* f = FEvaluator.Functions().Items(i);
+            if (f->ParamCount() == arity && SameRoutine(f->Proc(), s.Function, arity))
+                return f->Name();
+        }
+        return "?";
+    }
+
+    std::string Operand(const TOperand& a) const
+    {
+        for (const TComplex& literal : FProgram.Literals)
+            if (ValueOperand(literal) == a)
+                return Number(literal);
+        for (int i = 0; i < FEvaluator.Constants().Count(); ++i)
+            if (ValueOperand(FEvaluator.Constants().Items(i)->Value()) == a)
+                return "#" + FEvaluator.Constants().Items(i)->Name();
+        for (int i = 0; i < FEvaluator.Variables().Count(); ++i)
+            if (VariableOperand(*FEvaluator.Variables().Items(i)) == a)
+                return "$" + FEvaluator.Variables().Items(i)->Name();
+        return Parameter(a.Re);
+    }
+
+    std::string Parameter(const long double* re) const
+    {
+        for (int k = 0; k < FEvaluator.Equations().Count(); ++k) {
+            const TEquation* e = FEvaluator.Equations().Items(k);
+            for (int i = 0; i < e->Locals().Count(); ++i) {
+                if (&e->Locals().Items(i)->Value().Real != re)
+                    continue;
+                const std::string& name = e->Locals().Items(i)->Name();
+                return e == &FEquation ? "@" + name : "@" + e->Name() + "." + name;
+            }
+        }
+        return "?";
+    }
+
+    static std::string Number(const TComplex& v)
+    {
+        char text[64];
+        if (v.Imag != 0)
+            std::snprintf(text, sizeof text, "%.18Lgj", v.Imag);
+        else
+            std::snprintf(text, sizeof text, "%.18Lg", v.Real);
+        return text;
+    }
+
+    TEquation& FEquation;
+    const TProgram& FProgram;
+    const TkvMathEvaluator& FEvaluator;
+};
+
+} // namespace
+
+std::string StepListing(TEquation& equation)
+{
+    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    if (!program)
+        return "";
+    const TLister lister(equation, *program);
+    std::string listing;
+    for (const TStep& s : program->Steps) {
+        if (!listing.empty())
+            listing += '\n';
+        listing += lister.Step(s);
+    }
+    return listing;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class TEquation;
+
+// The equation's program as the machine runs it, one step a line: the opcode,
+// then what it names. Routines and called equations appear by name (with the
+// number of values passed to an equation after a slash), operands as literal
+// values, #constant, $variable, @parameter, or @equation.parameter for a
+// parameter of another (inlined) equation. What a disassembler is to a virtual
+// machine: for tests and for looking at what the linker made. Links the
+// equation first when the model changed; empty when it has no program.
+std::string StepListing(TEquation& equation);

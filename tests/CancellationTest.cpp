@@ -1,0 +1,104 @@
+// The host's cancellation hook ends a long evaluation: one whose lines double
+// the work at each step, and one long list.
+#include "ModelFixture.h"
+#include "kvMath/vm/Linker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+const char* const Cancelled = "The evaluation was cancelled";
+
+// e0: 1, e1: e0+e0, ... e40: e39+e39: 2^40 additions, hours of work.
+void AddDoublingChain(TModel& m)
+{
+    m.Add("e0: 1");
+    for (int i = 1; i <= 40; ++i)
+        m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
+}
+
+TEST(Cancellation, EndsADoublingChainAtACallBoundary)
+{
+    TModel m;
+    AddDoublingChain(m);
+    int asked = 0;
+    bool busy = false;
+    m.Evaluator.OnCancelQuery = [&] {
+        busy = m.Evaluator.Evaluating();
+        return ++asked == 1000;
+    };
+    EXPECT_EQ(ErrorOf(m.Last()), Cancelled);
+    EXPECT_EQ(asked, 1000);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(m.Evaluator.Evaluating());
+    // Nothing is left marked running.
+    m.Evaluator.OnCancelQuery = nullptr;
+    EXPECT_EQ(m.Evaluator.Equations().Items(10)->EvaluateReal(), 1024.0L);
+}
+
+TEST(Cancellation, IsAskedInsideALongList)
+{
+    TModel m;
+    std::string text = "a: x";
+    for (std::size_t i = 0; i < 3 * TLinker::PollInterval; ++i)
+        text += "+x";
+    TEquation& eq = m.Add(text);
+    m.X = 1;
+    int asked = 0;
+    m.Evaluator.OnCancelQuery = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(eq.EvaluateReal(), 3.0L * TLinker::PollInterval + 1);
+    EXPECT_EQ(asked, 3) << "once as it starts, then every PollInterval steps";
+    asked = 0;
+    m.Evaluator.OnCancelQuery = [&] { return ++asked == 2; };
+    EXPECT_EQ(ErrorOf(eq), Cancelled);
+}
+
+// A fault flagged before the cancellation does not bring a second run.
+TEST(Cancellation, WinsOverAFaultFlaggedBefore)
+{
+    TModel m;
+    AddDoublingChain(m);
+    TEquation& faulty = m.Add("f: 1/0 + e40");
+    int asked = 0;
+    m.Evaluator.OnCancelQuery = [&] { return ++asked == 100; };
+    EXPECT_EQ(ErrorOf(faulty), Cancelled);
+    EXPECT_EQ(asked, 100);
+    m.Evaluator.OnCancelQuery = nullptr;
+    EXPECT_EQ(m.Add("g: 2").EvaluateReal(), 2.0L) << "the flags are clear again";
+}
+
+// What a window does for a long plot: the evaluation runs on a worker thread
+// and the window's thread sets the flag the hook reads.
+TEST(Cancellation, FromAnotherThread)
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> started{false};
+    std::string error;
+    std::thread worker([&] {
+        TModel m;
+        AddDoublingChain(m);
+        m.Evaluator.OnCancelQuery = [&] {
+            started = true;
+            return cancel.load(std::memory_order_relaxed);
+        };
+        error = ErrorOf(m.Last());
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto asked = std::chrono::steady_clock::now();
+    cancel = true;
+    worker.join();
+    EXPECT_EQ(error, Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+}
+
+} // namespace

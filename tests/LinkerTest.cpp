@@ -1,0 +1,95 @@
+// What the linker makes of an equation: fused operands, inlined calls and the
+// steps the machine runs, read through the step listing.
+#include "ModelFixture.h"
+#include "kvMath/vm/Linker.h"
+#include "kvMath/vm/Listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TLinkCase {
+    std::vector<const char*> lines; // the last one is listed
+    const char* steps;              // one step a line
+};
+
+void PrintTo(const TLinkCase& c, std::ostream* os) { *os << '"' << c.lines.back() << '"'; }
+
+class LinkedSteps : public ::testing::TestWithParam<TLinkCase> {};
+
+TEST_P(LinkedSteps, AreTheExpectedOnes)
+{
+    const TLinkCase& c = GetParam();
+    TModel m;
+    m.Evaluator.Constants().Add("k", 2, 0);
+    for (const char* line : c.lines)
+        ASSERT_EQ(m.Add(line).Status(), scOk) << line;
+    EXPECT_EQ(StepListing(m.Last()), c.steps);
+}
+
+const TLinkCase Cases[] = {
+    // Operands fused into the arithmetic that consumes them
+    {{"a: 1"}, "Push 1"},
+    {{"a: x"}, "Push $x"},
+    {{"a: 2*x"}, "PushMultiply 2 $x"},
+    {{"a: x*2+k"}, "PushMultiply $x 2\nAddOperand #k"},
+    {{"a: 1+2*3"}, "Push 1\nPushMultiply 2 3\nAdd"},
+    {{"a: 8-2-1"}, "PushSubtract 8 2\nSubtractOperand 1"},
+    {{"a: x/(x-1)"}, "Push $x\nPushSubtract $x 1\nDivide"},
+    {{"a: 1.5j*pi"}, "PushMultiply 1.5j #pi"},
+    {{"f(x): 2*x+Sin(x)-1.5j"}, "PushMultiply 2 @x\nCallOperand1 Sin @x\nAdd\nSubtractOperand 1.5j"},
+    // Other operators are routines; so are functions, and unary minus is Negate
+    {{"a: x^2"}, "PushOperator ^ $x 2"},
+    {{"a: (x>1) and (x<2)"}, "PushOperator > $x 1\nPushOperator < $x 2\nOperator and"},
+    {{"a: Sin(x)*Cos(x)"}, "CallOperand1 Sin $x\nCallOperand1 Cos $x\nMultiply"},
+    {{"a: Sin(2*x)"}, "PushMultiply 2 $x\nCall1 Sin"},
+    {{"a: If(x;1;2)"}, "Push $x\nPush 1\nPush 2\nCall3 If"},
+    {{"a: -x^2"}, "Push $x\nNegate\nOperatorOperand ^ 2"},
+    {{"a: -2^2"}, "PushOperator ^ -2 2"},
+    // Calls of an equation that calls no other one are inlined: its
+    // parameters bound from the stack, last first, then its list
+    {{"f(u;v): u*v-u", "g: f(x;x+1)"},
+     "Push $x\nPushAdd $x 1\nBind @f.v\nBind @f.u\nPushMultiply @f.u @f.v\nSubtractOperand @f.u"},
+    {{"b: 7", "a: b*2"}, "PushMultiply 7 2"},
+    {{"s(u): u*u", "t: s(3)+s(4)"},
+     "Push 3\nBind @s.u\nPushMultiply @s.u @s.u\nPush 4\nBind @s.u\nPushMultiply @s.u @s.u\nAdd"},
+    // An equation that calls another is called
+    {{"e0: 1", "e1: e0+e0", "e2: e1*2"}, "CallEquation e1/0\nMultiplyOperand 2"},
+    {{"e0: 1", "e1: e0+e0"}, "PushAdd 1 1"},
+    {{"f(u): u*2", "g(v): f(v)+1", "h: g(3)-1"}, "Push 3\nCallEquation g/1\nSubtractOperand 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Linker, LinkedSteps, ::testing::ValuesIn(Cases));
+
+TEST(Linker, CallOfAFailedEquationIsNotInlined)
+{
+    TModel m{"bad: 1", "a: bad+1"};
+    m.Evaluator.SetOpenComment(' ');
+    m.Evaluator.Equations().Items(0)->Build();
+    EXPECT_EQ(StepListing(m.Last()), "CallEquation bad/0\nAddOperand 1");
+}
+
+TEST(Linker, ALongListAsksTheCancellationHookEveryFewThousandSteps)
+{
+    TModel m;
+    std::string text = "a: x";
+    const int terms = 3 * static_cast<int>(TLinker::PollInterval);
+    for (int i = 0; i < terms; ++i)
+        text += "+x";
+    TEquation& eq = m.Add(text);
+    const std::string listing = StepListing(eq);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n') + 1, terms + 2);
+    EXPECT_EQ(listing.find("Poll"), listing.find("\nPoll\n") + 1);
+    std::size_t polls = 0;
+    for (std::size_t at = listing.find("Poll"); at != std::string::npos; at = listing.find("Poll", at + 1))
+        ++polls;
+    EXPECT_EQ(polls, 2u);
+    // A short list has none.
+    EXPECT_EQ(StepListing(m.Add("b: x+x+x")).find("Poll"), std::string::npos);
+}
+
+} // namespace
