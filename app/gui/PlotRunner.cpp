@@ -2,6 +2,7 @@
 
 #include "app/gui/ErrorBox.h"
 #include "app/plot/Plotter.h"
+#include "kvMath/evaluator/Evaluator.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -37,14 +38,18 @@ TPlotRunner::TPlotRunner(TkvMathEvaluator& evaluator, TMathModel& model, QWidget
     FProgressPoll = new QTimer(this);
     FProgressPoll->setInterval(ProgressPollMs);
     connect(FProgressPoll, &QTimer::timeout, this, &TPlotRunner::UpdateProgress);
+    // The engine asks inside a point too (one point can be a long evaluation):
+    // the same flag that the plotter reads between points.
+    FEvaluator.OnCancelQuery = [this] { return FProgress.CancelRequested(); };
 }
 
 TPlotRunner::~TPlotRunner()
 {
-    if (!Running())
-        return;
-    Cancel();
-    FThread.join();
+    if (Running()) {
+        Cancel();
+        FThread.join();
+    }
+    FEvaluator.OnCancelQuery = nullptr;
 }
 
 void TPlotRunner::Start(TImageCanvas canvas)

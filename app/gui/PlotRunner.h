@@ -29,8 +29,9 @@ struct TPlotOutcome {
 // While a run lasts, the evaluator and the document belong to that thread:
 // the window must neither build, evaluate nor change them. After about a
 // second a progress dialog (points done of all) offers Cancel; a cancel, from
-// there or from Cancel(), stops the run at the next point or, inside an
-// equation, at the engine's next cancellation query, and keeps what was drawn.
+// there or from Cancel(), stops the run at the next point or, inside a point,
+// at the engine's next cancellation query (the runner holds the evaluator's
+// OnCancelQuery while it lives), and keeps what was drawn.
 class TPlotRunner : public QObject {
     Q_OBJECT
 

@@ -567,6 +567,24 @@ private slots:
         QVERIFY(Form->FPlotRunner->Progress().Done < 50000000);
     }
 
+    void aCancelEndsEvenALongPoint()
+    {
+        Start();
+        std::vector<std::string> chain = {"e0: C"};
+        for (int i = 1; i <= 40; ++i) // 2^40 additions in the first point alone
+            chain.push_back("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
+        chain.insert(chain.end(), {"X: e40*0", "Y: 0", "Red: 255"});
+        SetText(chain);
+        Form->btGraphicClick();
+        QTest::qWait(200);
+        QVERIFY(Form->PlotRunning());
+        QCOMPARE(Form->FPlotRunner->Progress().Done, 0);
+        Form->CancelPlot();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form->PlotRunning(), 5000);
+        QCOMPARE(Boxes, QStringList()); // "The evaluation was cancelled" is no error of the user's
+        QCOMPARE(Form->kvMathEvaluator1.Equations().Items(10)->EvaluateReal(), 0.0L); // C is 0
+    }
+
     void closingDuringAPlotCancelsIt()
     {
         Start();
