@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     BindModelVariables(evaluator, document);
     evaluator.OnShowMessage = [](TEquation*, const std::string&) {};
     long budget = 20000; // call boundaries and long runs: expensive models end instead of timing out
-    evaluator.OnCancel = [&budget] { return --budget < 0; };
+    evaluator.OnCancelQuery = [&budget] { return --budget < 0; };
 
     for (const std::string& line : Lines(text)) {
         TEquation* eq = evaluator.Equations().Add(line);
