@@ -58,7 +58,7 @@ const TLinkCase Cases[] = {
     {{"s(u): u*u", "t: s(3)+s(4)"},
      "Push 3\nBind @s.u\nPushMultiply @s.u @s.u\nPush 4\nBind @s.u\nPushMultiply @s.u @s.u\nAdd"},
     // An equation that calls another is called
-    {{"e0: 1", "e1: e0+e0", "e2: e1*2"}, "CallEquation e1/0\nMultiplyOperand 2"},
+    {{"e0: 1", "e1: e0+e0", "e2: e1*2"}, "CallEquation e1/0 cached\nMultiplyOperand 2"},
     {{"e0: 1", "e1: e0+e0"}, "PushAdd 1 1"},
     {{"f(u): u*2", "g(v): f(v)+1", "h: g(3)-1"}, "Push 3\nCallEquation g/1\nSubtractOperand 1"},
 };

@@ -7,6 +7,7 @@
 
 class TEquation;
 struct TProgram;
+struct TStep;
 
 // Runs equations' programs on their value stacks, on the caller's thread; what
 // an evaluation in progress keeps is that thread's own.
@@ -37,10 +38,20 @@ private:
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TProgram* Enter(TEquation& equation);
+    static void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TComplex Activate(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TComplex Execute(TProgram& program);
+    template <bool Checked>
+    static TComplex CallCached(TEquation& callee);
+
+    // The unchecked run's real programs.
+    static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
+    static TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count,
+                                 bool& exact);
+    static bool ExecuteReal(TProgram& program, long double& result);
+    static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);
 };
