@@ -104,12 +104,24 @@ public:
             pending.pop_back();
             if (!e.Built())
                 return TReach{true, false}; // it builds when called: what it will hold is not known
-            if (e.Status() != scOk)
+            if (e.Status() != scOk) {
                 reach.Pure = false;
-            else
-                reach.Add(Calls(e, pending));
+                continue;
+            }
+            reach.Add(Calls(e, pending));
+            for (int32_t i = 0; i < e.Locals().Count(); ++i)
+                NoteParameter(&e.Locals().Items(i)->Value());
         }
         return reach;
+    }
+
+    // The parameters that evaluations of the equations looked at bind.
+    const std::vector<TComplex*>& Parameters() const { return FParameters; }
+
+    void NoteParameter(TComplex* parameter)
+    {
+        if (std::find(FParameters.begin(), FParameters.end(), parameter) == FParameters.end())
+            FParameters.push_back(parameter);
     }
 
 private:
@@ -142,6 +154,7 @@ private:
 
     const TkvMathEvaluator& FEvaluator;
     std::vector<bool> FSeen; // by position in the equation list
+    std::vector<TComplex*> FParameters;
 };
 
 // Builds the steps of one program: the equation's own list, with each call of
@@ -185,6 +198,8 @@ public:
 
     int32_t Deepest() const { return FDeepest; }
     TReach Reached() const { return FReached; }
+    // The parameters of other equations that the program binds, inlined or called.
+    const std::vector<TComplex*>& BoundParameters() const { return FReach.Parameters(); }
 
 private:
     struct TMark {
@@ -228,6 +243,7 @@ private:
             TStep bind{};
             bind.Op = TOpcode::Bind;
             bind.Target = &parameters.Items(k)->Value();
+            FReach.NoteParameter(bind.Target);
             if (!Append(bind)) {
                 Restore(before);
                 return false;
@@ -400,6 +416,10 @@ bool TLinker::Link(TEquation& equation)
     program.Pure = builder.Reached().Pure;
     program.Running = 0;
     program.CachedRun = 0;
+    program.BoundParameters.clear();
+    if (program.Pure && equation.Locals().Count() == 0)
+        program.BoundParameters = builder.BoundParameters();
+    program.BoundValues.resize(program.BoundParameters.size());
     LinkRealProgram(program, builder.Deepest());
     return true;
 }

@@ -83,7 +83,7 @@ public:
         case TOpcode::Poll:
             break;
         }
-        if (FReal && s.Guarded && (BinaryOf(s.Op) == TOpcode::Multiply || BinaryOf(s.Op) == TOpcode::Divide))
+        if (s.Guarded)
             add("guarded");
         if (s.Op == TOpcode::CallEquation && s.Cached)
             add("cached");

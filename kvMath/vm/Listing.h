@@ -14,6 +14,6 @@ class TEquation;
 std::string StepListing(TEquation& equation);
 
 // The equation's real program (see TProgram) in the same form, empty when it
-// has none; a product or quotient whose zero result would leave the real
-// program ends with "guarded".
+// has none; a product or quotient whose zero result, or a call whose callee's
+// complex program, would leave the real program ends with "guarded".
 std::string RealStepListing(TEquation& equation);

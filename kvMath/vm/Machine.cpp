@@ -145,11 +145,14 @@ template <TOpcode Op>
 // The value this run cached in an equation's program (one without
 // parameters): from its complex program, or, where a real program asks, from
 // either.
-bool CachedValue(const TProgram* program, bool real, TComplex& value)
+bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact)
 {
     if (!program || program->CachedRun != State.Run || !(program->CachedExact || real))
         return false;
+    for (std::size_t i = 0; i < program->BoundParameters.size(); ++i)
+        *program->BoundParameters[i] = program->BoundValues[i];
     value = program->Cached;
+    exact = program->CachedExact;
     return true;
 }
 
@@ -158,6 +161,8 @@ void Cache(TProgram& program, const TComplex& value, bool exact)
     program.CachedRun = State.Run;
     program.Cached = value;
     program.CachedExact = exact;
+    for (std::size_t i = 0; i < program.BoundParameters.size(); ++i)
+        program.BoundValues[i] = *program.BoundParameters[i];
 }
 
 [[noreturn]] void Stale()
@@ -453,7 +458,8 @@ template <bool Checked>
 TComplex TMachine::CallCached(TEquation& callee)
 {
     TComplex value;
-    if (CachedValue(callee.FProgram.get(), false, value))
+    bool exact;
+    if (CachedValue(callee.FProgram.get(), false, value, exact))
         return value;
     value = Run<Checked>(callee, nullptr, 0);
     Cache(*callee.FProgram, value, true);
@@ -697,9 +703,10 @@ bool TMachine::ExecuteReal(TProgram& program, long double& result)
                 *++below = acc;
             else
                 below -= n - 1;
-            const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n));
-            if (!IsFiniteReal(value))
-                return false;
+            bool exact;
+            const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n), exact);
+            if (!IsFiniteReal(value) || (exact && s->Guarded))
+                return false; // the callee's complex program may have read a wrong sign of zero
             acc = value.Real;
             break;
         }
@@ -718,13 +725,13 @@ bool TMachine::ExecuteReal(TProgram& program, long double& result)
     return true;
 }
 
-// A call of an equation from a real program, its value cached where the step says.
-TComplex TMachine::CallFromReal(const TStep& s, const TComplex* args, std::size_t count)
+// A call of an equation from a real program, its value cached where the step
+// says. exact: the callee's complex program ran.
+TComplex TMachine::CallFromReal(const TStep& s, const TComplex* args, std::size_t count, bool& exact)
 {
     TComplex value;
-    if (s.Cached && CachedValue(s.Callee->FProgram.get(), true, value))
+    if (s.Cached && CachedValue(s.Callee->FProgram.get(), true, value, exact))
         return value;
-    bool exact;
     value = RunReal(*s.Callee, args, count, exact);
     if (s.Cached)
         Cache(*s.Callee->FProgram, value, exact);

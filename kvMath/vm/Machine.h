@@ -51,7 +51,7 @@ private:
     static TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count,
                                  bool& exact);
     static bool ExecuteReal(TProgram& program, long double& result);
-    static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count);
+    static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);
 };

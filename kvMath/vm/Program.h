@@ -44,10 +44,11 @@ struct TStep {
     TOpcode Op;
     TSource ASource = TSource::None;
     TSource BSource = TSource::None;
-    union {
-        bool Guarded = false; // real Multiply, Divide: a zero result leaves the real program
-        bool Cached;          // CallEquation: the callee's value is computed once per run
-    };
+    // In a real program, a Multiply or Divide whose zero result, or a call
+    // whose callee's complex program, leaves it: the imaginary parts of their
+    // operands or arguments may be zeros of either sign.
+    bool Guarded : 1 = false;
+    bool Cached : 1 = false; // CallEquation: the callee's value is computed once per run
     union {
         int32_t Count;   // CallEquation: the callee's arguments; PowerInt: the exponent
         int32_t Builtin; // a routine's place among the built-ins, -1 for a routine of the host's
@@ -92,9 +93,13 @@ struct TProgram {
     std::vector<const long double*> ImaginaryInputs;
     std::vector<long double> RealStack;
 
-    // The value of the last run that evaluated it (an equation without
-    // parameters), and whether that came from the complex program.
+    // The value of the last run that evaluated it (a pure equation without
+    // parameters), and whether that came from the complex program. A call
+    // that takes the value leaves the parameters of the equations the
+    // evaluation binds as a second evaluation would: as they were after it.
     uint64_t CachedRun = 0;
     TComplex Cached{};
     bool CachedExact = false;
+    std::vector<TComplex*> BoundParameters;
+    std::vector<TComplex> BoundValues;
 };

@@ -54,7 +54,7 @@ private:
             return false; // only the host's
         case TOpcode::CallEquation:
             for (int32_t k = 0; k < s.Count; ++k)
-                Pop();
+                s.Guarded = !Pop() || s.Guarded;
             FPlusZero.push_back(false);
             return true;
         case TOpcode::Bind:
