@@ -77,13 +77,13 @@ TEST(CachedCall, ParametersAreLeftAsIfCalledAgain)
 // values for the run it interrupts.
 TEST(CachedCall, NestedEvaluationIsARunOfItsOwn)
 {
-    TModel m{"bad: 1", "b: x*2", "c: b+1", "a: c + bad + c"};
+    TModel m{"bad: 1", "b: x*2", "c: b+1", "d: c*1", "a: c + bad + c"};
     m.Evaluator.SetOpenComment(' ');
     m.Evaluator.Equations().Items(0)->Build();
     long double nested = 0;
     m.Evaluator.OnShowMessage = [&](TEquation*, const std::string&) {
         m.X = 10;
-        nested = m.Evaluator.Equations().Items(2)->EvaluateReal();
+        nested = m.Evaluator.Equations().Items(3)->EvaluateReal(); // calls c as the run does
         m.X = 4;
     };
     m.X = 4;
