@@ -92,7 +92,12 @@ struct TReach {
 // none allocates nothing.
 class TReachOfCalls {
 public:
-    explicit TReachOfCalls(const TkvMathEvaluator& evaluator) : FEvaluator(evaluator) {}
+    // Notes the parameters that evaluations of the equations looked at bind
+    // in parameters, which keeps its capacity from one link to the next.
+    TReachOfCalls(const TkvMathEvaluator& evaluator, std::vector<TComplex*>& parameters)
+        : FEvaluator(evaluator), FParameters(parameters)
+    {
+    }
 
     TReach Of(const TEquation& equation)
     {
@@ -114,9 +119,6 @@ public:
         }
         return reach;
     }
-
-    // The parameters that evaluations of the equations looked at bind.
-    const std::vector<TComplex*>& Parameters() const { return FParameters; }
 
     void NoteParameter(TComplex* parameter)
     {
@@ -154,7 +156,7 @@ private:
 
     const TkvMathEvaluator& FEvaluator;
     std::vector<bool> FSeen; // by position in the equation list
-    std::vector<TComplex*> FParameters;
+    std::vector<TComplex*>& FParameters;
 };
 
 // Builds the steps of one program: the equation's own list, with each call of
@@ -165,10 +167,11 @@ private:
 class TProgramBuilder {
 public:
     TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator, const TEquation& root)
-        : FProgram(program), FEvaluator(evaluator), FReach(evaluator), FRoot(root)
+        : FProgram(program), FEvaluator(evaluator), FReach(evaluator, program.BoundParameters), FRoot(root)
     {
         FProgram.Steps.clear();
         FProgram.Literals.clear();
+        FProgram.BoundParameters.clear();
     }
 
     // False when the list names an item that is gone, or a step would take
@@ -198,8 +201,6 @@ public:
 
     int32_t Deepest() const { return FDeepest; }
     TReach Reached() const { return FReached; }
-    // The parameters of other equations that the program binds, inlined or called.
-    const std::vector<TComplex*>& BoundParameters() const { return FReach.Parameters(); }
 
 private:
     struct TMark {
@@ -416,9 +417,8 @@ bool TLinker::Link(TEquation& equation)
     program.Pure = builder.Reached().Pure;
     program.Running = 0;
     program.CachedRun = 0;
-    program.BoundParameters.clear();
-    if (program.Pure && equation.Locals().Count() == 0)
-        program.BoundParameters = builder.BoundParameters();
+    if (!program.Pure || equation.Locals().Count() > 0)
+        program.BoundParameters.clear(); // its value is never reused
     program.BoundValues.resize(program.BoundParameters.size());
     LinkRealProgram(program, builder.Deepest());
     return true;

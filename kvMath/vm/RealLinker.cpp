@@ -16,7 +16,11 @@ namespace {
 // a zero of either sign: the real program runs only while every value is real).
 class TRealTranslator {
 public:
-    explicit TRealTranslator(TProgram& program) : FProgram(program) {}
+    explicit TRealTranslator(TProgram& program) : FProgram(program)
+    {
+        FPlusZero.clear();
+        FBound.clear();
+    }
 
     bool Translate()
     {
@@ -229,8 +233,11 @@ private:
     }
 
     TProgram& FProgram;
-    std::vector<bool> FPlusZero;                    // of the stack's values, bottom first
-    std::vector<std::pair<TComplex*, bool>> FBound; // inlined parameters bound so far
+    // Of the stack's values, bottom first; and the inlined parameters bound so
+    // far. Kept by the thread from one link to the next, so that relinking
+    // after a change of the model (in the middle of a plot) allocates nothing.
+    static inline thread_local std::vector<bool> FPlusZero;
+    static inline thread_local std::vector<std::pair<TComplex*, bool>> FBound;
 };
 
 } // namespace
