@@ -415,6 +415,8 @@ bool TLinker::Link(TEquation& equation)
     program.Revision = evaluator->CodeRevision();
     program.CallsHost = builder.Reached().Host;
     program.Pure = builder.Reached().Pure;
+    program.CallsEquations = std::any_of(program.Steps.begin(), program.Steps.end(),
+                                         [](const TStep& s) { return s.Op == TOpcode::CallEquation; });
     program.Running = 0;
     program.CachedRun = 0;
     if (!program.Pure || equation.Locals().Count() > 0)

@@ -434,14 +434,16 @@ template <bool Checked>
 // An unchecked activation that takes the equation's real program where it has
 // one and its inputs are finite and real; the complex program where not, or
 // from the start where the real one stops. exact: the complex program ran.
-TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count,
-                                bool& exact)
+[[gnu::always_inline]] inline TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program,
+                                                              const TComplex* args, std::size_t count, bool& exact)
 {
     BindParameters(equation, args, count);
     TActivation active(program);
-    long double real;
-    exact = !(program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program) &&
-              ExecuteReal(program, real));
+    const long double real = program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) &&
+                                     InputsReal(program)
+                                 ? ExecuteReal(program)
+                                 : NotReal;
+    exact = real != real;
     return exact ? Execute<false>(program) : Complex(real, 0.0L);
 }
 
@@ -506,10 +508,21 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
     TEvaluationState& state = State;
     state.Generation = Generations.load(std::memory_order_relaxed);
     state.MessagesShown = 0;
-    state.Run = NextRun();
     RandomDraws.Record();
     try {
-        TProgram* program = Enter<false>(equation);
+        // An equation built, linked at the present revision, that calls no
+        // other equation and no routine of the host's needs nothing of the
+        // bookkeeping for calls: the common case, and the cheapest.
+        TProgram* program = equation.FProgram.get();
+        const TkvMathEvaluator* evaluator = equation.Evaluator();
+        if (program && evaluator && program->Revision == evaluator->CodeRevision() && !program->CallsEquations &&
+            !program->CallsHost) {
+            Poll(*evaluator);
+            bool exact;
+            return ActivateReal(equation, *program, args.data(), args.size(), exact);
+        }
+        state.Run = NextRun();
+        program = Enter<false>(equation);
         if (!program)
             return Complex(0.0L, 0.0L);
         if (program->CallsHost) {
@@ -632,11 +645,12 @@ TComplex TMachine::Execute(TProgram& program)
 }
 
 // The real program: the top of the stack is held in acc, the values under it
-// in the program's real stack. False where a value leaves the real numbers (a
+// in the program's real stack. NaN where a value leaves the real numbers (a
 // routine's NaN, a guarded product or quotient that is zero, a called
 // equation's complex or infinite value): the complex program then runs from
-// the start.
-bool TMachine::ExecuteReal(TProgram& program, long double& result)
+// the start. (A NaN of its own comes only with a fault, which the complex
+// program flags again.)
+long double TMachine::ExecuteReal(TProgram& program)
 {
     long double acc = 0.0L;
     long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
@@ -651,18 +665,18 @@ bool TMachine::ExecuteReal(TProgram& program, long double& result)
     case TOpcode::name:                                                    \
         acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);       \
         if (!StaysReal<TOpcode::name>(*s, acc))                            \
-            return false;                                                  \
+            return NotReal;                                                  \
         break;                                                             \
     case TOpcode::name##Operand:                                           \
         acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);       \
         if (!StaysReal<TOpcode::name>(*s, acc))                            \
-            return false;                                                  \
+            return NotReal;                                                  \
         break;                                                             \
     case TOpcode::Push##name:                                              \
         *++below = acc;                                                    \
         acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re);  \
         if (!StaysReal<TOpcode::name>(*s, acc))                            \
-            return false;                                                  \
+            return NotReal;                                                  \
         break;
             KV_BINARY_OPERATIONS(KV_REAL_BINARY_STEPS, )
 #undef KV_REAL_BINARY_STEPS
@@ -685,13 +699,13 @@ bool TMachine::ExecuteReal(TProgram& program, long double& result)
         case TOpcode::Call1:
             acc = s->RealFunction(acc);
             if (acc != acc)
-                return false;
+                return NotReal;
             break;
         case TOpcode::CallOperand1:
             *++below = acc;
             acc = s->RealFunction(*s->A.Re);
             if (acc != acc)
-                return false;
+                return NotReal;
             break;
         case TOpcode::CallEquation: {
             // The arguments are below[2 - n] .. below[0] and acc.
@@ -706,7 +720,7 @@ bool TMachine::ExecuteReal(TProgram& program, long double& result)
             bool exact;
             const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n), exact);
             if (!IsFiniteReal(value) || (exact && s->Guarded))
-                return false; // the callee's complex program may have read a wrong sign of zero
+                return NotReal; // the callee's complex program may have read a wrong sign of zero
             acc = value.Real;
             break;
         }
@@ -721,8 +735,7 @@ bool TMachine::ExecuteReal(TProgram& program, long double& result)
             break;
         }
     }
-    result = acc;
-    return true;
+    return acc;
 }
 
 // A call of an equation from a real program, its value cached where the step

@@ -50,7 +50,7 @@ private:
     static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
     static TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count,
                                  bool& exact);
-    static bool ExecuteReal(TProgram& program, long double& result);
+    static long double ExecuteReal(TProgram& program);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);

@@ -83,6 +83,7 @@ struct TProgram {
     uint64_t Revision = 0;         // the evaluator's code revision it was linked at
     bool CallsHost = false;        // a routine of the host's may run, here or in a called equation
     bool Pure = false;             // nor Rand, nor an equation that failed to build or was never built
+    bool CallsEquations = false;   // a step calls an equation
     uint32_t Running = 0;          // the generation of the evaluation running it, 0 when none
 
     bool Real = false;            // it has a real program
