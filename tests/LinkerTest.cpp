@@ -80,7 +80,8 @@ const TLinkCase RealCases[] = {
      "CallOperand1 Sin $x\nMultiplyOperand $x guarded\nPush $x\nCallOperand1 Cos $x\nDivide guarded\nAdd\n"
      "CallOperand1 U $x\nMultiplyOperand $x\nAdd"},
     {{"a: -x*2 + (x-k)*(k+x)/3"},
-     "Push $x\nNegate\nMultiplyOperand 2 guarded\nPushSubtract $x #k\nPushAdd #k $x\nMultiply\nDivideOperand 3 guarded\nAdd"},
+     "Push $x\nNegate\nMultiplyOperand 2 guarded\nPushSubtract $x #k\nPushAdd #k $x\nMultiply\n"
+     "DivideOperand 3 guarded\nAdd"},
     {{"f(u): u*u", "a: f(x) + f(-x)*k"},
      "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u\nPushMultiply @f.u @f.u guarded\n"
      "MultiplyOperand #k guarded\nAdd"},

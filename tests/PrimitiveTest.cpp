@@ -112,7 +112,8 @@ TEST(Primitives, TrigonometricRoutinesGiveTheirFormulasBits)
                     Fpu::Clear();
                     const TComplex v = c.routine(z);
                     Fpu::Settle(v);
-                    EXPECT_EQ(Fpu::Pending(), expectedFaults) << c.name << "(" << double(z.Real) << ", " << double(z.Imag) << ")";
+                    EXPECT_EQ(Fpu::Pending(), expectedFaults)
+                        << c.name << "(" << double(z.Real) << ", " << double(z.Imag) << ")";
                     EXPECT_TRUE(SameBits(v.Real, expected.Real) && SameBits(v.Imag, expected.Imag))
                         << c.name << "(" << double(z.Real) << ", " << double(z.Imag) << ") = (" << double(v.Real)
                         << ", " << double(v.Imag) << ") for (" << double(expected.Real) << ", "

@@ -85,12 +85,14 @@ TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
 TComplex NegX(TComplex x) { return FnNeg(x); }
 
 const TRealCase Cases[] = {
-    {{"a: x*y - 3/x"}, [](TComplex x, TComplex y) { return ComplexDifference(ComplexProduct(x, y), ComplexQuotient(Re(3), x)); }},
+    {{"a: x*y - 3/x"},
+     [](TComplex x, TComplex y) { return ComplexDifference(ComplexProduct(x, y), ComplexQuotient(Re(3), x)); }},
     // A negation's imaginary part is -0: products and quotients with it are
     // guarded where their zero result would take its sign from it.
     {{"a: -x*y"}, [](TComplex x, TComplex y) { return ComplexProduct(NegX(x), y); }},
     {{"a: y/-x"}, [](TComplex x, TComplex y) { return ComplexQuotient(y, NegX(x)); }},
-    {{"a: (x-y)/(y*x)"}, [](TComplex x, TComplex y) { return ComplexQuotient(ComplexDifference(x, y), ComplexProduct(y, x)); }},
+    {{"a: (x-y)/(y*x)"},
+     [](TComplex x, TComplex y) { return ComplexQuotient(ComplexDifference(x, y), ComplexProduct(y, x)); }},
     {{"a: x^3-2*x^2+3*y-4"},
      [](TComplex x, TComplex y) {
          const TComplex a = ComplexPower(x, Re(3));

@@ -24,4 +24,7 @@ inline TComplex RealOnly(TComplex result, bool real)
 inline TComplex Truth(bool value) { return Complex(TruthValue(value), 0.0L); }
 
 // A real-only built-in: its real form, then the test of the imaginary part.
-inline TComplex RealOnly(long double (*form)(long double), TComplex z) { return RealOnly(Complex(form(z.Real), 0.0L), z.Imag == 0); }
+inline TComplex RealOnly(TRealFunction form, TComplex z)
+{
+    return RealOnly(Complex(form(z.Real), 0.0L), z.Imag == 0);
+}

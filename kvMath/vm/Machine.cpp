@@ -515,8 +515,8 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
         // bookkeeping for calls: the common case, and the cheapest.
         TProgram* program = equation.FProgram.get();
         const TkvMathEvaluator* evaluator = equation.Evaluator();
-        if (program && evaluator && program->Revision == evaluator->CodeRevision() && !program->CallsEquations &&
-            !program->CallsHost) {
+        if (program && evaluator && equation.Built() && equation.Status() == scOk &&
+            program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
             Poll(*evaluator);
             bool exact;
             return ActivateReal(equation, *program, args.data(), args.size(), exact);

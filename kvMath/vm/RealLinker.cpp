@@ -24,13 +24,8 @@ public:
 
     bool Translate()
     {
-        for (const TStep& step : FProgram.Steps) {
-            TStep real = step;
-            if (!Step(real))
-                return false;
-            FProgram.RealSteps.push_back(real);
-        }
-        return true;
+        FProgram.RealSteps = FProgram.Steps;
+        return std::all_of(FProgram.RealSteps.begin(), FProgram.RealSteps.end(), [&](TStep& s) { return Step(s); });
     }
 
 private:
