@@ -36,20 +36,29 @@ TComplex CosParts(TExpPair ey, TSinCos x)
     return Complex(re, P::Part(x.Sin * (ey.Minus - ey.Plus) * 0.5L));
 }
 
+// Of a real argument (e^y = e^-y = 1) the sine's imaginary part is the
+// cosine times +0 and the cosine's the sine times +0: zeros that take the
+// signs of the cosine and the sine. Below 1.5 in magnitude (under pi/2) those
+// are + and the sign of x, so one primitive suffices and a stand-in of the same
+// sign takes the other's place.
+constexpr long double CosinePositive = 1.5L;
+
+bool SmallReal(TComplex z) { return z.Imag == 0 && std::fabs(z.Real) < CosinePositive; }
+
 } // namespace
 
 template <class P>
 TComplex FnSin(TComplex z)
 {
     const TExpPair ey = ExpPair<P>(z.Imag);
-    return SinParts<P>(ey, RealSinCos(z.Real));
+    return SinParts<P>(ey, SmallReal(z) ? TSinCos{RealSin(z.Real), 1.0L} : RealSinCos(z.Real));
 }
 
 template <class P>
 TComplex FnCos(TComplex z)
 {
     const TExpPair ey = ExpPair<P>(z.Imag);
-    return CosParts<P>(ey, RealSinCos(z.Real));
+    return CosParts<P>(ey, SmallReal(z) ? TSinCos{z.Real, RealCos(z.Real)} : RealSinCos(z.Real));
 }
 
 // The cosine's own e^y and e^-y would repeat the sine's, faults included, so
