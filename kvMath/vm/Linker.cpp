@@ -88,8 +88,9 @@ struct TReach {
 
 // What an equation may reach, in its own list or in an equation it calls,
 // however deep. Equations already looked at in this link are not looked at
-// again. Only a list that calls an equation asks, so relinking one that calls
-// none allocates nothing.
+// again. Its lists are kept by the thread from one link to the next, so that
+// relinking after a change of the model (in the middle of a plot) allocates
+// nothing.
 class TReachOfCalls {
 public:
     // Notes the parameters that evaluations of the equations looked at bind
@@ -97,13 +98,14 @@ public:
     TReachOfCalls(const TkvMathEvaluator& evaluator, std::vector<TComplex*>& parameters)
         : FEvaluator(evaluator), FParameters(parameters)
     {
+        FSeen.assign(static_cast<std::size_t>(evaluator.Equations().Count()), false);
     }
 
     TReach Of(const TEquation& equation)
     {
-        FSeen.resize(static_cast<std::size_t>(FEvaluator.Equations().Count()));
         TReach reach;
-        std::vector<const TEquation*> pending{&equation};
+        std::vector<const TEquation*>& pending = FPending;
+        pending.assign(1, &equation);
         while (!pending.empty() && !reach.Host) {
             const TEquation& e = *pending.back();
             pending.pop_back();
@@ -155,7 +157,8 @@ private:
     }
 
     const TkvMathEvaluator& FEvaluator;
-    std::vector<bool> FSeen; // by position in the equation list
+    static inline thread_local std::vector<bool> FSeen; // by position in the equation list
+    static inline thread_local std::vector<const TEquation*> FPending;
     std::vector<TComplex*>& FParameters;
 };
 
