@@ -5,6 +5,9 @@
 
 #include "app/document/MathModel.h"
 #include "app/document/ModelVariables.h"
+#include "app/plot/ImageCanvas.h"
+#include "app/plot/PlotProgress.h"
+#include "app/plot/Plotter.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/builtins/RealForms.h"
@@ -407,6 +410,25 @@ void PlotSinglePoint(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
 }
 
+constexpr int DrawPoints = 100000;
+
+// The whole plot onto the image canvas, as kvmath draws it; with a progress,
+// as the window's plot thread draws it (it counts every point and looks
+// whether to stop).
+void PlotDraw(benchmark::State& state, bool withProgress)
+{
+    TPlot plot;
+    plot.Document.SetDesignDefaults();
+    plot.Document.CounterEnd = 600;
+    plot.Document.SetCounterResolution(DrawPoints);
+    TImageCanvas canvas(421, 136);
+    TPlotProgress progress;
+    for (auto _ : state)
+        DrawGraphic(plot.Evaluator, plot.Document, canvas, withProgress ? &progress : nullptr);
+    state.counters["points"] = DrawPoints;
+    benchmark::DoNotOptimize(canvas.Pixel(210, 68));
+}
+
 // Instructions of a case's evaluated equation, for the overhead per instruction.
 int InstructionCount(const TCase& c)
 {
@@ -438,6 +460,8 @@ void Register()
     benchmark::RegisterBenchmark("compile/muparser", MuparserCompile);
     benchmark::RegisterBenchmark("plot/sweep", PlotSweep)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("plot/single_point", PlotSinglePoint);
+    benchmark::RegisterBenchmark("plot/draw", PlotDraw, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plot/draw_with_progress", PlotDraw, true)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -94,6 +94,9 @@ def main(path, editor_path=None):
     print(f"Plot sweep, five equations over 1,000,000 counter values: {sweep / 1e6:.0f} ms, "
           f"{sweep / 1e6:.0f} ns per point against {single:.0f} ns for a single point "
           f"(ratio {sweep / 1e6 / single:.2f}); allocations in the sweep: {m['plot/sweep']['allocations']:.0f}.")
+    draw, counted = ns("plot/draw"), ns("plot/draw_with_progress")
+    print(f"DrawGraphic onto the image canvas, same model, 100,000 points: {draw / 1e5:.0f} ns per point, "
+          f"{counted / 1e5:.0f} ns with the window's progress count and cancel check.")
     drawn, by_hand = ns("plot/draw_graphic"), ns("plot/hand_written")
     print(f"Plot end to end, DrawGraphic of a four-equation model over 1,000,000 points into an image: "
           f"{drawn / 1e6:.0f} ms against {by_hand / 1e6:.0f} ms written by hand (ratio {drawn / by_hand:.2f}).")

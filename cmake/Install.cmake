@@ -11,7 +11,7 @@ foreach(program kvmath kvMathEvaluatorDemo)
   endif()
 endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples
-        COMPONENT Runtime)
+        COMPONENT Runtime PATTERN CMakeLists.txt EXCLUDE)
 
 # Headers by folder, so that new and renamed ones follow; the editor's go with its library.
 set(KV_INSTALL_EDITOR FALSE)

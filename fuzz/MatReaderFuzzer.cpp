@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const Exception&) {
         return 0; // refused with a message: the reader's job
     }
+    // The file format never writes this resolution (it stands for "no default
+    // value"), so a file holding it reads back as a new document's 0.
+    if (model.CounterResolution() == std::numeric_limits<int32_t>::min())
+        model.SetCounterResolution(0);
     const std::string first = Written(model);
     TStringList readLines;
     TMathModel read;

@@ -41,4 +41,24 @@ TEST(ImageCanvas, FarPointsAreClippedNotWalked)
     EXPECT_EQ(Lit(canvas), 0);
 }
 
+TEST(ImageCanvas, ResizedKeepsThePixelsAtTheTopLeftOnBlack)
+{
+    TImageCanvas canvas(4, 3);
+    canvas.SetPenColor(0x00FF00);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(4, 3); // (0,0), (1,1), (2,1)... up to the corner
+    const int lit = Lit(canvas);
+
+    const TImageCanvas grown = canvas.Resized(6, 5);
+    EXPECT_EQ(Lit(grown), lit);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(grown.Pixel(x, y), canvas.Pixel(x, y)) << x << "," << y;
+
+    const TImageCanvas shrunk = canvas.Resized(2, 1);
+    EXPECT_EQ(shrunk.Pixel(0, 0), OpaquePixel(0, 255, 0));
+    EXPECT_EQ(shrunk.Pixel(1, 0), canvas.Pixel(1, 0));
+    EXPECT_EQ(canvas.Resized(0, 0).ClientWidth(), 0);
+}
+
 } // namespace

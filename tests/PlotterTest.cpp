@@ -1,6 +1,7 @@
 #include "app/document/MathModel.h"
 #include "app/document/ModelVariables.h"
 #include "app/plot/Canvas.h"
+#include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/evaluator/Evaluator.h"
@@ -41,7 +42,7 @@ protected:
     }
 
     // Runs the plot command; returns the error's message, or "" when none.
-    std::string Run(std::vector<std::string> lines)
+    std::string Run(std::vector<std::string> lines, TPlotProgress* progress = nullptr)
     {
         Lines.Clear();
         for (const std::string& l : lines)
@@ -49,7 +50,7 @@ protected:
         Canvas.Calls.clear();
         try {
             RebuildEquations(Evaluator, Lines);
-            DrawGraphic(Evaluator, Document, Canvas);
+            DrawGraphic(Evaluator, Document, Canvas, progress);
         } catch (const Exception& e) {
             return e.Message();
         }
@@ -147,6 +148,38 @@ TEST_F(Plot, FailuresEndTheRunWithTheirMessages)
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Floating point division by zero");
     Canvas.Width = 1;
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Invalid floating point operation");
+}
+
+TEST_F(Plot, ProgressCountsThePointsAndACancelStopsBeforeTheNext)
+{
+    TPlotProgress progress;
+    ASSERT_EQ(Run({"X: C", "Y: C", "Red: 255"}, &progress), "");
+    EXPECT_EQ(progress.Points, 100);
+    EXPECT_EQ(progress.Done, 100);
+
+    // Cancelled once the third point is drawn (its segment, as the canvas records it).
+    class TCancellingCanvas : public TRecordingCanvas {
+    public:
+        void LineTo(int32_t x, int32_t y) override
+        {
+            TRecordingCanvas::LineTo(x, y);
+            if (++Segments == 2)
+                Progress->Cancelled = true;
+        }
+        TPlotProgress* Progress = nullptr;
+        int Segments = 0;
+    } canvas;
+    TPlotProgress cancelled;
+    canvas.Progress = &cancelled;
+    Lines.Clear();
+    for (const char* line : {"X: C/100", "Y: 0", "Red: 255"})
+        Lines.Add(line);
+    RebuildEquations(Evaluator, Lines);
+    DrawGraphic(Evaluator, Document, canvas, &cancelled); // no error: what was drawn stays
+    EXPECT_EQ(canvas.Calls, (Calls{"fill", "pen 255", "move 210,68", "pen 255", "line 212,68", "pen 255",
+                                   "line 214,68"}));
+    EXPECT_EQ(cancelled.Done, 3);
+    EXPECT_EQ(Document.Counter, 3.0L); // the point that was not drawn
 }
 
 TEST_F(Plot, VariablesReadTheDocument)

@@ -1,7 +1,11 @@
 #include "app/gui/FormDefaults.h"
 
+#include "kvMath/editor/Windows1252.h"
+
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,4 +25,21 @@ void CentreOnScreen(QWidget& window)
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+QFont ModelFont()
+{
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(11);
+    return font;
+}
+
+char LocaleDecimalSeparator()
+{
+    const std::string point = ToWindows1252(QLocale().decimalPoint());
+    if (point.size() != 1 || point[0] == UnencodableByte)
+        return '.';
+    return point[0];
 }

@@ -8,3 +8,12 @@ class QWidget;
 // a place in the middle of the screen.
 QFont FormFont();
 void CentreOnScreen(QWidget& window);
+
+// The model's font: "Courier New" 11 pixels high, or the system's fixed-pitch
+// face at that height.
+QFont ModelFont();
+
+// The user's decimal separator as the model's 8-bit text holds it: numbers the
+// windows show or read use it; one that code page cannot hold falls back to
+// the period.
+char LocaleDecimalSeparator();

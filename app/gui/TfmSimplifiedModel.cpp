@@ -8,24 +8,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <vector>
 
 namespace {
-
-// Numbers in the tree use the user's decimal separator; the captions are the
-// model's 8-bit text, so a separator that code page cannot hold falls back to
-// the period.
-char LocaleDecimalSeparator()
-{
-    const std::string point = ToWindows1252(QLocale().decimalPoint());
-    if (point.size() != 1 || point[0] == UnencodableByte)
-        return '.';
-    return point[0];
-}
 
 // Turns the visited nodes into tree items, appended as they come, so that an
 // error part-way leaves the items before it in the tree.

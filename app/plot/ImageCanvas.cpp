@@ -53,6 +53,17 @@ TImageCanvas::TImageCanvas(int32_t width, int32_t height)
     FillBackground();
 }
 
+TImageCanvas TImageCanvas::Resized(int32_t width, int32_t height) const
+{
+    TImageCanvas resized(width, height);
+    const int64_t columns = std::min(width, FWidth);
+    for (int64_t y = 0; y < std::min(height, FHeight); ++y) {
+        const auto row = FPixels.begin() + static_cast<std::ptrdiff_t>(Offset(0, y));
+        std::copy(row, row + columns, resized.FPixels.begin() + static_cast<std::ptrdiff_t>(resized.Offset(0, y)));
+    }
+    return resized;
+}
+
 void TImageCanvas::FillBackground() { std::fill(FPixels.begin(), FPixels.end(), OpaquePixel(0, 0, 0)); }
 
 // Colour values carry beyond 24 bits into nothing: only the three colour bytes count.

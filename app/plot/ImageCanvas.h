@@ -12,6 +12,10 @@ class TImageCanvas : public TCanvas {
 public:
     TImageCanvas(int32_t width, int32_t height);
 
+    // A canvas of another size with this one's pixels at its top left, on
+    // black: how an area that grew or shrank shows the plot it keeps.
+    TImageCanvas Resized(int32_t width, int32_t height) const;
+
     int32_t ClientWidth() const override { return FWidth; }
     int32_t ClientHeight() const override { return FHeight; }
     void FillBackground() override;

@@ -2,6 +2,7 @@
 
 #include "app/document/MathModel.h"
 #include "app/plot/Canvas.h"
+#include "app/plot/PlotProgress.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
@@ -58,7 +59,7 @@ struct TPixelMap {
 
 } // namespace
 
-void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas)
+void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress)
 {
     TEquations& equations = evaluator.Equations();
     if (equations.Count() == 0)
@@ -87,7 +88,11 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
     const long double xScale = Checked((canvas.ClientWidth() - 1.0L) / Checked(model.XAxisEnd - model.XAxisStart));
     const long double yScale = Checked((canvas.ClientHeight() - 1.0L) / Checked(model.YAxisEnd - model.YAxisStart));
     const TPixelMap pixels{model.XAxisStart, xScale, model.YAxisEnd, yScale};
+    if (progress)
+        progress->Points.store(points, std::memory_order_relaxed);
     for (int32_t point = 1; point <= points; ++point) {
+        if (progress && progress->CancelRequested())
+            return;
         const uint32_t colour = ColourPart(red, 1u) + ColourPart(green, 256u) + ColourPart(blue, 65536u);
         canvas.SetPenColor(static_cast<int32_t>(colour));
         const long double vx = x->EvaluateReal();
@@ -99,5 +104,7 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         else
             canvas.LineTo(px, py);
         model.Counter = Checked(model.Counter + step);
+        if (progress)
+            progress->Done.store(point, std::memory_order_relaxed);
     }
 }

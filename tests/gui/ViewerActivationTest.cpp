@@ -1,25 +1,11 @@
 // Losing activation closes the viewer: needs a real window system, so this
 // runs under a virtual X server.
+#include "Activation.h"
 #include "ViewerFixture.h"
 
 #include "app/gui/TfmSimplifiedModel.h"
 
 #include <QtTest>
-
-namespace {
-
-// What a window manager does when the user clicks into a window. There is
-// none here: the pointer moves over the window first, so that the X server
-// sees an event newer than the last focus change, then the window asks for
-// the focus itself.
-void ClickInto(QWidget& window)
-{
-    QCursor::setPos(window.mapToGlobal(QPoint(5, 5)));
-    QTest::qWait(200);
-    window.activateWindow();
-}
-
-} // namespace
 
 class ViewerActivationTest : public QObject {
     Q_OBJECT

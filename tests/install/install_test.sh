@@ -25,6 +25,8 @@ expect present lib/libkvMath.a
 expect present lib/cmake/kvMath/kvMathConfig.cmake
 expect present lib/pkgconfig/kvMath.pc
 expect present share/doc/kvmath/examples/lissajous.txt
+expect present share/doc/kvmath/examples/lissajous.mat
+expect absent share/doc/kvmath/examples/CMakeLists.txt
 expect absent include/app
 expect absent lib/libkvModel.a
 expect absent lib/libkvGui.a

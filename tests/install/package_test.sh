@@ -29,6 +29,7 @@ for library_package in libc6 libqt6gui6 libstdc++6; do
 done
 contains "$program" usr/bin/kvmath
 contains "$program" usr/share/doc/kvmath/examples/lissajous.txt
+contains "$program" usr/share/doc/kvmath/examples/lissajous.mat
 lacks "$program" '^./usr/include'
 lacks "$program" '\.a$'
 if [ "$with_app" = 1 ]; then
@@ -56,5 +57,12 @@ if [ "$(cat "$scratch/eval.txt")" = "$expected" ]; then
 else
   fail "the installed kvmath printed something else:"
   diff <(echo "$expected") "$scratch/eval.txt" || true
+fi
+if [ "$with_app" = 1 ]; then
+  # The installed application starts, opens the example and draws it, as on a desktop without a display.
+  (cd "$scratch" && "$root/usr/bin/kvMathEvaluatorDemo" --screenshot "$scratch/window.png" \
+    "$root/usr/share/doc/kvmath/examples/lissajous.mat") 2> "$scratch/app.log" || { cat "$scratch/app.log"; fail "the installed application failed"; }
+  file "$scratch/window.png" | grep -q 'PNG image data' && echo "ok: the installed application drew the example" \
+    || fail "the installed application wrote no picture"
 fi
 exit $status

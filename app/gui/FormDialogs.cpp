@@ -1,0 +1,118 @@
+#include "app/gui/FormDialogs.h"
+
+#include "kvMath/editor/Windows1252.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// The system's own texts, fixed. "Any file" matches every name, as its
+// counterpart does where a name without a dot still matches "*.*".
+const QStringList ModelFilters = {QStringLiteral("Math model file (*.mat)"), QStringLiteral("Any file (*)")};
+const QString ModelExtension = QStringLiteral("mat");
+const QString OpenTitle = QStringLiteral("Open math model from file");
+const QString SaveTitle = QStringLiteral("Save current math model to file");
+const QString ConfirmTitle = QStringLiteral("Confirm");
+const QString OverwriteQuestion = QStringLiteral("File \"%1\" already exists. Overwrite?");
+const QString SaveChangesQuestion = QStringLiteral("Save changes to the model?");
+
+std::unique_ptr<QFileDialog> CreateModelDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setNameFilters(ModelFilters);
+    dialog->setDefaultSuffix(ModelExtension);
+    // The save command asks about overwriting itself, and only when the name is another file's.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+std::string ChosenPath(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+class TQtFormDialogs final : public TFormDialogs {
+public:
+    explicit TQtFormDialogs(QWidget& window) : FWindow(window) {}
+
+    std::string OpenModelFileName() override { return ChosenPath(*CreateOpenDialog(&FWindow)); }
+    std::string SaveModelFileName() override { return ChosenPath(*CreateSaveDialog(&FWindow)); }
+    std::string ExportPlotFileName() override { return ChosenPath(*CreateExportDialog(&FWindow)); }
+    bool ConfirmOverwrite(const std::string& path) override
+    {
+        return CreateOverwriteQuestion(&FWindow, path)->exec() == QMessageBox::Yes;
+    }
+    TAnswer AskSaveChanges() override
+    {
+        switch (CreateSaveChangesQuestion(&FWindow)->exec()) {
+        case QMessageBox::Yes:
+            return TAnswer::Yes;
+        case QMessageBox::No:
+            return TAnswer::No;
+        default:
+            return TAnswer::Cancel;
+        }
+    }
+    void ShowMessage(const std::string& text) override { CreateMessageBox(&FWindow, text)->exec(); }
+
+private:
+    QWidget& FWindow;
+};
+
+} // namespace
+
+std::unique_ptr<TFormDialogs> CreateFormDialogs(QWidget& window) { return std::make_unique<TQtFormDialogs>(window); }
+
+std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent)
+{
+    return CreateModelDialog(parent, OpenTitle, QFileDialog::AcceptOpen);
+}
+
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent)
+{
+    return CreateModelDialog(parent, SaveTitle, QFileDialog::AcceptSave);
+}
+
+std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Export plot"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("PNG image (*.png)"));
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> CreateOverwriteQuestion(QWidget* parent, const std::string& path)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, ConfirmTitle,
+                                             OverwriteQuestion.arg(QFile::decodeName(path.c_str())),
+                                             QMessageBox::NoButton, parent);
+    box->addButton(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box->addButton(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, ConfirmTitle, SaveChangesQuestion,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text)
+{
+    return std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                                         FromWindows1252(text), QMessageBox::Ok, parent);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/plot/ImageCanvas.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+// The plot area: black, showing the last plot, whose pixels it keeps. A resize
+// or an uncovered window shows the kept plot as it is (on black where the area
+// grew); only the next plot draws at the new size.
+class TPlotArea : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPlotArea(QWidget* parent = nullptr);
+
+    // What the next plot draws on: the area's size, holding what the area
+    // shows now, so that a plot that draws nothing leaves the area as it was.
+    TImageCanvas CanvasForPlot() const;
+    void SetPlot(TImageCanvas plot);
+    // The kept plot's pixels, or the black area before the first plot.
+    QImage PlotImage() const;
+
+    QSize sizeHint() const override { return {421, 136}; } // the design size of the area
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<TImageCanvas> FPlot;
+};

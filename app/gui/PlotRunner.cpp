@@ -1,0 +1,191 @@
+#include "app/gui/PlotRunner.h"
+
+#include "app/gui/ErrorBox.h"
+#include "app/plot/Plotter.h"
+#include "kvMath/evaluator/Evaluator.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int ProgressPollMs = 100;
+// How often a plot thread waiting for the window looks whether the run was cancelled.
+constexpr auto CancelPollInterval = std::chrono::milliseconds(50);
+
+} // namespace
+
+TPlotRunner::TPlotRunner(TkvMathEvaluator& evaluator, TMathModel& model, QWidget& window)
+    : QObject(&window), FEvaluator(evaluator), FModel(model), FWindow(window)
+{
+    FProgressDelay = new QTimer(this);
+    FProgressDelay->setSingleShot(true);
+    FProgressDelay->setInterval(ProgressDelayMs);
+    connect(FProgressDelay, &QTimer::timeout, this, &TPlotRunner::ShowProgress);
+    FProgressPoll = new QTimer(this);
+    FProgressPoll->setInterval(ProgressPollMs);
+    connect(FProgressPoll, &QTimer::timeout, this, &TPlotRunner::UpdateProgress);
+    // The engine asks inside a point too (one point can be a long evaluation):
+    // the same flag that the plotter reads between points.
+    FEvaluator.OnCancelQuery = [this] { return FProgress.CancelRequested(); };
+}
+
+TPlotRunner::~TPlotRunner()
+{
+    if (Running()) {
+        Cancel();
+        FThread.join();
+    }
+    FEvaluator.OnCancelQuery = nullptr;
+}
+
+void TPlotRunner::Start(TImageCanvas canvas)
+{
+    if (Running())
+        throw std::logic_error("A plot is already running");
+    FCanvas = std::move(canvas);
+    FError.clear();
+    FProgress.Points = 0;
+    FProgress.Done = 0;
+    FThread = std::thread(&TPlotRunner::Run, this);
+    FProgressDelay->start();
+}
+
+// Only a run is cancelled: the flag is clear whenever none runs, so that
+// evaluations outside a plot are never taken for cancelled ones.
+void TPlotRunner::Cancel()
+{
+    if (Running())
+        FProgress.Cancelled = true;
+}
+
+void TPlotRunner::Wait()
+{
+    while (Running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TPlotOutcome TPlotRunner::TakeOutcome()
+{
+    TPlotOutcome outcome = std::move(*FOutcome);
+    FOutcome.reset();
+    return outcome;
+}
+
+// Whatever the run raises ends here and travels to the window with the pixels.
+void TPlotRunner::Run()
+{
+    try {
+        DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress);
+    } catch (const std::exception& e) {
+        FError = e.what();
+    }
+    QMetaObject::invokeMethod(this, &TPlotRunner::Finish, Qt::QueuedConnection);
+}
+
+void TPlotRunner::Finish()
+{
+    FThread.join();
+    const bool cancelled = FProgress.Cancelled.exchange(false);
+    FOutcome = TPlotOutcome{std::move(*FCanvas), cancelled ? std::string() : FError, cancelled};
+    FCanvas.reset();
+    FProgressDelay->stop();
+    FProgressPoll->stop();
+    if (FProgressDialog) {
+        FProgressDialog->hide();
+        FProgressDialog->deleteLater();
+    }
+    emit Finished();
+}
+
+void TPlotRunner::ShowProgress()
+{
+    auto* dialog = new QDialog(&FWindow);
+    dialog->setObjectName(QStringLiteral("PlotProgress"));
+    dialog->setWindowTitle(QStringLiteral("Plot"));
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* points = new QLabel(dialog);
+    points->setObjectName(QStringLiteral("Points"));
+    auto* bar = new QProgressBar(dialog);
+    bar->setObjectName(QStringLiteral("Bar"));
+    bar->setTextVisible(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, dialog);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(points);
+    layout->addWidget(bar);
+    layout->addWidget(buttons);
+    // The button, Esc and the close button all reject the dialog.
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::rejected, this, &TPlotRunner::Cancel);
+    FProgressDialog = dialog;
+    UpdateProgress();
+    dialog->setMinimumWidth(280);
+    dialog->show();
+    FProgressPoll->start();
+}
+
+void TPlotRunner::UpdateProgress()
+{
+    if (!FProgressDialog)
+        return;
+    const int32_t points = FProgress.Points.load(std::memory_order_relaxed);
+    const int32_t done = FProgress.Done.load(std::memory_order_relaxed);
+    const QLocale locale;
+    FProgressDialog->findChild<QLabel*>(QStringLiteral("Points"))
+        ->setText(QStringLiteral("Plotting: %1 of %2 points").arg(locale.toString(done), locale.toString(points)));
+    auto* bar = FProgressDialog->findChild<QProgressBar*>(QStringLiteral("Bar"));
+    bar->setRange(0, std::max(points, 1));
+    bar->setValue(done);
+}
+
+void TPlotRunner::RunOnGuiThread(std::function<void()> function)
+{
+    if (QThread::currentThread() == thread()) {
+        function();
+        return;
+    }
+    struct TCall {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Finished = false;
+        bool Abandoned = false;
+    };
+    const auto call = std::make_shared<TCall>();
+    QMetaObject::invokeMethod(
+        this,
+        [call, function = std::move(function)] {
+            {
+                const std::lock_guard lock(call->Mutex);
+                if (call->Abandoned)
+                    return;
+            }
+            RunCommand(function);
+            const std::lock_guard lock(call->Mutex);
+            call->Finished = true;
+            call->Done.notify_one();
+        },
+        Qt::QueuedConnection);
+    // The window may be waiting for this run to end (closing, say): a cancel
+    // releases the plot thread rather than letting both wait for each other.
+    std::unique_lock lock(call->Mutex);
+    while (!call->Finished) {
+        if (FProgress.CancelRequested()) {
+            call->Abandoned = true;
+            return;
+        }
+        call->Done.wait_for(lock, CancelPollInterval);
+    }
+}

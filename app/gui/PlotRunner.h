@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/plot/ImageCanvas.h"
+#include "app/plot/PlotProgress.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+class QDialog;
+class QTimer;
+class QWidget;
+class TkvMathEvaluator;
+class TMathModel;
+
+// How a plot run ended: the pixels it drew, and the message of the error that
+// ended it (empty when it completed or was cancelled).
+struct TPlotOutcome {
+    TImageCanvas Plot;
+    std::string Error;
+    bool Cancelled = false;
+};
+
+// Runs the plotter on a thread of its own, so that the window stays alive.
+// While a run lasts, the evaluator and the document belong to that thread:
+// the window must neither build, evaluate nor change them. After about a
+// second a progress dialog (points done of all) offers Cancel; a cancel, from
+// there or from Cancel(), stops the run at the next point or, inside a point,
+// at the engine's next cancellation query (the runner holds the evaluator's
+// OnCancelQuery while it lives), and keeps what was drawn.
+class TPlotRunner : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int ProgressDelayMs = 1000;
+
+    TPlotRunner(TkvMathEvaluator& evaluator, TMathModel& model, QWidget& window);
+    // Cancels a run and waits for its thread.
+    ~TPlotRunner() override;
+
+    // Draws the model on the canvas. Finished is emitted on this object's
+    // thread when the run ends; TakeOutcome then gives its result.
+    void Start(TImageCanvas canvas);
+    bool Running() const { return FThread.joinable(); }
+    void Cancel();
+    // Runs the event loop until the run has ended; returns at once when none runs.
+    void Wait();
+    TPlotOutcome TakeOutcome();
+
+    // For the plot thread: runs the function on this object's thread and waits
+    // for it, unless the run is cancelled meanwhile. Called there, it just runs.
+    void RunOnGuiThread(std::function<void()> function);
+
+    const TPlotProgress& Progress() const { return FProgress; }
+    QDialog* ProgressDialog() const { return FProgressDialog; }
+
+signals:
+    void Finished();
+
+private:
+    void Run();    // on the plot thread
+    void Finish(); // back on this object's thread
+    void ShowProgress();
+    void UpdateProgress();
+
+    TkvMathEvaluator& FEvaluator;
+    TMathModel& FModel;
+    QWidget& FWindow;
+    TPlotProgress FProgress;
+    std::optional<TImageCanvas> FCanvas; // drawn on by the run's thread
+    std::string FError;                  // written by the run's thread
+    std::optional<TPlotOutcome> FOutcome;
+    std::thread FThread;
+    QTimer* FProgressDelay = nullptr;
+    QTimer* FProgressPoll = nullptr;
+    QPointer<QDialog> FProgressDialog;
+};

@@ -1,0 +1,113 @@
+// kvMathEvaluatorDemo: the desktop application.
+//
+//   kvMathEvaluatorDemo [MODEL]                  opens MODEL (a .mat file), else Default.mat in the current folder
+//   kvMathEvaluatorDemo --screenshot FILE [MODEL]  writes a picture of the window, once the model is plotted, and quits
+#include "app/gui/ErrorBox.h"
+#include "app/gui/FormDialogs.h"
+#include "app/gui/MainWindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <cstring>
+#include <iostream>
+
+#ifndef KV_APP_ID
+#error "KV_APP_ID must be defined by the build"
+#endif
+#ifndef KV_VERSION
+#error "KV_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+bool AsksForScreenshot(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--screenshot", 12) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Nobody is there to answer: what would be shown goes to standard error, and
+// no file is ever chosen.
+class TUnattendedDialogs final : public TFormDialogs {
+public:
+    explicit TUnattendedDialogs(bool& reported) : FReported(reported) {}
+    std::string OpenModelFileName() override { return {}; }
+    std::string SaveModelFileName() override { return {}; }
+    std::string ExportPlotFileName() override { return {}; }
+    bool ConfirmOverwrite(const std::string&) override { return false; }
+    TAnswer AskSaveChanges() override { return TAnswer::Cancel; }
+    void ShowMessage(const std::string& text) override
+    {
+        std::cerr << text << '\n';
+        FReported = true;
+    }
+
+private:
+    bool& FReported;
+};
+
+// The window as it first shows, its plot drawn; exit code 1 when an error was
+// reported meanwhile (the picture is written all the same), 2 when it cannot be.
+int Screenshot(TForm1& form, const QString& path)
+{
+    bool reported = false;
+    SetErrorBoxPresenter([&reported](const std::string& text) {
+        std::cerr << text << '\n';
+        reported = true;
+    });
+    form.SetDialogs(std::make_unique<TUnattendedDialogs>(reported));
+    form.show();
+    form.WaitForPlot();
+    QCoreApplication::processEvents();
+    if (!form.grab().save(path, "PNG")) {
+        std::cerr << "cannot write " << path.toStdString() << '\n';
+        return 2;
+    }
+    return reported ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A screenshot needs no display: it is rendered offscreen unless a platform was chosen.
+    if (AsksForScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kvMathEvaluatorDemo"));
+    QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    QApplication::setApplicationDisplayName(QStringLiteral("kvMath")); // the error box's title
+    QGuiApplication::setDesktopFileName(QStringLiteral(KV_APP_ID));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Write a model of equations over complex numbers and plot its curve."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Write a picture of the window, once the model is plotted, to <file> and quit."),
+        QStringLiteral("file"));
+    parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("model"),
+                                 QStringLiteral("The model file to open instead of Default.mat in the current folder."),
+                                 QStringLiteral("[model]"));
+    parser.process(app);
+    const QStringList models = parser.positionalArguments();
+    if (models.size() > 1) {
+        std::cerr << "kvMathEvaluatorDemo opens one model at a time\n";
+        return 2;
+    }
+
+    TForm1 form;
+    if (!models.isEmpty())
+        form.SetStartupModel(QFile::encodeName(models.front()).toStdString());
+    if (parser.isSet(screenshot))
+        return Screenshot(form, parser.value(screenshot));
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,742 @@
+// The main window driven as a user drives it, with every question answered by
+// the test: start-up, the file commands, the settings fields, the plot on its
+// thread, cancelling it, and the offers to save unsaved work.
+#include "MainWindowFixture.h"
+
+#include "app/gui/ErrorBox.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/PlotArea.h"
+#include "app/gui/PlotRunner.h"
+#include "app/gui/TfmInfo.h"
+#include "app/gui/TfmSimplifiedModel.h"
+#include "kvMath/core/NumberText.h"
+#include "kvMath/editor/EquationMemo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using TAnswer = TFormDialogs::TAnswer;
+
+namespace {
+
+// A plot that runs for minutes unless cancelled.
+const std::vector<std::string> LongModel = {"X: Sin(C)", "Y: Cos(C)", "Red: 255"};
+constexpr const char* LongResolution = "50000000";
+
+const std::vector<std::string> DiagonalModel = {"X: C", "Y: C", "Red: 255"};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder;
+    QString StartFolder;
+    QStringList Boxes;
+    TScriptedDialogs* Dialogs = nullptr;
+    std::unique_ptr<TForm1> Form;
+
+    std::string Path(const char* name) const { return QDir(Folder->path()).filePath(name).toStdString(); }
+
+    // The window as the application starts it, its start-up plot finished.
+    TForm1& Start(const std::string& startupModel = {})
+    {
+        Form = std::make_unique<TForm1>();
+        auto dialogs = std::make_unique<TScriptedDialogs>();
+        Dialogs = dialogs.get();
+        Form->SetDialogs(std::move(dialogs));
+        if (!startupModel.empty())
+            Form->SetStartupModel(startupModel);
+        Form->show();
+        if (!QTest::qWaitForWindowExposed(Form.get()))
+            throw std::runtime_error("the window was not exposed");
+        Form->WaitForPlot();
+        return *Form;
+    }
+
+    QLineEdit& Field(const char* name) { return *Form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QStringList FieldTexts()
+    {
+        QStringList texts;
+        for (QLineEdit* edit : Form->FSettingEdits)
+            texts << edit->text();
+        return texts;
+    }
+    QString Label() const { return Form->lbMathModel->text(); }
+    QStringList ModelLines() const
+    {
+        QStringList lines;
+        TStrings& model = Form->kvEquationMemo1->Lines();
+        for (int i = 0; i < model.Count(); ++i)
+            lines << QString::fromStdString(model.Strings(i));
+        return lines;
+    }
+    QPlainTextEdit& Editor() const { return *Form->kvEquationMemo1->Editor(); }
+    QImage Plot() const { return Form->PaintBox1->PlotImage(); }
+    TMathModel& Document() const { return Form->FMathModel; }
+
+    void SetText(const std::vector<std::string>& lines)
+    {
+        QStringList text;
+        for (const std::string& line : lines)
+            text << QString::fromStdString(line);
+        Editor().setPlainText(text.join('\n'));
+    }
+
+    void PlotNow()
+    {
+        Form->btGraphicClick();
+        Form->WaitForPlot();
+    }
+
+    // A plot that runs until cancelled; true once it has drawn some points.
+    bool StartLongPlot()
+    {
+        SetText(LongModel);
+        Field("edCounterResolution").setText(QString::fromLatin1(LongResolution));
+        Form->btGraphicClick();
+        return Form->PlotRunning() && QTest::qWaitFor([this] { return Form->FPlotRunner->Progress().Done > 0; });
+    }
+
+    QDialog* ProgressDialog() const { return Form->FPlotRunner->ProgressDialog(); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        Folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(Folder->isValid());
+        StartFolder = QDir::currentPath();
+        QDir::setCurrent(Folder->path()); // where the start-up looks for Default.mat
+        Boxes.clear();
+        SetErrorBoxPresenter([this](const std::string& text) { Boxes << QString::fromStdString(text); });
+    }
+
+    void cleanup()
+    {
+        Form.reset();
+        SetErrorBoxPresenter(nullptr);
+        QDir::setCurrent(StartFolder);
+        Folder.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void windowIsLaidOutAsDesigned()
+    {
+        Start();
+        QCOMPARE(Form->windowTitle(), QStringLiteral("kvMathEvaluator demo application"));
+        QCOMPARE(Form->PaintBox1->size(), QSize(421, 136));
+
+        QStringList menus;
+        for (QAction* menu : Form->menuBar()->actions()) {
+            menus << menu->text();
+            for (QAction* item : menu->menu()->actions())
+                menus << (item->isSeparator() ? QStringLiteral("-") : item->text() + " " + item->shortcut().toString());
+        }
+        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Save Ctrl+S", "&Save as... ",
+                                     "Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
+                                     "&Plot refresh ", "&Help", "&About... F1"}));
+
+        QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
+        QStringList names;
+        for (QLineEdit* edit : Form->FSettingEdits)
+            names << edit->objectName();
+        QCOMPARE(names, (QStringList{"edCounterStart", "edCounterEnd", "edCounterResolution", "edXStart", "edXEnd",
+                                     "edYStart", "edYEnd"}));
+        for (QLineEdit* edit : Form->FSettingEdits)
+            QCOMPARE(edit->size(), QSize(50, 21));
+        QStringList hints;
+        for (QLabel* label : Form->findChildren<QLabel*>())
+            if (!label->toolTip().isEmpty())
+                hints << label->text() + ": " + label->toolTip();
+        QCOMPARE(hints, (QStringList{"Counter (C): Use this identifier as independent variable into the equations",
+                                     "Horizontal axis (X): Horizontal axis limits for the graphic",
+                                     "Vertical axis (Y): Vertical axis limits for the graphic"}));
+        QCOMPARE(Form->btGraphic->text(), QStringLiteral("&Graphic"));
+        QCOMPARE(Form->btGraphic->toolTip(), QStringLiteral("Refresh the graphic"));
+        QVERIFY(!Form->btGraphic->icon().isNull());
+        QVERIFY(!Form->windowIcon().isNull());
+        QCOMPARE(Form->cbSyntax->text(), QStringLiteral("Syntax highlight"));
+        QVERIFY(!Form->cbSyntax->isChecked());
+
+        TkvEquationMemo& memo = *Form->kvEquationMemo1;
+        QVERIFY(memo.PlainText());
+        QCOMPARE(memo.RefreshDelay(), 2000);
+        QCOMPARE(memo.kvMathEvaluator(), &Form->kvMathEvaluator1);
+        QCOMPARE(memo.FontOfIds().Color, QColor(0, 0, 128));
+        QVERIFY(memo.FontOfIds().Font.bold());
+        QCOMPARE(memo.FontOfNumbers().Color, QColor(255, 0, 0));
+        QCOMPARE(memo.FontOfSymbols().Color, QColor(Qt::black));
+        QCOMPARE(memo.FontOfRemarks().Color, QColor(128, 128, 0));
+        QCOMPARE(Form->focusProxy(), &memo);
+
+        QStringList variables;
+        const TVariables& bound = Form->kvMathEvaluator1.Variables();
+        for (int i = 0; i < bound.Count(); ++i)
+            variables << QString::fromStdString(bound.Items(i)->Name());
+        QCOMPARE(variables, (QStringList{"C", "C_start", "C_end", "C_resol", "X_start", "X_end", "Y_start", "Y_end"}));
+    }
+
+    void startsWithoutDefaultModel()
+    {
+        Start();
+        QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
+        QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
+        QCOMPARE(Editor().toPlainText(), QString());
+        QCOMPARE(Document().FileName(), std::string());
+        QCOMPARE(LitPixels(Plot()), 0);
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void startsWithDefaultModelAndPlotsIt()
+    {
+        TModelFile file(DiagonalModel);
+        file.Document.CounterEnd = 49;
+        file.Document.SetCounterResolution(50);
+        file.Write(Path("Default.mat"));
+        Start();
+        QCOMPARE(Label(), QStringLiteral("Math model - Default.mat"));
+        QCOMPARE(Document().FileName(), std::string("Default.mat"));
+        QCOMPARE(FieldTexts(), (QStringList{"0", "49", "50", "-1", "1", "-1", "1"}));
+        QCOMPARE(ModelLines(), (QStringList{"X: C", "Y: C", "Red: 255"}));
+        QCOMPARE(Plot(), ImageOf(file.Plot()));
+        QCOMPARE(Plot().pixel(210, 68), qRgb(255, 0, 0)); // the first point, (0, 0)
+        QCOMPARE(Boxes, QStringList());
+        QVERIFY(!Form->FModified);
+    }
+
+    void startsWithTheModelNamedOnTheCommandLine()
+    {
+        TModelFile(DiagonalModel).Write(Path("Default.mat"));
+        TModelFile named({"X: 0", "Y: 0", "Blue: 255"});
+        named.Write(Path("named.mat"));
+        Start(Path("named.mat"));
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("named.mat")));
+        QCOMPARE(ModelLines(), (QStringList{"X: 0", "Y: 0", "Blue: 255"}));
+        QCOMPARE(Plot(), ImageOf(named.Plot()));
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void aNamedModelThatIsMissingIsReported()
+    {
+        Start(Path("missing.mat"));
+        QCOMPARE(Boxes, QStringList{QString::fromStdString("Cannot open file " + Path("missing.mat") + ".")});
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("missing.mat")));
+        QVERIFY(Form->isVisible());
+    }
+
+    void aBrokenDefaultModelIsReportedAndTheWindowShows()
+    {
+        std::ofstream(Path("Default.mat")) << "not a model";
+        Start();
+        QCOMPARE(Boxes, QStringList{"Invalid stream format."});
+        QCOMPARE(Label(), QStringLiteral("Math model - Default.mat")); // the name is set before reading
+        QVERIFY(Form->isVisible());
+    }
+
+    void saveWithoutANameAsksForOne()
+    {
+        Start();
+        SetText(DiagonalModel);
+        Dialogs->SavePaths = {Path("first.mat")};
+        Form->Save1Click();
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>{"save"});
+        QCOMPARE(Document().FileName(), Path("first.mat"));
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("first.mat")));
+        TMathModel saved;
+        TStringList lines;
+        saved.Model = &lines;
+        saved.ReadFromFile(Path("first.mat"));
+        QCOMPARE(lines.Count(), 3);
+        QCOMPARE(saved.CounterEnd, 99.0L);
+
+        // With a name, Save writes without asking, although the file exists.
+        Dialogs->Asked.clear();
+        Field("edCounterEnd").setText("7");
+        Form->Save1Click();
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>());
+        saved.ReadFromFile(Path("first.mat"));
+        QCOMPARE(saved.CounterEnd, 7.0L);
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void saveAsAsksBeforeOverwritingAnotherFile()
+    {
+        Start();
+        SetText(DiagonalModel);
+        Dialogs->SavePaths = {Path("own.mat")};
+        Form->Saveas1Click();
+        std::ofstream(Path("other.mat")) << "keep me";
+
+        // To its own name: no question.
+        Dialogs->Asked.clear();
+        Dialogs->SavePaths = {Path("own.mat")};
+        Form->Saveas1Click();
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>{"save"});
+
+        // To another file that exists: asked, and No changes nothing.
+        Dialogs->Asked.clear();
+        Dialogs->SavePaths = {Path("other.mat")};
+        Dialogs->Overwrite = {false};
+        Form->Saveas1Click();
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save", "overwrite " + Path("other.mat")}));
+        QCOMPARE(Document().FileName(), Path("own.mat"));
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("own.mat")));
+        QCOMPARE(ReadBytes(Path("other.mat")), std::string("keep me"));
+
+        // Yes overwrites it.
+        Dialogs->SavePaths = {Path("other.mat")};
+        Dialogs->Overwrite = {true};
+        Form->Saveas1Click();
+        QCOMPARE(Document().FileName(), Path("other.mat"));
+        QCOMPARE(ReadBytes(Path("other.mat")), ReadBytes(Path("own.mat")));
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void dialogsAreSetUpAsDesigned()
+    {
+        QWidget parent;
+        const std::unique_ptr<QFileDialog> open = CreateOpenDialog(&parent);
+        const std::unique_ptr<QFileDialog> save = CreateSaveDialog(&parent);
+        QCOMPARE(open->windowTitle(), QStringLiteral("Open math model from file"));
+        QCOMPARE(save->windowTitle(), QStringLiteral("Save current math model to file"));
+        for (QFileDialog* dialog : {open.get(), save.get()}) {
+            QCOMPARE(dialog->nameFilters(), (QStringList{"Math model file (*.mat)", "Any file (*)"}));
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mat"));
+            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        }
+        QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+
+        const std::unique_ptr<QMessageBox> confirm = CreateOverwriteQuestion(&parent, "/tmp/a.mat");
+        QCOMPARE(confirm->windowTitle(), QStringLiteral("Confirm"));
+        QCOMPARE(confirm->text(), QStringLiteral("File \"/tmp/a.mat\" already exists. Overwrite?"));
+        QCOMPARE(confirm->icon(), QMessageBox::Question);
+        QCOMPARE(confirm->buttons().size(), 2);
+        QCOMPARE(confirm->defaultButton(), confirm->button(QMessageBox::Yes));
+        QCOMPARE(confirm->escapeButton(), static_cast<QAbstractButton*>(confirm->button(QMessageBox::No)));
+        QCOMPARE(confirm->button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+        QCOMPARE(confirm->button(QMessageBox::No)->text(), QStringLiteral("&No"));
+
+        const std::unique_ptr<QMessageBox> changes = CreateSaveChangesQuestion(&parent);
+        QCOMPARE(changes->text(), QStringLiteral("Save changes to the model?"));
+        QCOMPARE(changes->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(changes->escapeButton(), static_cast<QAbstractButton*>(changes->button(QMessageBox::Cancel)));
+
+        const std::unique_ptr<QMessageBox> message = CreateMessageBox(&parent, "Incomplete expression");
+        QCOMPARE(message->standardButtons(), QMessageBox::Ok);
+        QCOMPARE(message->text(), QStringLiteral("Incomplete expression"));
+    }
+
+    void aFieldThatDoesNotConvertEndsTheSaveWithTheFieldsBeforeItStored()
+    {
+        Start();
+        const QStringList texts = {"1", "2", "3", "4", "abc", "6", "7"};
+        for (int i = 0; i < texts.size(); ++i)
+            Form->FSettingEdits[std::size_t(i)]->setText(texts[i]);
+        Dialogs->SavePaths = {Path("never.mat")};
+        Form->Save1Click();
+        QCOMPARE(Boxes, QStringList{"'abc' is not a valid floating point value."});
+        QCOMPARE(Document().CounterStart, 1.0L);
+        QCOMPARE(Document().CounterEnd, 2.0L);
+        QCOMPARE(Document().CounterResolution(), 3);
+        QCOMPARE(Document().XAxisStart, 4.0L);
+        QCOMPARE(Document().XAxisEnd, 0.0L); // never stored: not a plot yet
+        QVERIFY(!std::filesystem::exists(Path("never.mat")));
+        QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
+
+        Field("edXEnd").setText("5");
+        Field("edCounterResolution").setText("1.5");
+        Form->btGraphicClick();
+        QCOMPARE(Boxes.last(), QStringLiteral("'1.5' is not a valid integer value."));
+        QVERIFY(!Form->PlotRunning());
+    }
+
+    void aLongFileNameLeavesTheWindowsSize()
+    {
+        Start();
+        const QSize size = Form->size();
+        const std::string folder = Path(std::string(200, 'd').c_str());
+        std::filesystem::create_directory(folder);
+        TModelFile(DiagonalModel).Write(folder + "/model.mat");
+        Form->LoadModel(folder + "/model.mat");
+        Form->WaitForPlot();
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + folder + "/model.mat"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Form->size(), size);
+        QCOMPARE(Form->PaintBox1->size(), QSize(421, 136));
+    }
+
+    void aLoadCutsFloatsToTheFifteenDigitsTheFieldShows()
+    {
+        TModelFile file(DiagonalModel);
+        file.Document.XAxisEnd = 1.0L / 3;
+        file.Write(Path("third.mat"));
+        Start();
+        Form->LoadModel(Path("third.mat"));
+        Form->WaitForPlot();
+        QCOMPARE(Field("edXEnd").text(), QStringLiteral("0.333333333333333"));
+        long double fifteen = 0;
+        QVERIFY(ParseNumber("0.333333333333333", fifteen));
+        QCOMPARE(Document().XAxisEnd, fifteen);
+        QVERIFY(Document().XAxisEnd != 1.0L / 3);
+    }
+
+    void theResolutionVariableReadsTheLastPlotsValue()
+    {
+        Start();
+        SetText({"X: C", "Y: C", "Red: 255", "R: C_resol"});
+        PlotNow();
+        TEquations& equations = Form->kvMathEvaluator1.Equations();
+        const TComplex r = equations.Items(equations.IndexOf("R"))->Evaluate();
+        QCOMPARE(r.Real, 100.0L);
+        QCOMPARE(r.Imag, 0.0L);
+        QCOMPARE(Document().Counter, 100.0L); // one step past the end
+    }
+
+    void fieldsUseTheLocalesDecimalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        TModelFile file(DiagonalModel);
+        file.Document.XAxisStart = -0.5L;
+        file.Document.YAxisEnd = 1.5e-7L;
+        file.Write(Path("Default.mat"));
+        Start();
+        QCOMPARE(Field("edXStart").text(), QStringLiteral("-0,5"));
+        QCOMPARE(Field("edYEnd").text(), QStringLiteral("1,5E-7"));
+        Field("edXEnd").setText("2,25");
+        PlotNow();
+        QCOMPARE(Document().XAxisEnd, 2.25L);
+        QCOMPARE(Boxes, QStringList());
+        Field("edXEnd").setText("2.25");
+        PlotNow();
+        QCOMPARE(Boxes, QStringList{"'2.25' is not a valid floating point value."});
+    }
+
+    void plotPixelsAreTheImageCanvasPixels_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("resolution");
+        QTest::newRow("diagonal") << QStringList{"X: C", "Y: C", "Red: 255"} << 100;
+        QTest::newRow("one segment") << QStringList{"X: C/99*2-1", "Y: 0.5", "Green: 200"} << 2;
+        QTest::newRow("blue only") << QStringList{"X: Cos(C/10)", "Y: Sin(C/7)", "Blue: 255"} << 100;
+        QTest::newRow("pen lifted") << QStringList{"X: C/50-1", "Y: Sin(C/9)", "Red: If(C<50;255;0)", "Green: 9"}
+                                    << 100;
+    }
+
+    void plotPixelsAreTheImageCanvasPixels()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, resolution);
+        std::vector<std::string> model;
+        for (const QString& line : lines)
+            model.push_back(line.toStdString());
+        Start();
+        SetText(model);
+        Field("edCounterResolution").setText(QString::number(resolution));
+        PlotNow();
+        QCOMPARE(Boxes, QStringList());
+        TModelFile file(model);
+        file.Document.SetCounterResolution(resolution);
+        const QImage expected = ImageOf(file.Plot());
+        QVERIFY(LitPixels(expected) > 0);
+        QCOMPARE(Plot(), expected);
+
+        // Exported, the same pixels.
+        Dialogs->ExportPaths = {Path("plot.png")};
+        Form->Exportplot1Click();
+        QCOMPARE(QImage(QString::fromStdString(Path("plot.png"))).convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    void anEmptyEditorLeavesTheAreaAlone()
+    {
+        Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        const QImage before = Plot();
+        QVERIFY(LitPixels(before) > 0);
+        SetText({});
+        PlotNow();
+        QCOMPARE(Plot(), before);
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void aLineThatDoesNotBuildBlacksTheAreaThenIsReported()
+    {
+        Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        int litWhenReported = -1;
+        SetErrorBoxPresenter([&](const std::string& text) {
+            Boxes << QString::fromStdString(text);
+            litWhenReported = LitPixels(Plot());
+        });
+        SetText({"X: C", "Y: (C", "Red: 255"});
+        PlotNow();
+        QCOMPARE(Boxes, QStringList{"Equations are not valid."});
+        QCOMPARE(litWhenReported, 0);
+    }
+
+    void aResizeShowsTheKeptPlotWithoutPlotting()
+    {
+        Start();
+        SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
+        PlotNow();
+        QCOMPARE(Boxes, QStringList{"Floating point division by zero."});
+        const QImage kept = Plot();
+        QVERIFY(LitPixels(kept) > 0); // what was drawn before the error stays
+
+        Form->resize(Form->size() + QSize(60, 40));
+        QTRY_COMPARE(Form->PaintBox1->size(), QSize(481, 176));
+        QCOMPARE(Boxes.size(), 1);
+        QCOMPARE(Plot(), kept);
+        const QImage shown = Form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(0, 0, 421, 136), kept);
+        QCOMPARE(LitPixels(shown), LitPixels(kept)); // black where the area grew
+    }
+
+    void aLongPlotShowsItsProgressAndCancels()
+    {
+        Start();
+        Form->kvEquationMemo1->SetRefreshDelay(50);
+        QVERIFY(StartLongPlot());
+        QVERIFY(!Form->New1->isEnabled());
+        QVERIFY(!Form->btGraphic->isEnabled());
+        QVERIFY(!Form->Simplifiedmodel1->isEnabled());
+
+        // Typing goes on, but the model is not rebuilt under the running plot.
+        QTest::keyClick(&Editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&Editor(), Qt::Key_Return);
+        QTest::keyClicks(&Editor(), "bad: (");
+        QTest::qWait(300);
+        QCOMPARE(Form->kvEquationMemo1->ErrorLine(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(ProgressDialog() && ProgressDialog()->isVisible(), 10000);
+        auto* points = ProgressDialog()->findChild<QLabel*>(QStringLiteral("Points"));
+        QTRY_VERIFY(points->text().endsWith(QLocale().toString(50000000) + " points"));
+        QVERIFY(ProgressDialog()->findChild<QProgressBar*>()->value() > 0);
+        ProgressDialog()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        Form->WaitForPlot();
+
+        QCOMPARE(Boxes, QStringList());
+        QVERIFY(LitPixels(Plot()) > 0); // what was drawn stays
+        QVERIFY(Form->New1->isEnabled());
+        QVERIFY(Form->btGraphic->isEnabled());
+        QVERIFY(!ProgressDialog()->isVisible());
+        QTRY_VERIFY(!ProgressDialog());
+        QTRY_COMPARE(Form->kvEquationMemo1->ErrorLine(), 4); // the held rebuild comes now
+        // The cancel ended with the run: the model evaluates as before.
+        QCOMPARE(Form->kvMathEvaluator1.Equations().Items(2)->EvaluateReal(), 255.0L);
+    }
+
+    void escapeCancelsAPlotBeforeItsProgressShows()
+    {
+        Start();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QVERIFY(StartLongPlot());
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        Form->WaitForPlot();
+        QVERIFY(!ProgressDialog());
+        QCOMPARE(Boxes, QStringList());
+        QVERIFY(Form->FPlotRunner->Progress().Done < 50000000);
+    }
+
+    void aCancelEndsEvenALongPoint()
+    {
+        Start();
+        std::vector<std::string> chain = {"e0: C"};
+        for (int i = 1; i <= 40; ++i) // 2^40 additions in the first point alone
+            chain.push_back("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
+        chain.insert(chain.end(), {"X: e40*0", "Y: 0", "Red: 255"});
+        SetText(chain);
+        Form->btGraphicClick();
+        QTest::qWait(200);
+        QVERIFY(Form->PlotRunning());
+        QCOMPARE(Form->FPlotRunner->Progress().Done, 0);
+        Form->CancelPlot();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form->PlotRunning(), 5000);
+        QCOMPARE(Boxes, QStringList()); // "The evaluation was cancelled" is no error of the user's
+        QCOMPARE(Form->kvMathEvaluator1.Equations().Items(10)->EvaluateReal(), 0.0L); // C is 0
+    }
+
+    void closingDuringAPlotCancelsIt()
+    {
+        Start();
+        QVERIFY(StartLongPlot());
+        Dialogs->SaveChanges = {TAnswer::No};
+        QVERIFY(Form->close());
+        QVERIFY(!Form->PlotRunning());
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void theEnginesMessageShowsOnTheWindowsThread()
+    {
+        Start();
+        std::atomic<bool> returned = false;
+        std::thread evaluating([&] {
+            Form->kvMathEvaluator1.ShowMessage(nullptr, "Incomplete expression");
+            returned = true;
+        });
+        QTRY_VERIFY(returned.load());
+        evaluating.join();
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>{"message Incomplete expression"});
+        QVERIFY(!Dialogs->MessagesOnOtherThreads);
+
+        // A plot thread waiting for the window gives way to a cancel, so a
+        // window that waits for the plot to end (closing, say) waits for nothing.
+        QVERIFY(StartLongPlot());
+        std::thread waiting([&] { Form->kvMathEvaluator1.ShowMessage(nullptr, "late"); });
+        QTest::qSleep(100); // the window busy elsewhere meanwhile
+        Form->CancelPlot();
+        waiting.join();
+        Form->WaitForPlot();
+        QCOMPARE(Dialogs->Asked.size(), 1u); // the abandoned message is not shown late
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void unsavedChangesAreOfferedForSaving()
+    {
+        TModelFile(DiagonalModel).Write(Path("Default.mat"));
+        Start();
+        Form->New1Click(); // nothing changed since the load: no question
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>());
+        QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
+        QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"})); // New keeps the fields
+        QVERIFY(LitPixels(Plot()) > 0);                                                // and the plot
+
+        QTest::keyClicks(&Editor(), "Y: 1");
+        Dialogs->SaveChanges = {TAnswer::Cancel};
+        Form->New1Click();
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("Y: 1"));
+
+        Dialogs->SaveChanges = {TAnswer::No};
+        Form->New1Click();
+        QCOMPARE(Editor().toPlainText(), QString());
+
+        Field("edXEnd").setText("2"); // a field counts too
+        Dialogs->Asked.clear();
+        Dialogs->SaveChanges = {TAnswer::Yes};
+        Dialogs->SavePaths = {Path("kept.mat")};
+        Dialogs->OpenPaths = {Path("Default.mat")};
+        Form->Open1Click();
+        Form->WaitForPlot();
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save changes", "save", "open"}));
+        QVERIFY(std::filesystem::exists(Path("kept.mat")));
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("Default.mat")));
+
+        // Yes, then cancelling the save dialog, cancels the command.
+        QTest::keyClicks(&Editor(), "Z: 2");
+        Dialogs->Asked.clear();
+        Dialogs->SaveChanges = {TAnswer::Yes};
+        Form->New1Click();
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save changes"})); // saved under its own name
+        QCOMPARE(Editor().toPlainText(), QString());
+
+        QTest::keyClicks(&Editor(), "W: 3");
+        Dialogs->SaveChanges = {TAnswer::Yes};
+        Form->New1Click(); // no name now: the save dialog, cancelled
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("W: 3"));
+
+        Dialogs->SaveChanges = {TAnswer::Cancel};
+        QVERIFY(!Form->close());
+        QVERIFY(Form->isVisible());
+        Dialogs->SaveChanges = {TAnswer::No};
+        QVERIFY(Form->close());
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void aCharacterTheFileCannotHoldIsRefused()
+    {
+        Start();
+        SetText({"X: C", "Y: 2*\u03b1"});
+        Dialogs->SavePaths = {Path("greek.mat")};
+        Form->Save1Click();
+        QCOMPARE(Boxes, QStringList{QString::fromUtf8(
+                            "Line 2, column 6: the character \"\u03b1\" (U+03B1) cannot be saved in a model file.")});
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // refused before asking for a name
+        QVERIFY(!std::filesystem::exists(Path("greek.mat")));
+        QCOMPARE(Document().FileName(), std::string());
+    }
+
+    void newKeepsTheFieldsAndOpenOfAMissingPathDoesNothing()
+    {
+        TModelFile(DiagonalModel).Write(Path("Default.mat"));
+        Start();
+        Field("edYEnd").setText("3");
+        const QImage plot = Plot();
+        Dialogs->SaveChanges = {TAnswer::No};
+        Form->New1Click();
+        QCOMPARE(Field("edYEnd").text(), QStringLiteral("3"));
+        QCOMPARE(Plot(), plot);
+        QCOMPARE(Document().FileName(), std::string());
+
+        SetText({"Y: 5"});
+        Dialogs->SaveChanges = {TAnswer::No};
+        Dialogs->OpenPaths = {Path("missing.mat")};
+        Form->Open1Click();
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("Y: 5"));
+        QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
+        QCOMPARE(Boxes, QStringList());
+    }
+
+    void syntaxHighlightSwitchesColouringAndRebuilds()
+    {
+        Start();
+        SetText({"Y: 2*C", "bad: 1+"});
+        Form->cbSyntax->click();
+        QVERIFY(!Form->kvEquationMemo1->PlainText());
+        QCOMPARE(Form->kvEquationMemo1->ErrorLine(), 2);
+        SetText({"Y: 2*C"});
+        Form->cbSyntax->click();
+        QVERIFY(Form->kvEquationMemo1->PlainText());
+        QCOMPARE(Form->kvEquationMemo1->ErrorLine(), 0);
+    }
+
+    void theViewerAndTheInformationDialogOpen()
+    {
+        Start();
+        SetText({"Y: 2*C"});
+        Form->kvEquationMemo1->Rebuild();
+        Form->Simplifiedmodel1->trigger();
+        QVERIFY(Form->fmSimplifiedModel->isVisible());
+        QCOMPARE(Form->fmSimplifiedModel->Evaluator(), &Form->kvMathEvaluator1);
+        Form->fmSimplifiedModel->close();
+
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            modal = Form->fmInfo->isVisible() && Form->fmInfo->isModal();
+            Form->fmInfo->reject();
+        });
+        Form->About1->trigger();
+        QVERIFY(modal);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
