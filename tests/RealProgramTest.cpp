@@ -1,7 +1,8 @@
-// Real programs against the complex routines they stand for: over a grid of
+// Real programs against the complex arithmetic they stand for: over a grid of
 // inputs (zeros of both signs, denormals, huge values, infinities, NaN), an
 // equation gives the real part that the complex primitives give, bit for bit,
-// and raises where they flag a fault.
+// and raises where they flag a fault; random models give what their complex
+// programs give.
 #include "ModelFixture.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
@@ -13,7 +14,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,6 +175,124 @@ TEST(RealProgram, ImaginaryPartsOfTheHostsValuesAreRead)
     im = 0;
     k->Value().Imag = -2;
     EXPECT_EQ(eq.Evaluate().Imag, -4.0L);
+}
+
+// Random models: each evaluated at the top (where its real program runs when
+// it has one) and inside a routine of the host's (an evaluation nested in a
+// checked one, which runs the complex program), with the same inputs: the same
+// real part bit for bit, or the same error.
+class TRandomExpression {
+public:
+    explicit TRandomExpression(uint32_t seed) : FRandom(seed) {}
+
+    // Over x and y, and where the model has them, the helpers g (no
+    // parameters, its value reused within a run) and f(u;v) (computed at
+    // every call); in f's own text, over its parameters u and v.
+    enum TScope { Helper, Calls, Parameters };
+
+    std::string Next(int depth, TScope scope)
+    {
+        if (depth == 0 || Pick(4) == 0)
+            return Leaf(scope);
+        switch (Pick(scope == Calls ? 7 : 6)) {
+        case 0:
+            return "(-" + Next(depth - 1, scope) + ")";
+        case 1:
+            return Function() + "(" + Next(depth - 1, scope) + ")";
+        case 2:
+            return "If(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
+        case 6:
+            return "f(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
+        default:
+            return "(" + Next(depth - 1, scope) + " " + Operator() + " " + Next(depth - 1, scope) + ")";
+        }
+    }
+
+private:
+    int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
+
+    std::string Leaf(TScope scope)
+    {
+        static const char* const leaves[] = {"x", "y", "x", "0", "1", "2", "0.5", "3", "1e-4940", "1e4000", "pi"};
+        const int pick = Pick(std::size(leaves) + 2);
+        if (pick >= static_cast<int>(std::size(leaves)))
+            return scope == Parameters ? (pick % 2 ? "u" : "v") : scope == Calls ? "g" : "y";
+        return leaves[pick];
+    }
+
+    std::string Function()
+    {
+        static const char* const functions[] = {"Sin", "Cos", "Tan", "Exp", "Ln", "Sqrt", "Abs", "Sinh", "Cosh",
+                                                "Tanh", "Asin", "ACos", "ATan", "Sinc", "Round", "Int", "U",
+                                                "Not", "Diode", "Re", "Imp", "Rect", "Odd"};
+        return functions[Pick(std::size(functions))];
+    }
+
+    std::string Operator()
+    {
+        static const char* const operators[] = {"+", "-", "*", "/", "*", "^", "\\", ">", "<=", "=", "and", "xor"};
+        return operators[Pick(std::size(operators))];
+    }
+
+    std::mt19937 FRandom;
+};
+
+TEquation* Nested = nullptr;
+std::string NestedOutcome;
+TComplex NestedValue;
+
+TComplex EvaluateNested(TComplex)
+{
+    try {
+        NestedValue = Nested->Evaluate();
+        NestedOutcome = "value";
+    } catch (const Exception& e) {
+        NestedOutcome = e.Message();
+    }
+    return Complex(0.0L, 0.0L);
+}
+
+TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
+{
+    TModel m;
+    long double y = 0;
+    m.Evaluator.Variables().Add("y", &y, nullptr);
+    m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
+    TRandomExpression random(20261216);
+    int real = 0;
+    for (int model = 0; model < 3000; ++model) {
+        const std::string text = "e: " + random.Next(4, TRandomExpression::Calls);
+        m.Add("g: " + random.Next(3, TRandomExpression::Helper));
+        m.Add("f(u;v): " + random.Next(3, TRandomExpression::Parameters));
+        TEquation& e = m.Add(text);
+        TEquation& outer = m.Add("r: Nest(0)");
+        ASSERT_EQ(e.Status(), scOk) << text;
+        ASSERT_EQ(m.Evaluator.Equations().Items(1)->Status(), scOk);
+        Nested = &e;
+        real += RealStepListing(e) != "";
+        for (const long double x : {0.0L, -0.0L, 0.75L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
+            m.X = x;
+            y = -x / 3;
+            std::string outcome = "value";
+            TComplex v{};
+            try {
+                v = e.Evaluate();
+            } catch (const Exception& error) {
+                outcome = error.Message();
+            }
+            outer.Evaluate();
+            SCOPED_TRACE(m.Evaluator.Equations().Items(0)->Text() + " | " + m.Evaluator.Equations().Items(1)->Text() +
+                         " | " + text + " at x = " + std::to_string(double(x)));
+            ASSERT_EQ(outcome, NestedOutcome);
+            if (outcome == "value") {
+                EXPECT_TRUE(SameBits(v.Real, NestedValue.Real))
+                    << double(v.Real) << " for " << double(NestedValue.Real);
+                EXPECT_TRUE(v.Imag == NestedValue.Imag || (std::isnan(v.Imag) && std::isnan(NestedValue.Imag)));
+            }
+        }
+        m.Evaluator.Equations().Clear();
+    }
+    EXPECT_GT(real, 1000) << "models with a real program";
 }
 
 } // namespace
