@@ -661,22 +661,22 @@ long double TMachine::ExecuteReal(TProgram& program)
             *++below = acc;
             acc = *s->A.Re;
             break;
-#define KV_REAL_BINARY_STEPS(unused, name, real)                           \
-    case TOpcode::name:                                                    \
-        acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);       \
-        if (!StaysReal<TOpcode::name>(*s, acc))                            \
-            return NotReal;                                                  \
-        break;                                                             \
-    case TOpcode::name##Operand:                                           \
-        acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);       \
-        if (!StaysReal<TOpcode::name>(*s, acc))                            \
-            return NotReal;                                                  \
-        break;                                                             \
-    case TOpcode::Push##name:                                              \
-        *++below = acc;                                                    \
-        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re);  \
-        if (!StaysReal<TOpcode::name>(*s, acc))                            \
-            return NotReal;                                                  \
+#define KV_REAL_BINARY_STEPS(unused, name, real)                          \
+    case TOpcode::name:                                                   \
+        acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);      \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;                                                            \
+    case TOpcode::name##Operand:                                          \
+        acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);      \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;                                                            \
+    case TOpcode::Push##name:                                             \
+        *++below = acc;                                                   \
+        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re); \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
         break;
             KV_BINARY_OPERATIONS(KV_REAL_BINARY_STEPS, )
 #undef KV_REAL_BINARY_STEPS

@@ -20,6 +20,13 @@ struct TStep;
 // may call a routine of the host's runs checked from the start instead, so that
 // no such routine runs twice or after the step that faulted. The hot loop does
 // no lookups, no string work and no heap allocation.
+//
+// The first run takes an equation's real program (TProgram) where it has one
+// and its inputs are finite and real, and the complex program from the start
+// where the real one stops; the checked run takes the complex programs only.
+// Each run (first, checked, or nested in another) has a number of its own, by
+// which a call of a pure equation without parameters takes the value an
+// earlier call in the same run computed.
 class TMachine {
 public:
     static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args);
