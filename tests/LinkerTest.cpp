@@ -19,17 +19,19 @@ struct TLinkCase {
 
 void PrintTo(const TLinkCase& c, std::ostream* os) { *os << '"' << c.lines.back() << '"'; }
 
-class LinkedSteps : public ::testing::TestWithParam<TLinkCase> {};
-
-TEST_P(LinkedSteps, AreTheExpectedOnes)
+// The case's model, with the constant k = 2, listed by listing.
+void ExpectListing(const TLinkCase& c, std::string (*listing)(TEquation&))
 {
-    const TLinkCase& c = GetParam();
     TModel m;
     m.Evaluator.Constants().Add("k", 2, 0);
     for (const char* line : c.lines)
         ASSERT_EQ(m.Add(line).Status(), scOk) << line;
-    EXPECT_EQ(StepListing(m.Last()), c.steps);
+    EXPECT_EQ(listing(m.Last()), c.steps);
 }
+
+class LinkedSteps : public ::testing::TestWithParam<TLinkCase> {};
+
+TEST_P(LinkedSteps, AreTheExpectedOnes) { ExpectListing(GetParam(), StepListing); }
 
 const TLinkCase Cases[] = {
     // Operands fused into the arithmetic that consumes them
@@ -97,15 +99,7 @@ const TLinkCase RealCases[] = {
 
 class LinkedRealSteps : public ::testing::TestWithParam<TLinkCase> {};
 
-TEST_P(LinkedRealSteps, AreTheExpectedOnes)
-{
-    const TLinkCase& c = GetParam();
-    TModel m;
-    m.Evaluator.Constants().Add("k", 2, 0);
-    for (const char* line : c.lines)
-        ASSERT_EQ(m.Add(line).Status(), scOk) << line;
-    EXPECT_EQ(RealStepListing(m.Last()), c.steps);
-}
+TEST_P(LinkedRealSteps, AreTheExpectedOnes) { ExpectListing(GetParam(), RealStepListing); }
 
 INSTANTIATE_TEST_SUITE_P(Linker, LinkedRealSteps, ::testing::ValuesIn(RealCases));
 
