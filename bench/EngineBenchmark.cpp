@@ -1,5 +1,6 @@
 // The engine side by side with the same arithmetic written by hand in C++ (its
-// limit) and, for real-valued cases, with muparser (in double precision).
+// limit) and with its peers: muparser (double precision, real-valued cases)
+// and muparserx (complex values in double precision).
 #include "AllocationCounter.h"
 
 #include "app/document/MathModel.h"
@@ -9,16 +10,20 @@
 #include "app/plot/Plotter.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
-#include "kvMath/builtins/Operators.h"
+#include "kvMath/builtins/RealForms.h"
 #include "kvMath/fpu/FloatingPoint.h"
 #include "kvMath/kvMath.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
+#include <muparserx/mpParser.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,15 +49,17 @@ struct TInputs {
 const TInputs Inputs;
 
 // The host variables of a case, for the engine (bound to this storage), for
-// muparser (doubles) and for the hand-written code. Setting a point copies only
-// what the case reads.
+// muparser (doubles), muparserx (its values) and for the hand-written code.
+// Setting a point copies only what the case reads.
 struct TVariablesStorage {
     long double X = 0, Y = 0;
     long double V[9] = {};
     double Xd = 0, Yd = 0;
     double Vd[9] = {};
+    mup::Value Xx, Yx;
+    mup::Value Vx[9];
     bool Nine = false;
-    bool Doubles = false;
+    enum { Extended, Doubles, MuparserxValues } Kind = Extended;
 
     void Set(std::size_t i)
     {
@@ -60,85 +67,103 @@ struct TVariablesStorage {
         Y = Inputs.Y[i];
         if (Nine)
             std::copy(Inputs.V[i].begin(), Inputs.V[i].end(), V);
-        if (!Doubles)
+        if (Kind == Extended)
             return;
         Xd = static_cast<double>(X);
         Yd = static_cast<double>(Y);
         if (Nine)
             std::copy(V, V + 9, Vd);
+        if (Kind == Doubles)
+            return;
+        Xx = Xd;
+        Yx = Yd;
+        if (Nine)
+            std::copy(Vd, Vd + 9, Vx);
     }
 };
 
-constexpr TComplex Re(long double v) { return TComplex{v, 0.0L}; }
+// The hand-written limit: what a programmer writes for the case in 80-bit
+// arithmetic, with the engine's formulas where they differ from the obvious
+// ones (a quotient of real values is (0 + a·b)/(b·b), a power to an integer
+// square-and-multiply), so that it gives the engine's values bit for bit
+// (checked before the cases run); and the engine's fault detection, the FPU's
+// flags read once per evaluation. Real-valued cases compute on real values;
+// the complex case with the complex primitives.
+using TNative = long double (*)(const TVariablesStorage&);
 
-// The hand-written limit: the engine's formulas, and its fault detection (the
-// FPU's flags read once per evaluation).
-using TNative = TComplex (*)(const TVariablesStorage&);
-
-TComplex Checked(TComplex v)
+long double Checked(long double v)
 {
     Fpu::Settle(v);
     Fpu::Check();
     return v;
 }
 
-TComplex NativeLiteral(const TVariablesStorage&) { return Re(1); }
+long double NativeLiteral(const TVariablesStorage&) { return 1; }
 
-TComplex NativePolynomial(const TVariablesStorage& s)
+long double NativePolynomial(const TVariablesStorage& s)
 {
-    const TComplex x = Re(s.X);
-    const TComplex a = ComplexPower(x, Re(3));
-    const TComplex b = ComplexProduct(Re(2), ComplexPower(x, Re(2)));
-    return ComplexDifference(ComplexSum(ComplexDifference(a, b), ComplexProduct(Re(3), x)), Re(4));
+    const long double x = s.X;
+    return x * (x * x) - 2 * (x * x) + 3 * x - 4;
 }
 
-TComplex NativeTypical(const TVariablesStorage& s)
+long double NativeTypical(const TVariablesStorage& s)
 {
-    const TComplex c = Re(s.X);
-    return ComplexSum(ComplexProduct(FnSin(c), FnCos(ComplexProduct(Re(3), c))), ComplexPower(c, Re(2)));
+    const long double x = s.X;
+    return RealSin(x) * RealCos(3 * x) + x * x;
 }
 
-TComplex NativeMixed(const TVariablesStorage& s)
+long double NativeMixed(const TVariablesStorage& s)
 {
-    const TComplex x = Re(s.X);
-    return ComplexDifference(ComplexSum(ComplexProduct(Re(2), x), FnSin(x)), TComplex{0, 1.5L});
+    const TComplex x{s.X, 0};
+    return ComplexDifference(ComplexSum(ComplexProduct(TComplex{2, 0}, x), FnSin(x)), TComplex{0, 1.5L}).Real;
 }
 
-TComplex NativeTrigonometric(const TVariablesStorage& s)
+long double NativeTrigonometric(const TVariablesStorage& s)
 {
-    const TComplex x = Re(s.X), y = Re(s.Y);
-    return ComplexSum(ComplexProduct(FnSin(x), FnCos(y)), ComplexExp(ComplexQuotient(FnNeg(x), Re(2))));
+    return RealSin(s.X) * RealCos(s.Y) + std::exp(RealQuotient(-s.X, 2));
 }
 
-TComplex NativeNineVariables(const TVariablesStorage& s)
+long double NativeNineVariables(const TVariablesStorage& s)
 {
     const long double* v = s.V;
-    TComplex r = ComplexProduct(Re(v[0]), Re(v[1]));
-    r = ComplexSum(r, ComplexProduct(Re(v[2]), Re(v[3])));
-    r = ComplexSum(r, ComplexProduct(Re(v[4]), Re(v[5])));
-    r = ComplexSum(r, ComplexProduct(Re(v[6]), Re(v[7])));
-    return ComplexSum(r, Re(v[8]));
+    return v[0] * v[1] + v[2] * v[3] + v[4] * v[5] + v[6] * v[7] + v[8];
 }
 
-TComplex NativeHelper(TComplex u, TComplex v) { return ComplexDifference(ComplexProduct(u, v), u); }
+long double NativeHelper(long double u, long double v) { return u * v - u; }
 
-TComplex NativeCalls(const TVariablesStorage& s)
+long double NativeCalls(const TVariablesStorage& s) { return NativeHelper(s.X, s.X + 1) + NativeHelper(s.X, 2); }
+
+long double NativeCondition(const TVariablesStorage& s)
 {
-    const TComplex x = Re(s.X);
-    return ComplexSum(NativeHelper(x, ComplexSum(x, Re(1))), NativeHelper(x, Re(2)));
+    const long double x = s.X, y = s.Y;
+    return (x > 0.5L && y < 0.3L) || x < 0.1L ? x * 2 : y - 1;
 }
 
-TComplex NativeCondition(const TVariablesStorage& s)
+long double NativeFault(const TVariablesStorage& s) { return RealQuotient(s.X - s.X, 0); }
+
+constexpr int ChainLength = 40;
+
+// e0: x, e1: e0+e0, ... e40: e39+e39, each line computed once.
+long double NativeChain(const TVariablesStorage& s)
 {
-    const TComplex x = Re(s.X), y = Re(s.Y);
-    const TComplex c = OpOr(OpAnd(OpGreater(x, Re(0.5L)), OpLess(y, Re(0.3L))), OpLess(x, Re(0.1L)));
-    return FnIf(c, ComplexProduct(x, Re(2)), ComplexDifference(y, Re(1)));
+    long double e = s.X;
+    for (int i = 0; i < ChainLength; ++i)
+        e = e + e;
+    return e;
 }
 
-TComplex NativeFault(const TVariablesStorage& s)
+std::vector<const char*> ChainModel()
 {
-    const TComplex x = Re(s.X);
-    return ComplexQuotient(ComplexDifference(x, x), Re(0));
+    static std::vector<std::string> lines;
+    if (lines.empty()) {
+        lines.push_back("e0: x");
+        for (int i = 1; i <= ChainLength; ++i)
+            lines.push_back("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
+    }
+    std::vector<const char*> model;
+    for (const std::string& line : lines)
+        model.push_back(line.c_str());
+    return model;
 }
 
 struct TCase {
@@ -146,21 +171,27 @@ struct TCase {
     bool Nine; // reads the nine variables v1 .. v9
     std::vector<const char*> Model; // the last line is the one evaluated
     TNative Native;
-    const char* Muparser; // nullptr where the case is not real-valued
+    const char* Muparser;  // nullptr where the case is not real-valued
+    const char* Muparserx; // nullptr where the case has no muparserx expression
     bool Faults;
 };
 
 const TCase Cases[] = {
-    {"literal", false, {"k: 1"}, NativeLiteral, "1", false}, // the fixed cost of an evaluation
-    {"polynomial", false, {"p: x^3-2*x^2+3*x-4"}, NativePolynomial, "x^3-2*x^2+3*x-4", false},
-    {"typical_model", false, {"Y: Sin(x)*Cos(3*x)+x^2"}, NativeTypical, "sin(x)*cos(3*x)+x^2", false},
-    {"mixed_complex", false, {"z: 2*x+Sin(x)-1.5j"}, NativeMixed, nullptr, false},
-    {"trigonometric", false, {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)", false},
-    {"nine_variables", true, {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9", false},
-    {"equation_calls", false, {"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, NativeCalls, "f(x,x+1)+f(x,2)", false},
+    {"literal", false, {"k: 1"}, NativeLiteral, "1", "1", false}, // the fixed cost of an evaluation
+    {"polynomial", false, {"p: x^3-2*x^2+3*x-4"}, NativePolynomial, "x^3-2*x^2+3*x-4", "x^3-2*x^2+3*x-4", false},
+    {"typical_model", false, {"Y: Sin(x)*Cos(3*x)+x^2"}, NativeTypical, "sin(x)*cos(3*x)+x^2",
+     "sin(x)*cos(3*x)+x^2", false},
+    {"mixed_complex", false, {"z: 2*x+Sin(x)-1.5j"}, NativeMixed, nullptr, "2*x+sin(x)-1.5i", false},
+    {"trigonometric", false, {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)",
+     "sin(x)*cos(y)+exp(-x/2)", false},
+    {"nine_variables", true, {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9",
+     "v1*v2+v3*v4+v5*v6+v7*v8+v9", false},
+    {"equation_calls", false, {"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, NativeCalls, "f(x,x+1)+f(x,2)",
+     "f(x,x+1)+f(x,2)", false},
     {"if_and_or", false, {"w: If(x>0.5 and y<0.3 or x<0.1; x*2; y-1)"}, NativeCondition,
-     "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1", false},
-    {"fault_0_div_0", false, {"q: (x-x)/0"}, NativeFault, nullptr, true},
+     "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1", "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1", false},
+    {"call_chain", false, ChainModel(), NativeChain, nullptr, nullptr, false}, // 40 lines, each calling the last twice
+    {"fault_0_div_0", false, {"q: (x-x)/0"}, NativeFault, nullptr, nullptr, true},
 };
 
 // An evaluator with the case's variables bound and its model built.
@@ -221,7 +252,7 @@ void NativeCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
     s.Nine = c.Nine;
-    Sweep(state, s, [&] { return Checked(c.Native(s)).Real; });
+    Sweep(state, s, [&] { return Checked(c.Native(s)); });
 }
 
 // The same arithmetic without reading the FPU's flags: what fault detection costs.
@@ -230,10 +261,29 @@ void NativeUncheckedCase(benchmark::State& state, const TCase& c)
     TVariablesStorage s;
     s.Nine = c.Nine;
     Sweep(state, s, [&] {
-        const TComplex v = c.Native(s);
+        const long double v = c.Native(s);
         Fpu::Settle(v);
-        return v.Real;
+        return v;
     });
+}
+
+// The hand-written code must compute what the engine does: the same bits
+// over the whole sweep.
+void CheckNativeMatches(const TCase& c)
+{
+    if (c.Faults)
+        return;
+    TVariablesStorage s;
+    s.Nine = c.Nine;
+    TEngine engine(c, s);
+    for (std::size_t i = 0; i < InputCount; ++i) {
+        s.Set(i);
+        const long double native = c.Native(s), value = engine.Equation->Evaluate().Real;
+        if (std::memcmp(&native, &value, 10) != 0) {
+            std::fprintf(stderr, "%s: the hand-written code differs from the engine at point %zu\n", c.Name, i);
+            std::exit(1);
+        }
+    }
 }
 
 void DefineMuparser(mu::Parser& parser, TVariablesStorage& s, const char* expression)
@@ -250,10 +300,38 @@ void MuparserCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
     s.Nine = c.Nine;
-    s.Doubles = true;
+    s.Kind = TVariablesStorage::Doubles;
     mu::Parser parser;
     DefineMuparser(parser, s, c.Muparser);
     Sweep(state, s, [&] { return static_cast<long double>(parser.Eval()); });
+}
+
+// The helper f(u, v) = u·v − u of the calls case, for muparserx.
+class TMuparserxHelper : public mup::ICallback {
+public:
+    TMuparserxHelper() : ICallback(mup::cmFUNC, "f", 2) {}
+    void Eval(mup::ptr_val_type& result, const mup::ptr_val_type* args, int) override
+    {
+        const mup::cmplx_type u = args[0]->GetComplex(), v = args[1]->GetComplex();
+        *result = u * v - u;
+    }
+    const mup::char_type* GetDesc() const override { return "f(u, v)"; }
+    mup::IToken* Clone() const override { return new TMuparserxHelper(*this); }
+};
+
+void MuparserxCase(benchmark::State& state, const TCase& c)
+{
+    TVariablesStorage s;
+    s.Nine = c.Nine;
+    s.Kind = TVariablesStorage::MuparserxValues;
+    mup::ParserX parser(mup::pckALL_COMPLEX);
+    parser.DefineVar("x", mup::Variable(&s.Xx));
+    parser.DefineVar("y", mup::Variable(&s.Yx));
+    for (int k = 0; k < 9; ++k)
+        parser.DefineVar("v" + std::to_string(k + 1), mup::Variable(&s.Vx[k]));
+    parser.DefineFun(new TMuparserxHelper);
+    parser.SetExpr(c.Muparserx);
+    Sweep(state, s, [&] { return static_cast<long double>(parser.Eval().GetComplex().real()); });
 }
 
 const char* const TypicalEquation = "Y: Sin(C)*Cos(3*C)+C^2";
@@ -366,6 +444,7 @@ int InstructionCount(const TCase& c)
 void Register()
 {
     for (const TCase& c : Cases) {
+        CheckNativeMatches(c);
         const std::string name = c.Name;
         benchmark::RegisterBenchmark(("engine/" + name).c_str(), EngineCase, c)
             ->Name("engine/" + name + "/instructions:" + std::to_string(InstructionCount(c)));
@@ -374,6 +453,8 @@ void Register()
             benchmark::RegisterBenchmark(("native_unchecked/" + name).c_str(), NativeUncheckedCase, c);
         if (c.Muparser)
             benchmark::RegisterBenchmark(("muparser/" + name).c_str(), MuparserCase, c);
+        if (c.Muparserx)
+            benchmark::RegisterBenchmark(("muparserx/" + name).c_str(), MuparserxCase, c);
     }
     benchmark::RegisterBenchmark("compile/engine", EngineCompile);
     benchmark::RegisterBenchmark("compile/muparser", MuparserCompile);

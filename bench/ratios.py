@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
-"""Turns the benchmark's JSON output into a table of median times and ratios."""
+"""Turns the benchmark's JSON output into tables of median times and ratios."""
 import json
 import sys
+
+# ExprTk cannot be fetched or built here: its long double figures, with
+# muparser's from the same run, come from the issue that set the goals
+# ("Performance II"). muparser, measured in both runs, scales them to this one.
+EXPRTK = {"polynomial": (18.8, 21.5), "typical_model": (170.5, 33.9), "trigonometric": (199.4, 46.1),
+          "nine_variables": (17.9, 40.3), "if_and_or": (30.3, 29.0)}
 
 
 def medians(path):
@@ -13,7 +19,7 @@ def medians(path):
             continue
         name = b["run_name"]
         scale = {"ns": 1.0, "us": 1e3, "ms": 1e6}[b["time_unit"]]
-        out[name] = {"ns": b["real_time"] * scale, "allocations": b.get("allocations", 0.0)}
+        out[name] = {"ns": b["cpu_time"] * scale, "allocations": b.get("allocations", 0.0)}
     return out, data.get("context", {})
 
 
@@ -33,8 +39,13 @@ def editor_summary(path):
         print(f"| {name} | {ns / 1e6:.1f} | {coloured / ns:.2f} |")
 
 
+def cell(value, form):
+    return form.format(value) if value else "-"
+
+
 def main(path, editor_path=None):
     m, context = medians(path)
+    ns = lambda name: m.get(name, {}).get("ns")
     cases = []
     for name in m:
         if name.startswith("engine/"):
@@ -42,39 +53,53 @@ def main(path, editor_path=None):
             cases.append((case, name, int(instructions.split(":")[1])))
 
     print(f"Machine: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs at "
-          f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}")
+          f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}; CPU time, medians")
     print()
-    print("| case | engine ns | native ns | engine / native | overhead ns per instruction "
-          "| muparser ns | engine / muparser | fault check cost | allocations |")
+    print("| case | engine ns | native ns | engine / native | muparser ns | muparserx ns | engine / muparserx "
+          "| fault check cost | allocations |")
     print("|---|---|---|---|---|---|---|---|---|")
     for case, name, instructions in cases:
-        engine = m[name]["ns"]
-        native = m.get(f"native/{case}", {}).get("ns")
-        unchecked = m.get(f"native_unchecked/{case}", {}).get("ns")
-        mu = m.get(f"muparser/{case}", {}).get("ns")
+        engine, native = ns(name), ns(f"native/{case}")
+        unchecked, mu, mux = ns(f"native_unchecked/{case}"), ns(f"muparser/{case}"), ns(f"muparserx/{case}")
         cells = [
             case,
             f"{engine:.1f}",
-            f"{native:.1f}" if native else "-",
-            f"{engine / native:.2f}" if native else "-",
-            f"{(engine - native) / instructions:.1f}" if native else "-",
-            f"{mu:.1f}" if mu else "-",
-            f"{engine / mu:.2f}" if mu else "-",
+            cell(native, "{:.1f}"),
+            cell(native and engine / native, "{:.2f}"),
+            cell(mu, "{:.1f}"),
+            cell(mux, "{:.1f}"),
+            cell(mux and engine / mux, "{:.2f}"),
             f"{(native / unchecked - 1) * 100:+.0f}%" if native and unchecked else "-",
             f"{m[name]['allocations']:.0f}",
         ]
         print("| " + " | ".join(cells) + " |")
+
     print()
-    ce, cm = m["compile/engine"]["ns"], m["compile/muparser"]["ns"]
+    print("Against the issue's ExprTk figures (long double), scaled to this run by muparser's:")
+    print()
+    print("| case | ExprTk ns (issue) | scaled | engine / scaled | native / scaled |")
+    print("|---|---|---|---|---|")
+    for case, name, _ in cases:
+        if case not in EXPRTK or not ns(f"muparser/{case}"):
+            continue
+        exprtk, muparser_then = EXPRTK[case]
+        scaled = exprtk * ns(f"muparser/{case}") / muparser_then
+        print(f"| {case} | {exprtk} | {scaled:.1f} | {ns(name) / scaled:.2f} | {ns(f'native/{case}') / scaled:.2f} |")
+
+    print()
+    ce, cm = ns("compile/engine"), ns("compile/muparser")
     print(f"Compile of a typical equation: engine {ce:.0f} ns, muparser {cm:.0f} ns "
           f"(muparser / engine = {cm / ce:.1f}).")
-    sweep, single = m["plot/sweep"]["ns"], m["plot/single_point"]["ns"]
+    sweep, single = ns("plot/sweep"), ns("plot/single_point")
     print(f"Plot sweep, five equations over 1,000,000 counter values: {sweep / 1e6:.0f} ms, "
           f"{sweep / 1e6:.0f} ns per point against {single:.0f} ns for a single point "
           f"(ratio {sweep / 1e6 / single:.2f}); allocations in the sweep: {m['plot/sweep']['allocations']:.0f}.")
-    draw, counted = m["plot/draw"]["ns"], m["plot/draw_with_progress"]["ns"]
+    draw, counted = ns("plot/draw"), ns("plot/draw_with_progress")
     print(f"DrawGraphic onto the image canvas, same model, 100,000 points: {draw / 1e5:.0f} ns per point, "
           f"{counted / 1e5:.0f} ns with the window's progress count and cancel check.")
+    drawn, by_hand = ns("plot/draw_graphic"), ns("plot/hand_written")
+    print(f"Plot end to end, DrawGraphic of a four-equation model over 1,000,000 points into an image: "
+          f"{drawn / 1e6:.0f} ms against {by_hand / 1e6:.0f} ms written by hand (ratio {drawn / by_hand:.2f}).")
     if editor_path:
         editor_summary(editor_path)
 

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libmuparser-dev
+  qt6-base-dev qt6-svg-dev libmuparser-dev libmuparserx-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
   xvfb xauth

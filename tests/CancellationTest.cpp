@@ -14,31 +14,37 @@ namespace {
 
 const char* const Cancelled = "The evaluation was cancelled";
 
-// e0: 1, e1: e0+e0, ... e40: e39+e39: 2^40 additions, hours of work.
-void AddDoublingChain(TModel& m)
+// e0(u): u, e1(u): e0(u)+e0(u), ... e40(u): e39(u)+e39(u), and e: e40(1):
+// 2^40 additions, hours of work (an equation with parameters is computed at
+// every call).
+TEquation& AddDoublingChain(TModel& m)
 {
-    m.Add("e0: 1");
-    for (int i = 1; i <= 40; ++i)
-        m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
+    m.Add("e0(u): u");
+    for (int i = 1; i <= 40; ++i) {
+        const std::string callee = "e" + std::to_string(i - 1) + "(u)";
+        m.Add("e" + std::to_string(i) + "(u): " + callee + "+" + callee);
+    }
+    return m.Add("e: e40(1)");
 }
 
 TEST(Cancellation, EndsADoublingChainAtACallBoundary)
 {
     TModel m;
-    AddDoublingChain(m);
+    TEquation& chain = AddDoublingChain(m);
     int asked = 0;
     bool busy = false;
     m.Evaluator.OnCancelQuery = [&] {
         busy = m.Evaluator.Evaluating();
         return ++asked == 1000;
     };
-    EXPECT_EQ(ErrorOf(m.Last()), Cancelled);
+    EXPECT_EQ(ErrorOf(chain), Cancelled);
     EXPECT_EQ(asked, 1000);
     EXPECT_TRUE(busy);
     EXPECT_FALSE(m.Evaluator.Evaluating());
     // Nothing is left marked running.
     m.Evaluator.OnCancelQuery = nullptr;
-    EXPECT_EQ(m.Evaluator.Equations().Items(10)->EvaluateReal(), 1024.0L);
+    const TComplex one[] = {{1, 0}};
+    EXPECT_EQ(m.Evaluator.Equations().Items(10)->Evaluate(one).Real, 1024.0L);
 }
 
 TEST(Cancellation, IsAskedInsideALongList)
@@ -66,7 +72,7 @@ TEST(Cancellation, WinsOverAFaultFlaggedBefore)
 {
     TModel m;
     AddDoublingChain(m);
-    TEquation& faulty = m.Add("f: 1/0 + e40");
+    TEquation& faulty = m.Add("f: 1/0 + e40(1)");
     int asked = 0;
     m.Evaluator.OnCancelQuery = [&] { return ++asked == 100; };
     EXPECT_EQ(ErrorOf(faulty), Cancelled);
@@ -84,12 +90,12 @@ TEST(Cancellation, FromAnotherThread)
     std::string error;
     std::thread worker([&] {
         TModel m;
-        AddDoublingChain(m);
+        TEquation& chain = AddDoublingChain(m);
         m.Evaluator.OnCancelQuery = [&] {
             started = true;
             return cancel.load(std::memory_order_relaxed);
         };
-        error = ErrorOf(m.Last());
+        error = ErrorOf(chain);
     });
     while (!started.load())
         std::this_thread::yield();

@@ -78,6 +78,8 @@ const TCallCase CallCases[] = {
     {{"f(u): Cnt(u)", "g(u): f(u) * 2", "a: g(1) + 1/0"}, Invalid, 1},
     {{"f(u): Cnt(u)", "g(u): f(u) * 2", "a: 1/0 + g(1)"}, Invalid, 0},
     {{"f(u): u / 0", "a: Cnt(1) + f(0)"}, Invalid, 1},
+    // an equation without parameters that calls one is computed at every call
+    {{"h: Cnt(1)", "g: h*1", "a: g + g"}, nullptr, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(HostRoutine, HostCalls, ::testing::ValuesIn(CallCases));

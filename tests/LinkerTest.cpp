@@ -19,17 +19,19 @@ struct TLinkCase {
 
 void PrintTo(const TLinkCase& c, std::ostream* os) { *os << '"' << c.lines.back() << '"'; }
 
-class LinkedSteps : public ::testing::TestWithParam<TLinkCase> {};
-
-TEST_P(LinkedSteps, AreTheExpectedOnes)
+// The case's model, with the constant k = 2, listed by listing.
+void ExpectListing(const TLinkCase& c, std::string (*listing)(TEquation&))
 {
-    const TLinkCase& c = GetParam();
     TModel m;
     m.Evaluator.Constants().Add("k", 2, 0);
     for (const char* line : c.lines)
         ASSERT_EQ(m.Add(line).Status(), scOk) << line;
-    EXPECT_EQ(StepListing(m.Last()), c.steps);
+    EXPECT_EQ(listing(m.Last()), c.steps);
 }
+
+class LinkedSteps : public ::testing::TestWithParam<TLinkCase> {};
+
+TEST_P(LinkedSteps, AreTheExpectedOnes) { ExpectListing(GetParam(), StepListing); }
 
 const TLinkCase Cases[] = {
     // Operands fused into the arithmetic that consumes them
@@ -58,12 +60,48 @@ const TLinkCase Cases[] = {
     {{"s(u): u*u", "t: s(3)+s(4)"},
      "Push 3\nBind @s.u\nPushMultiply @s.u @s.u\nPush 4\nBind @s.u\nPushMultiply @s.u @s.u\nAdd"},
     // An equation that calls another is called
-    {{"e0: 1", "e1: e0+e0", "e2: e1*2"}, "CallEquation e1/0\nMultiplyOperand 2"},
+    {{"e0: 1", "e1: e0+e0", "e2: e1*2"}, "CallEquation e1/0 cached\nMultiplyOperand 2"},
     {{"e0: 1", "e1: e0+e0"}, "PushAdd 1 1"},
     {{"f(u): u*2", "g(v): f(v)+1", "h: g(3)-1"}, "Push 3\nCallEquation g/1\nSubtractOperand 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Linker, LinkedSteps, ::testing::ValuesIn(Cases));
+
+// The real program of an equation whose values are all real: the complex
+// program's steps on real parts, the built-in comparisons and logic inline,
+// powers to literal integers without the general power's tests, and guards
+// where a zero result would take its sign from imaginary parts not followed.
+const TLinkCase RealCases[] = {
+    {{"a: x^3-2*x^2+3*x-4"},
+     "PushPowerInt $x 3\nPush 2\nPushPowerInt $x 2\nMultiply\nSubtract\nPushMultiply 3 $x\nAdd\nSubtractOperand 4"},
+    {{"a: x^0.5 + (x+1)^-1 + 2^x"},
+     "PushOperator ^ $x 0.5\nPushAdd $x 1\nPowerIntOperand -1\nAdd\nPushOperator ^ 2 $x\nAdd"},
+    {{"a: If(x>0.5 and k<0.3 or x<0.1; x*2; k-1)"},
+     "PushGreater $x 0.5\nPushLess #k 0.3\nAnd\nPushLess $x 0.1\nOr\nPushMultiply $x 2\nPushSubtract #k 1\nIf"},
+    {{"a: Sin(x)*x + x/Cos(x) + U(x)*x"},
+     "CallOperand1 Sin $x\nMultiplyOperand $x guarded\nPush $x\nCallOperand1 Cos $x\nDivide guarded\nAdd\n"
+     "CallOperand1 U $x\nMultiplyOperand $x\nAdd"},
+    {{"a: -x*2 + (x-k)*(k+x)/3"},
+     "Push $x\nNegate\nMultiplyOperand 2 guarded\nPushSubtract $x #k\nPushAdd #k $x\nMultiply\n"
+     "DivideOperand 3 guarded\nAdd"},
+    {{"f(u): u*u", "a: f(x) + f(-x)*k"},
+     "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u\nPushMultiply @f.u @f.u guarded\n"
+     "MultiplyOperand #k guarded\nAdd"},
+    {{"f(u): u*2", "g(v): f(v)", "a: g(x) + g(x*x)"},
+     "Push $x\nCallEquation g/1\nPushMultiply $x $x\nCallEquation g/1 guarded\nAdd"},
+    {{"b: x*2", "c: b+1", "a: c*c"}, "CallEquation c/0 cached\nCallEquation c/0 cached\nMultiply guarded"},
+    // none where a value may be complex, or Rand or a routine of the host's is called
+    {{"a: x*2j"}, ""},
+    {{"a: Im(x)"}, ""},
+    {{"a: Rand(x)"}, ""},
+    {{"r: Rand(x)", "s: r*1", "a: s+1"}, ""},
+};
+
+class LinkedRealSteps : public ::testing::TestWithParam<TLinkCase> {};
+
+TEST_P(LinkedRealSteps, AreTheExpectedOnes) { ExpectListing(GetParam(), RealStepListing); }
+
+INSTANTIATE_TEST_SUITE_P(Linker, LinkedRealSteps, ::testing::ValuesIn(RealCases));
 
 TEST(Linker, CallOfAFailedEquationIsNotInlined)
 {

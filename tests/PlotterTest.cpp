@@ -133,6 +133,10 @@ TEST_F(Plot, FailuresEndTheRunWithTheirMessages)
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: Ln(C)"}), "Floating point division by zero");
     EXPECT_EQ(Run({"X: 1e20", "Y: 0", "Red: 1"}), "Invalid floating point operation");
     EXPECT_EQ(Run({"X: 0", "Y: 0", "Red: 3e9"}), "Invalid floating point operation");
+    // The pixel arithmetic in its order: x's, its rounding, then y's.
+    EXPECT_EQ(Run({"X: 1e4932", "Y: 0", "Red: 1"}), "Floating point overflow");
+    EXPECT_EQ(Run({"X: 1e20", "Y: -1e4932", "Red: 1"}), "Invalid floating point operation");
+    EXPECT_EQ(Run({"X: 0", "Y: -1e4932", "Red: 1"}), "Floating point overflow");
     Document.SetCounterResolution(1);
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Floating point division by zero");
     Document.CounterEnd = 0;

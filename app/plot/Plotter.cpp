@@ -6,8 +6,6 @@
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
-#include <cmath>
-
 namespace {
 
 // The plotter's own arithmetic follows the engine's convention: a fault of the
@@ -22,10 +20,12 @@ long double Checked(long double v)
 // Nearest integer, ties to even, into the signed 32-bit range.
 int32_t RoundChecked(long double v)
 {
-    const long double r = std::nearbyint(v);
-    if (!Fpu::FitsInt32(r))
+    int32_t rounded;
+    if (!Fpu::RoundToInt32(v, rounded)) {
+        Fpu::Clear();
         throw EInvalidOp();
-    return static_cast<int32_t>(r);
+    }
+    return rounded;
 }
 
 // An equation's rounded value scaled into its colour byte, with 32-bit wrap-around.
@@ -33,6 +33,29 @@ uint32_t ColourPart(TEquation* equation, uint32_t scale)
 {
     return equation ? static_cast<uint32_t>(RoundChecked(equation->EvaluateReal())) * scale : 0u;
 }
+
+// Where a point falls on the canvas. The arithmetic is left unchecked and its
+// flags are read once; only after a fault is it done again checking each
+// operation, so that the first one raises.
+struct TPixelMap {
+    long double XStart, XScale, YEnd, YScale;
+
+    void Map(long double x, long double y, int32_t& px, int32_t& py) const
+    {
+        const long double fx = (x - XStart) * XScale;
+        const long double fy = (YEnd - y) * YScale;
+        Fpu::Settle(fx);
+        Fpu::Settle(fy);
+        if (Fpu::Pending()) {
+            Fpu::Clear();
+            px = RoundChecked(Checked(Checked(x - XStart) * XScale));
+            py = RoundChecked(Checked(Checked(YEnd - y) * YScale));
+            return;
+        }
+        px = RoundChecked(fx);
+        py = RoundChecked(fy);
+    }
+};
 
 } // namespace
 
@@ -64,6 +87,7 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
     model.Counter = model.CounterStart;
     const long double xScale = Checked((canvas.ClientWidth() - 1.0L) / Checked(model.XAxisEnd - model.XAxisStart));
     const long double yScale = Checked((canvas.ClientHeight() - 1.0L) / Checked(model.YAxisEnd - model.YAxisStart));
+    const TPixelMap pixels{model.XAxisStart, xScale, model.YAxisEnd, yScale};
     if (progress)
         progress->Points.store(points, std::memory_order_relaxed);
     for (int32_t point = 1; point <= points; ++point) {
@@ -73,8 +97,8 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         canvas.SetPenColor(static_cast<int32_t>(colour));
         const long double vx = x->EvaluateReal();
         const long double vy = y->EvaluateReal();
-        const int32_t px = RoundChecked(Checked(Checked(vx - model.XAxisStart) * xScale));
-        const int32_t py = RoundChecked(Checked(Checked(model.YAxisEnd - vy) * yScale));
+        int32_t px, py;
+        pixels.Map(vx, vy, px, py);
         if (point == 1 || colour == 0)
             canvas.MoveTo(px, py);
         else

@@ -3,6 +3,8 @@
 #include "kvMath/core/Complex.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
+#include <cmath>
+
 // The complex primitives shared by the operators and the functions. Each part
 // is computed separately, in the order the definitions give, and ends with
 // P::Part (Fpu::TUnchecked by default, Fpu::TChecked where the machine locates
@@ -50,3 +52,28 @@ TComplex ToPolar(TComplex z);
 // where the FPU's own instructions give up.
 long double RealSin(long double x);
 long double RealCos(long double x);
+
+// Both of one argument from one argument reduction (sincosl gives the bits of
+// sinl and cosl), and without the library for a zero, the imaginary part of a
+// real argument: sin(±0) = ±0, cos(±0) = 1.
+struct TSinCos {
+    long double Sin;
+    long double Cos;
+};
+TSinCos RealSinCos(long double x);
+
+// e^t and e^-t, each a part of the routine that needs them; exactly 1 and 1,
+// without the library, for a zero t.
+struct TExpPair {
+    long double Plus;
+    long double Minus;
+};
+
+template <class P = Fpu::TUnchecked>
+inline TExpPair ExpPair(long double t)
+{
+    if (t == 0)
+        return {1.0L, 1.0L};
+    const long double plus = P::Part(std::exp(t));
+    return {plus, P::Part(std::exp(-t))};
+}

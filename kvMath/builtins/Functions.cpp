@@ -12,46 +12,64 @@ constexpr TComplex One{1.0L, 0.0L};
 constexpr TComplex I{0.0L, 1.0L};
 constexpr TComplex MinusI{0.0L, -1.0L};
 
-// Round to the nearest integer, ties to even, into the signed 32-bit range; a
-// value outside it flags the invalid operation.
-int32_t RoundToInt32(long double x)
-{
-    const long double r = std::nearbyint(x);
-    if (Fpu::FitsInt32(r))
-        return static_cast<int32_t>(r);
-    Fpu::RaiseInvalid();
-    return 0;
-}
-
 } // namespace
 
 TComplex FnNeg(TComplex z) { return Complex(-z.Real, -z.Imag); }
 
-TComplex FnNot(TComplex z) { return RealOnly(Truth(z.Real == 0), z.Imag == 0); }
+TComplex FnNot(TComplex z) { return RealOnly(RealNot, z); }
+
+namespace {
+
+// The parts of the sine and cosine of z = x + iy from e^y, e^-y and the sine
+// and cosine of x; Tan computes those once for both.
+template <class P>
+TComplex SinParts(TExpPair ey, TSinCos x)
+{
+    const long double re = P::Part(x.Sin * (ey.Plus + ey.Minus) * 0.5L);
+    return Complex(re, P::Part(x.Cos * (ey.Plus - ey.Minus) * 0.5L));
+}
+
+template <class P>
+TComplex CosParts(TExpPair ey, TSinCos x)
+{
+    const long double re = P::Part(x.Cos * (ey.Minus + ey.Plus) * 0.5L);
+    return Complex(re, P::Part(x.Sin * (ey.Minus - ey.Plus) * 0.5L));
+}
+
+// Of a real argument (e^y = e^-y = 1) the sine's imaginary part is the
+// cosine times +0 and the cosine's the sine times +0: zeros that take the
+// signs of the cosine and the sine. Below 1.5 in magnitude (under pi/2) those
+// are + and the sign of x, so one primitive suffices and a stand-in of the same
+// sign takes the other's place.
+constexpr long double CosinePositive = 1.5L;
+
+bool SmallReal(TComplex z) { return z.Imag == 0 && std::fabs(z.Real) < CosinePositive; }
+
+} // namespace
 
 template <class P>
 TComplex FnSin(TComplex z)
 {
-    const long double ey = P::Part(std::exp(z.Imag));
-    const long double eny = P::Part(std::exp(-z.Imag));
-    const long double re = P::Part(RealSin(z.Real) * (ey + eny) * 0.5L);
-    return Complex(re, P::Part(RealCos(z.Real) * (ey - eny) * 0.5L));
+    const TExpPair ey = ExpPair<P>(z.Imag);
+    return SinParts<P>(ey, SmallReal(z) ? TSinCos{RealSin(z.Real), 1.0L} : RealSinCos(z.Real));
 }
 
 template <class P>
 TComplex FnCos(TComplex z)
 {
-    const long double ey = P::Part(std::exp(z.Imag));
-    const long double eny = P::Part(std::exp(-z.Imag));
-    const long double re = P::Part(RealCos(z.Real) * (eny + ey) * 0.5L);
-    return Complex(re, P::Part(RealSin(z.Real) * (eny - ey) * 0.5L));
+    const TExpPair ey = ExpPair<P>(z.Imag);
+    return CosParts<P>(ey, SmallReal(z) ? TSinCos{z.Real, RealCos(z.Real)} : RealSinCos(z.Real));
 }
 
+// The cosine's own e^y and e^-y would repeat the sine's, faults included, so
+// the first fault is the same with one pair.
 template <class P>
 TComplex FnTan(TComplex z)
 {
-    const TComplex sine = FnSin<P>(z);
-    return ComplexQuotient<P>(sine, FnCos<P>(z));
+    const TExpPair ey = ExpPair<P>(z.Imag);
+    const TSinCos x = RealSinCos(z.Real);
+    const TComplex sine = SinParts<P>(ey, x);
+    return ComplexQuotient<P>(sine, CosParts<P>(ey, x));
 }
 
 TComplex FnIf(TComplex condition, TComplex whenTrue, TComplex whenFalse)
@@ -66,14 +84,12 @@ TComplex FnSqrt(TComplex z)
 {
     if (z.Imag != 0 || z.Real < 0)
         return ComplexPower<P>(z, Complex(0.5L, 0.0L));
-    if (z.Real > 0)
-        return Complex(std::sqrt(z.Real), 0.0L);
-    return Complex(0.0L, 0.0L);
+    return Complex(RealSqrt(z.Real), 0.0L);
 }
 
-TComplex FnU(TComplex z) { return RealOnly(Truth(z.Real >= 0), z.Imag == 0); }
+TComplex FnU(TComplex z) { return RealOnly(RealU, z); }
 
-TComplex FnRect(TComplex z) { return RealOnly(Truth(std::fabs(z.Real) <= 0.5L), z.Imag == 0); }
+TComplex FnRect(TComplex z) { return RealOnly(RealRect, z); }
 
 // The normalised sinc, with no special case at 0 (where it is the invalid 0/0).
 template <class P>
@@ -83,13 +99,13 @@ TComplex FnSinc(TComplex z)
     return ComplexQuotient<P>(FnSin<P>(w), w);
 }
 
-TComplex FnImp(TComplex z) { return Truth(std::fabs(z.Real) < ImpulseWidth); }
+TComplex FnImp(TComplex z) { return Complex(RealImp(z.Real), 0.0L); }
 
-TComplex FnRound(TComplex z) { return RealOnly(Complex(RoundToInt32(z.Real), 0.0L), z.Imag == 0); }
+TComplex FnRound(TComplex z) { return RealOnly(RealRound, z); }
 
-TComplex FnInt(TComplex z) { return RealOnly(Complex(std::trunc(z.Real), 0.0L), z.Imag == 0); }
+TComplex FnInt(TComplex z) { return RealOnly(RealInt, z); }
 
-TComplex FnOdd(TComplex z) { return RealOnly(Truth(RoundToInt32(z.Real) & 1), z.Imag == 0); }
+TComplex FnOdd(TComplex z) { return RealOnly(RealOdd, z); }
 
 // A linear congruential draw; the imaginary part is checked before the state moves.
 TComplex FnRand(TComplex z)
@@ -100,35 +116,53 @@ TComplex FnRand(TComplex z)
     return Complex(k * RandomScale * z.Real, 0.0L);
 }
 
+namespace {
+
+// The parts of the hyperbolic sine and cosine of z = x + iy from e^x, e^-x and
+// the sine and cosine of y; Tanh computes those once for both.
+template <class P>
+TComplex SinhParts(TExpPair ex, TSinCos y)
+{
+    const long double re = P::Part((ex.Plus - ex.Minus) * y.Cos * 0.5L);
+    return Complex(re, P::Part((ex.Plus + ex.Minus) * y.Sin * 0.5L));
+}
+
+template <class P>
+TComplex CoshParts(TExpPair ex, TSinCos y)
+{
+    const long double re = P::Part((ex.Plus + ex.Minus) * y.Cos * 0.5L);
+    return Complex(re, P::Part((ex.Plus - ex.Minus) * y.Sin * 0.5L));
+}
+
+} // namespace
+
 template <class P>
 TComplex FnCosh(TComplex z)
 {
-    const long double ex = P::Part(std::exp(z.Real));
-    const long double enx = P::Part(std::exp(-z.Real));
-    const long double re = P::Part((ex + enx) * RealCos(z.Imag) * 0.5L);
-    return Complex(re, P::Part((ex - enx) * RealSin(z.Imag) * 0.5L));
+    const TExpPair ex = ExpPair<P>(z.Real);
+    return CoshParts<P>(ex, RealSinCos(z.Imag));
 }
 
 template <class P>
 TComplex FnSinh(TComplex z)
 {
-    const long double ex = P::Part(std::exp(z.Real));
-    const long double enx = P::Part(std::exp(-z.Real));
-    const long double re = P::Part((ex - enx) * RealCos(z.Imag) * 0.5L);
-    return Complex(re, P::Part((ex + enx) * RealSin(z.Imag) * 0.5L));
+    const TExpPair ex = ExpPair<P>(z.Real);
+    return SinhParts<P>(ex, RealSinCos(z.Imag));
 }
 
 template <class P>
 TComplex FnTanh(TComplex z)
 {
-    const TComplex sine = FnSinh<P>(z);
-    return ComplexQuotient<P>(sine, FnCosh<P>(z));
+    const TExpPair ex = ExpPair<P>(z.Real);
+    const TSinCos y = RealSinCos(z.Imag);
+    const TComplex sine = SinhParts<P>(ex, y);
+    return ComplexQuotient<P>(sine, CoshParts<P>(ex, y));
 }
 
 TComplex FnRe(TComplex z) { return Complex(z.Real, 0.0L); }
 TComplex FnIm(TComplex z) { return Complex(z.Imag, 0.0L); }
 
-TComplex FnDiode(TComplex z) { return RealOnly(Complex(z.Real > 0 ? z.Real : 0.0L, 0.0L), z.Imag == 0); }
+TComplex FnDiode(TComplex z) { return RealOnly(RealDiode, z); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "kvMath/core/Complex.h"
 #include "kvMath/core/Exception.h"
+#include "kvMath/builtins/RealForms.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
 // Refuses an argument whose imaginary part is not exactly zero.
@@ -20,4 +21,10 @@ inline TComplex RealOnly(TComplex result, bool real)
     return result;
 }
 
-inline TComplex Truth(bool value) { return Complex(value ? 1.0L : 0.0L, 0.0L); }
+inline TComplex Truth(bool value) { return Complex(TruthValue(value), 0.0L); }
+
+// A real-only built-in: its real form, then the test of the imaginary part.
+inline TComplex RealOnly(TRealFunction form, TComplex z)
+{
+    return RealOnly(Complex(form(z.Real), 0.0L), z.Imag == 0);
+}

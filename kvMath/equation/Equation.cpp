@@ -12,11 +12,12 @@ TEquation::TEquation(TEquations* owner, std::string text)
 
 TEquation::~TEquation() { Clear(); }
 
+// The program stays, for the next link to reuse its storage; the change of
+// the revision marks it stale, so nothing runs it before it is linked again.
 void TEquation::Clear()
 {
     FCode.clear();
     FLocals.Clear();
-    FProgram.reset();
     if (Owner())
         Owner()->Changes().Note(); // callers may have inlined the list
 }

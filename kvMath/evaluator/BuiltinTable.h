@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/builtins/RealForms.h"
 #include "kvMath/registry/Registries.h"
 
 #include <cstdint>
@@ -19,3 +20,14 @@ int32_t BuiltinOperatorIndex(TOperatorProc proc);
 // what the machine calls where it locates a fault.
 TFunctionProc CheckedFunction(int32_t index);
 TOperatorProc CheckedOperator(int32_t index);
+
+// The built-in at that place on real arguments: its real form (nullptr where
+// the machine has none to call) and, for a function, whether its complex
+// routine gives a real argument a result whose imaginary part is exactly +0.
+// Every operator's does but the four arithmetic primitives'.
+struct TRealFunctionForm {
+    TRealFunction Routine;
+    bool PlusZero;
+};
+TRealFunctionForm RealFunctionForm(int32_t index);
+TRealOperator RealOperatorForm(int32_t index);

@@ -25,9 +25,10 @@ using TShowMessageProc = std::function<void(TEquation* Sender, const std::string
 
 // Asked during an evaluation, on the evaluating thread: true ends it with the
 // error "The evaluation was cancelled". It is asked whenever an equation starts
-// (the one evaluated and every one it calls) and every few thousand steps of a
-// long list, so a cheap answer (reading a flag another thread sets) costs
-// nothing measurable; it must not change the model.
+// (the one evaluated and every one it calls; a value reused within the
+// evaluation starts nothing) and every few thousand steps of a long list, so a
+// cheap answer (reading a flag another thread sets) costs nothing measurable;
+// it must not change the model.
 using TCancelQueryProc = std::function<bool()>;
 
 // The expression engine component: four registries, the equation list, the
@@ -50,6 +51,14 @@ using TCancelQueryProc = std::function<bool()>;
 // test after every step, a little slower than one that calls built-ins only).
 // It may evaluate equations, each such evaluation one of its own, but must not
 // change the model.
+//
+// Within one evaluation the values it reads stay as they were when it started:
+// a hook or routine that changes a variable's storage puts it back before it
+// returns. So an equation without parameters that reaches neither Rand, nor a
+// routine of the host's, nor an equation that failed to build, is computed at
+// its first call and its value reused at the others (a chain of lines each
+// calling the one before twice takes time in proportion to its length). The
+// parameters such an evaluation binds are left as a second one would leave them.
 class TkvMathEvaluator : public TComponent {
 public:
     static constexpr char DefaultDecimalPoint = '.';

@@ -117,4 +117,28 @@ inline void Raise(int flags)
     }
 }
 
+// Rounds to a 64-bit integer with the FPU's rounding, to nearest with ties to
+// even, in one instruction (nearbyint saves and restores the whole
+// floating-point environment on every call). NaN, infinities and values beyond
+// the 64-bit range give INT64_MIN and flag the invalid operation.
+inline int64_t RoundToInt64(long double v)
+{
+    int64_t rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(v) : "st");
+    return rounded;
+}
+
+// Rounds to nearest, ties to even, into the signed 32-bit range: false, with
+// the invalid operation flagged, for a value that does not fit.
+inline bool RoundToInt32(long double v, int32_t& rounded)
+{
+    const int64_t r = RoundToInt64(v);
+    if (r < INT32_MIN || r > INT32_MAX) {
+        RaiseInvalid();
+        return false;
+    }
+    rounded = static_cast<int32_t>(r);
+    return true;
+}
+
 } // namespace Fpu

@@ -5,6 +5,7 @@
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
+#include "kvMath/vm/RealLinker.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,11 +21,12 @@ int32_t Takes(const TStep& s)
 
 int32_t Leaves(const TStep& s) { return OpcodeInfo(s.Op).Leaves; }
 
-TStep PushStep(TOperand operand)
+TStep PushStep(TOperand operand, TSource source)
 {
     TStep s{};
     s.Op = TOpcode::Push;
     s.A = operand;
+    s.ASource = source;
     return s;
 }
 
@@ -67,57 +69,97 @@ TStep CallStep(TEquation& callee)
     return s;
 }
 
-// Whether evaluating an equation may run a routine of the host's, in its own
-// list or in an equation it calls, however deep. Equations already looked at
-// in this link are not looked at again. Only a list that calls an equation
-// asks, so relinking one that calls none allocates nothing.
-class THostReach {
-public:
-    explicit THostReach(const TkvMathEvaluator& evaluator) : FEvaluator(evaluator) {}
+bool IsRand(const TFunction& f) { return f.ParamCount() == 1 && f.Proc().Proc1 == FnRand; }
 
-    bool Of(const TEquation& equation)
+// What evaluating an equation may do besides computing: run a routine of the
+// host's, or anything else that makes two evaluations in one run differ or
+// show (Rand, the message of an equation that failed to build, the build of
+// one never built).
+struct TReach {
+    bool Host = false;
+    bool Pure = true;
+
+    void Add(TReach other)
     {
-        FSeen.resize(static_cast<std::size_t>(FEvaluator.Equations().Count()));
-        std::vector<const TEquation*> pending{&equation};
-        while (!pending.empty()) {
+        Host = Host || other.Host;
+        Pure = Pure && other.Pure;
+    }
+};
+
+// What an equation may reach, in its own list or in an equation it calls,
+// however deep. Equations already looked at in this link are not looked at
+// again. Its lists are kept by the thread from one link to the next, so that
+// relinking after a change of the model (in the middle of a plot) allocates
+// nothing.
+class TReachOfCalls {
+public:
+    // Notes the parameters that evaluations of the equations looked at bind
+    // in parameters, which keeps its capacity from one link to the next.
+    TReachOfCalls(const TkvMathEvaluator& evaluator, std::vector<TComplex*>& parameters)
+        : FEvaluator(evaluator), FParameters(parameters)
+    {
+        FSeen.assign(static_cast<std::size_t>(evaluator.Equations().Count()), false);
+    }
+
+    TReach Of(const TEquation& equation)
+    {
+        TReach reach;
+        std::vector<const TEquation*>& pending = FPending;
+        pending.assign(1, &equation);
+        while (!pending.empty() && !reach.Host) {
             const TEquation& e = *pending.back();
             pending.pop_back();
             if (!e.Built())
-                return true; // it builds when called: what it will hold is not known
-            if (e.Status() == scOk && Calls(e, pending))
-                return true;
+                return TReach{true, false}; // it builds when called: what it will hold is not known
+            if (e.Status() != scOk) {
+                reach.Pure = false;
+                continue;
+            }
+            reach.Add(Calls(e, pending));
+            for (int32_t i = 0; i < e.Locals().Count(); ++i)
+                NoteParameter(&e.Locals().Items(i)->Value());
         }
-        return false;
+        return reach;
+    }
+
+    void NoteParameter(TComplex* parameter)
+    {
+        if (std::find(FParameters.begin(), FParameters.end(), parameter) == FParameters.end())
+            FParameters.push_back(parameter);
     }
 
 private:
-    // Whether the list names a host routine; the equations it calls go to pending.
-    bool Calls(const TEquation& e, std::vector<const TEquation*>& pending)
+    // What the list names itself; the equations it calls go to pending.
+    TReach Calls(const TEquation& e, std::vector<const TEquation*>& pending)
     {
+        TReach reach;
         for (const TInstruction* node = e.First(); node; node = node->Next) {
             if (node->Kind == ikOperator) {
                 const TOperator* op = FEvaluator.Operators().Items(node->Index);
                 if (!op || BuiltinOperatorIndex(op->Proc()) < 0)
-                    return true;
+                    return TReach{true, false};
             } else if (node->Kind == ikFunction) {
                 const TFunction* f = FEvaluator.Functions().Items(node->Index);
                 if (!f || BuiltinFunctionIndex(f->Proc(), f->ParamCount()) < 0)
-                    return true;
+                    return TReach{true, false};
+                reach.Pure = reach.Pure && !IsRand(*f);
             } else if (node->Kind == ikLocalFunction) {
                 const TEquation* callee = FEvaluator.Equations().Items(node->Index);
                 if (!callee)
-                    return true;
+                    return TReach{true, false};
                 if (!FSeen[static_cast<std::size_t>(node->Index)]) {
                     FSeen[static_cast<std::size_t>(node->Index)] = true;
                     pending.push_back(callee);
                 }
             }
         }
-        return false;
+        return reach;
     }
 
     const TkvMathEvaluator& FEvaluator;
-    std::vector<bool> FSeen; // by position in the equation list
+    static inline thread_local std::vector<bool> FSeen; // by position in the equation list
+    static inline thread_local std::vector<const TEquation*> FPending;
+    std::vector<TComplex*>& FParameters;
 };
 
 // Builds the steps of one program: the equation's own list, with each call of
@@ -127,11 +169,12 @@ private:
 // callee whose list does not link is called instead, and reports it when run.
 class TProgramBuilder {
 public:
-    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator)
-        : FProgram(program), FEvaluator(evaluator), FReach(evaluator)
+    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator, const TEquation& root)
+        : FProgram(program), FEvaluator(evaluator), FReach(evaluator, program.BoundParameters), FRoot(root)
     {
         FProgram.Steps.clear();
         FProgram.Literals.clear();
+        FProgram.BoundParameters.clear();
     }
 
     // False when the list names an item that is gone, or a step would take
@@ -146,8 +189,10 @@ public:
                     return false;
                 if (Inlinable(*callee) && Inline(*callee))
                     continue;
-                FCallsHost = FCallsHost || FReach.Of(*callee);
+                const TReach reach = FReach.Of(*callee);
+                FReached.Add(reach);
                 step = CallStep(*callee);
+                step.Cached = reach.Pure && step.Count == 0;
             } else if (!Translate(equation, *node, step)) {
                 return false;
             }
@@ -158,18 +203,18 @@ public:
     }
 
     int32_t Deepest() const { return FDeepest; }
-    bool CallsHost() const { return FCallsHost; }
+    TReach Reached() const { return FReached; }
 
 private:
     struct TMark {
         std::size_t Steps, Literals;
         int32_t Depth, Floor, Deepest;
-        bool CallsHost;
+        TReach Reached;
     };
 
     TMark Mark() const
     {
-        return {FProgram.Steps.size(), FProgram.Literals.size(), FDepth, FFloor, FDeepest, FCallsHost};
+        return {FProgram.Steps.size(), FProgram.Literals.size(), FDepth, FFloor, FDeepest, FReached};
     }
 
     void Restore(const TMark& m)
@@ -179,7 +224,7 @@ private:
         FDepth = m.Depth;
         FFloor = m.Floor;
         FDeepest = m.Deepest;
-        FCallsHost = m.CallsHost;
+        FReached = m.Reached;
     }
 
     static bool Inlinable(const TEquation& callee)
@@ -202,6 +247,7 @@ private:
             TStep bind{};
             bind.Op = TOpcode::Bind;
             bind.Target = &parameters.Items(k)->Value();
+            FReach.NoteParameter(bind.Target);
             if (!Append(bind)) {
                 Restore(before);
                 return false;
@@ -226,50 +272,53 @@ private:
         return true;
     }
 
-    TOperand Literal(TComplex value)
+    TStep Literal(TComplex value)
     {
         FProgram.Literals.push_back(value);
-        return ValueOperand(FProgram.Literals.back());
+        return PushStep(ValueOperand(FProgram.Literals.back()), TSource::Literal);
     }
 
     bool Translate(TEquation& equation, const TInstruction& node, TStep& step)
     {
         switch (node.Kind) {
         case ikRealNumber:
-            step = PushStep(Literal(Complex(node.Value, 0.0L)));
+            step = Literal(Complex(node.Value, 0.0L));
             return true;
         case ikImaginaryNumber:
-            step = PushStep(Literal(Complex(0.0L, node.Value)));
+            step = Literal(Complex(0.0L, node.Value));
             return true;
         case ikOperator:
             if (const TOperator* op = FEvaluator.Operators().Items(node.Index)) {
                 step = OperatorStep(*op);
-                FCallsHost = FCallsHost || step.Builtin < 0;
+                if (step.Builtin < 0)
+                    FReached = TReach{true, false};
                 return true;
             }
             return false;
         case ikConstant:
             if (const TConstant* c = FEvaluator.Constants().Items(node.Index)) {
-                step = PushStep(ValueOperand(c->Value()));
+                step = PushStep(ValueOperand(c->Value()), TSource::Input);
                 return true;
             }
             return false;
         case ikVariable:
             if (const TVariable* v = FEvaluator.Variables().Items(node.Index)) {
-                step = PushStep(VariableOperand(*v));
+                step = PushStep(VariableOperand(*v), TSource::Input);
                 return true;
             }
             return false;
         case ikLocalVariable:
             if (const TConstant* p = equation.Locals().Items(node.Index)) {
-                step = PushStep(ValueOperand(p->Value()));
+                step = PushStep(ValueOperand(p->Value()), &equation == &FRoot ? TSource::Parameter : TSource::Bound);
                 return true;
             }
             return false;
         case ikFunction:
             if (const TFunction* f = FEvaluator.Functions().Items(node.Index)) {
                 step = FunctionStep(*f);
-                FCallsHost = FCallsHost || (step.Op != TOpcode::Skip && step.Builtin < 0);
+                if (step.Op != TOpcode::Skip && step.Builtin < 0)
+                    FReached = TReach{true, false};
+                FReached.Pure = FReached.Pure && !IsRand(*f);
                 return true;
             }
             return false;
@@ -280,11 +329,12 @@ private:
 
     TProgram& FProgram;
     const TkvMathEvaluator& FEvaluator;
-    THostReach FReach;
+    TReachOfCalls FReach;
     int32_t FDepth = 0;
     int32_t FFloor = 0; // values below it belong to the caller of an inlined list
     int32_t FDeepest = 0;
-    bool FCallsHost = false;
+    TReach FReached;
+    const TEquation& FRoot; // the equation linked; the others are inlined
 };
 
 // Folds operands into the step that consumes them: "a b op" becomes one step
@@ -301,19 +351,23 @@ void FuseOperands(std::vector<TStep>& steps)
             TStep fused = steps[i + 2];
             fused.Op = Fused(fused.Op, 2);
             fused.A = step.A;
+            fused.ASource = step.ASource;
             fused.B = steps[i + 1].A;
+            fused.BSource = steps[i + 1].ASource;
             step = fused;
             i += 2;
         } else if (step.Op == TOpcode::Push && IsBinary(next(1))) {
             TStep fused = steps[i + 1];
             fused.Op = Fused(fused.Op, 1);
             fused.A = step.A;
+            fused.ASource = step.ASource;
             step = fused;
             i += 1;
         } else if (step.Op == TOpcode::Push && next(1) == TOpcode::Call1) {
             TStep fused = steps[i + 1];
             fused.Op = TOpcode::CallOperand1;
             fused.A = step.A;
+            fused.ASource = step.ASource;
             step = fused;
             i += 1;
         }
@@ -353,7 +407,7 @@ bool TLinker::Link(TEquation& equation)
     if (!equation.FProgram)
         equation.FProgram.reset(new TProgram());
     TProgram& program = *equation.FProgram;
-    TProgramBuilder builder(program, *evaluator);
+    TProgramBuilder builder(program, *evaluator, equation);
     if (!builder.Body(equation)) {
         equation.FProgram.reset();
         return false;
@@ -362,8 +416,16 @@ bool TLinker::Link(TEquation& equation)
     InsertPolls(program.Steps, *evaluator);
     program.Stack.assign(static_cast<std::size_t>(builder.Deepest()) + 1, Complex(0.0L, 0.0L));
     program.Revision = evaluator->CodeRevision();
-    program.CallsHost = builder.CallsHost();
+    program.CallsHost = builder.Reached().Host;
+    program.Pure = builder.Reached().Pure;
+    program.CallsEquations = std::any_of(program.Steps.begin(), program.Steps.end(),
+                                         [](const TStep& s) { return s.Op == TOpcode::CallEquation; });
     program.Running = 0;
+    program.CachedRun = 0;
+    if (!program.Pure || equation.Locals().Count() > 0)
+        program.BoundParameters.clear(); // its value is never reused
+    program.BoundValues.resize(program.BoundParameters.size());
+    LinkRealProgram(program, builder.Deepest());
     return true;
 }
 

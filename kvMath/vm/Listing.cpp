@@ -1,5 +1,6 @@
 #include "kvMath/vm/Listing.h"
 
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Program.h"
@@ -10,9 +11,20 @@ namespace {
 
 class TLister {
 public:
-    TLister(TEquation& equation, const TProgram& program)
-        : FEquation(equation), FProgram(program), FEvaluator(*equation.Evaluator())
+    TLister(TEquation& equation, const TProgram& program, bool real)
+        : FEquation(equation), FProgram(program), FEvaluator(*equation.Evaluator()), FReal(real)
     {
+    }
+
+    std::string Steps(const std::vector<TStep>& steps) const
+    {
+        std::string listing;
+        for (const TStep& s : steps) {
+            if (!listing.empty())
+                listing += '\n';
+            listing += Step(s);
+        }
+        return listing;
     }
 
     std::string Step(const TStep& s) const
@@ -26,21 +38,28 @@ public:
         case TOpcode::Push:
             add(Operand(s.A));
             break;
-#define KV_BINARY_LISTING(unused, name) \
-    case TOpcode::name:                 \
-        add(OperatorName(s));           \
-        break;                          \
-    case TOpcode::name##Operand:        \
-        add(OperatorName(s));           \
-        add(Operand(s.A));              \
-        break;                          \
-    case TOpcode::Push##name:           \
-        add(OperatorName(s));           \
-        add(Operand(s.A));              \
-        add(Operand(s.B));              \
+#define KV_BINARY_LISTING(unused, name, real) \
+    case TOpcode::name:                       \
+        add(OperatorName(s));                 \
+        break;                                \
+    case TOpcode::name##Operand:              \
+        add(OperatorName(s));                 \
+        add(Operand(s.A));                    \
+        break;                                \
+    case TOpcode::Push##name:                 \
+        add(OperatorName(s));                 \
+        add(Operand(s.A));                    \
+        add(Operand(s.B));                    \
         break;
             KV_BINARY_OPERATIONS(KV_BINARY_LISTING, )
 #undef KV_BINARY_LISTING
+        case TOpcode::PowerIntOperand:
+            add(std::to_string(s.Count));
+            break;
+        case TOpcode::PushPowerInt:
+            add(Operand(s.A));
+            add(std::to_string(s.Count));
+            break;
         case TOpcode::CallOperand1:
             add(FunctionName(s, 1));
             add(Operand(s.A));
@@ -59,22 +78,31 @@ public:
             add(Parameter(&s.Target->Real));
             break;
         case TOpcode::Negate:
+        case TOpcode::If:
         case TOpcode::Skip:
         case TOpcode::Poll:
             break;
         }
+        if (s.Guarded)
+            add("guarded");
+        if (s.Op == TOpcode::CallEquation && s.Cached)
+            add("cached");
         return line;
     }
 
 private:
-    // The inline arithmetic (Add, Subtract, Multiply, Divide) names no routine.
+    // The inline operations (arithmetic, and in real programs comparisons and
+    // logic) name no routine. A real program's routines are the real forms of
+    // the built-ins its steps record.
     std::string OperatorName(const TStep& s) const
     {
-        if (s.Op != TOpcode::Operator && s.Op != TOpcode::OperatorOperand && s.Op != TOpcode::PushOperator)
+        if (BinaryOf(s.Op) != TOpcode::Operator)
             return "";
-        for (int i = 0; i < FEvaluator.Operators().Count(); ++i)
-            if (FEvaluator.Operators().Items(i)->Proc() == s.Operator)
-                return FEvaluator.Operators().Items(i)->Name();
+        for (int i = 0; i < FEvaluator.Operators().Count(); ++i) {
+            const TOperator* op = FEvaluator.Operators().Items(i);
+            if (FReal ? BuiltinOperatorIndex(op->Proc()) == s.Builtin : op->Proc() == s.Operator)
+                return op->Name();
+        }
         return "?";
     }
 
@@ -82,7 +110,9 @@ private:
     {
         for (int i = 0; i < FEvaluator.Functions().Count(); ++i) {
             const TFunction* f = FEvaluator.Functions().Items(i);
-            if (f->ParamCount() == arity && SameRoutine(f->Proc(), s.Function, arity))
+            if (f->ParamCount() != arity)
+                continue;
+            if (FReal ? BuiltinFunctionIndex(f->Proc(), arity) == s.Builtin : SameRoutine(f->Proc(), s.Function, arity))
                 return f->Name();
         }
         return "?";
@@ -129,6 +159,7 @@ private:
     TEquation& FEquation;
     const TProgram& FProgram;
     const TkvMathEvaluator& FEvaluator;
+    bool FReal;
 };
 
 } // namespace
@@ -136,14 +167,11 @@ private:
 std::string StepListing(TEquation& equation)
 {
     const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
-    if (!program)
-        return "";
-    const TLister lister(equation, *program);
-    std::string listing;
-    for (const TStep& s : program->Steps) {
-        if (!listing.empty())
-            listing += '\n';
-        listing += lister.Step(s);
-    }
-    return listing;
+    return program ? TLister(equation, *program, false).Steps(program->Steps) : "";
+}
+
+std::string RealStepListing(TEquation& equation)
+{
+    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    return program && program->Real ? TLister(equation, *program, true).Steps(program->RealSteps) : "";
 }

@@ -12,3 +12,8 @@ class TEquation;
 // machine: for tests and for looking at what the linker made. Links the
 // equation first when the model changed; empty when it has no program.
 std::string StepListing(TEquation& equation);
+
+// The equation's real program (see TProgram) in the same form, empty when it
+// has none; a product or quotient whose zero result, or a call whose callee's
+// complex program, would leave the real program ends with "guarded".
+std::string RealStepListing(TEquation& equation);

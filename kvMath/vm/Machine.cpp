@@ -8,7 +8,9 @@
 #include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Program.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -36,9 +38,132 @@ struct TEvaluationState {
     uint32_t Generation = 0; // marks the programs it runs
     int MessagesShown = 0;   // failed callees' messages its unchecked run showed
     int MessagesToSkip = 0;  // those its checked run must not show again
+    uint64_t Run = 0;        // the run in progress (first, checked or nested), for cached values
 };
 
 thread_local TEvaluationState State;
+
+// Numbers of runs, never the same twice in the process: each thread takes a
+// block at a time, so that numbering a run costs no locked instruction.
+std::atomic<uint64_t> RunBlocks{0};
+constexpr uint64_t RunBlock = 1u << 20;
+
+uint64_t NextRun()
+{
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = RunBlocks.fetch_add(1, std::memory_order_relaxed) * RunBlock + 1; // 0 is no run
+        end = next + RunBlock - 1;
+    }
+    return next++;
+}
+
+// A run of its own (a checked one, or one nested in another), and the run it
+// interrupts afterwards.
+class TRun {
+public:
+    TRun() : FOuter(State.Run) { State.Run = NextRun(); }
+    ~TRun() { State.Run = FOuter; }
+    TRun(const TRun&) = delete;
+    TRun& operator=(const TRun&) = delete;
+
+private:
+    uint64_t FOuter;
+};
+
+// What a value held for the host is, read from the bits of the x87 format
+// (an exponent of all ones is an infinity or a NaN). Invalid encodings are
+// left to the arithmetic, which treats them alike in both programs.
+uint16_t SignExponent(const long double& v)
+{
+    uint16_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(&v) + 8, sizeof word);
+    return word;
+}
+
+uint64_t Mantissa(const long double& v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+bool IsFinite(const long double& v) { return (SignExponent(v) & 0x7FFFu) != 0x7FFFu; }
+bool IsZero(const long double& v) { return Mantissa(v) == 0 && (SignExponent(v) & 0x7FFFu) == 0; }
+bool IsFiniteReal(const TComplex& v) { return IsFinite(v.Real) && IsZero(v.Imag); }
+
+// The host's variables and constants that a real program reads: finite real
+// parts (an infinity, say, would make the complex program's 0·inf an invalid
+// operation that the real one does not compute) and imaginary parts +0.
+bool InputsReal(const TProgram& program)
+{
+    unsigned beyond = 0; // bit 15 set by an exponent of all ones
+    for (const long double* re : program.RealInputs)
+        beyond |= (SignExponent(*re) & 0x7FFFu) + 1u;
+    uint64_t imaginary = 0;
+    for (const long double* im : program.ImaginaryInputs)
+        imaginary |= Mantissa(*im) | SignExponent(*im);
+    return !(beyond & 0x8000u) && imaginary == 0;
+}
+
+// The arguments bound to an equation's own parameters (missing ones are 0).
+bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t parameters)
+{
+    const std::size_t bound = std::min(count, static_cast<std::size_t>(std::max(parameters, 0)));
+    for (std::size_t i = 0; i < bound; ++i) {
+        if (!IsFiniteReal(args[i]))
+            return false;
+    }
+    return true;
+}
+
+// A binary operation of a real program: the real form the opcode names, or
+// for Operator the step's own.
+template <TOpcode Op, TRealOperator Form>
+[[gnu::always_inline]] inline long double RealOperation(const TStep& s, long double a, long double b)
+{
+    if constexpr (Op == TOpcode::Operator)
+        return s.RealOperator(a, b);
+    else
+        return Form(a, b);
+}
+
+// Whether a real program may go on with the result of a binary operation: a
+// routine's NaN says that its result is not real; a guarded product or
+// quotient that is zero would take its sign from imaginary parts not followed.
+template <TOpcode Op>
+[[gnu::always_inline]] inline bool StaysReal(const TStep& s, long double v)
+{
+    if constexpr (Op == TOpcode::Multiply || Op == TOpcode::Divide)
+        return !(s.Guarded && v == 0);
+    else if constexpr (Op == TOpcode::Operator)
+        return v == v;
+    else
+        return true;
+}
+
+// The value this run cached in an equation's program (one without
+// parameters): from its complex program, or, where a real program asks, from
+// either.
+bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact)
+{
+    if (!program || program->CachedRun != State.Run || !(program->CachedExact || real))
+        return false;
+    for (std::size_t i = 0; i < program->BoundParameters.size(); ++i)
+        *program->BoundParameters[i] = program->BoundValues[i];
+    value = program->Cached;
+    exact = program->CachedExact;
+    return true;
+}
+
+void Cache(TProgram& program, const TComplex& value, bool exact)
+{
+    program.CachedRun = State.Run;
+    program.Cached = value;
+    program.CachedExact = exact;
+    for (std::size_t i = 0; i < program.BoundParameters.size(); ++i)
+        program.BoundValues[i] = *program.BoundParameters[i];
+}
 
 [[noreturn]] void Stale()
 {
@@ -130,6 +255,7 @@ class TCheckedRun {
 public:
     TCheckedRun()
     {
+        State.Run = NextRun();
         RandomDraws.Replay();
         Fpu::Clear();
         Fpu::FirstFaults = 0;
@@ -174,6 +300,7 @@ private:
     int FFirstFaults;
     int FMessagesToSkip;
     bool FAside;
+    TRun FRun;
 };
 
 // Raises the fault a checked run stopped at, if any: that of the first part
@@ -273,15 +400,21 @@ TComplex TMachine::Run(TEquation& equation, const TComplex* args, std::size_t co
     return program ? Activate<Checked>(equation, *program, args, count) : Complex(0.0L, 0.0L);
 }
 
-template <bool Checked>
-[[gnu::always_inline]] inline TComplex TMachine::Activate(TEquation& equation, TProgram& program,
-                                                          const TComplex* args, std::size_t count)
+[[gnu::always_inline]] inline void TMachine::BindParameters(TEquation& equation, const TComplex* args,
+                                                             std::size_t count)
 {
     TConstants& locals = equation.FLocals;
     for (int32_t i = 0; i < locals.Count(); ++i) {
         const auto at = static_cast<std::size_t>(i);
         locals.Items(i)->Value() = at < count ? args[at] : Complex(0.0L, 0.0L);
     }
+}
+
+template <bool Checked>
+[[gnu::always_inline]] inline TComplex TMachine::Activate(TEquation& equation, TProgram& program,
+                                                          const TComplex* args, std::size_t count)
+{
+    BindParameters(equation, args, count);
     TActivation active(program);
     if constexpr (!Checked) {
         return Execute<false>(program);
@@ -296,6 +429,43 @@ template <bool Checked>
             throw;
         }
     }
+}
+
+// An unchecked activation that takes the equation's real program where it has
+// one and its inputs are finite and real; the complex program where not, or
+// from the start where the real one stops. exact: the complex program ran.
+[[gnu::always_inline]] inline TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program,
+                                                              const TComplex* args, std::size_t count, bool& exact)
+{
+    BindParameters(equation, args, count);
+    TActivation active(program);
+    const long double real = program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) &&
+                                     InputsReal(program)
+                                 ? ExecuteReal(program)
+                                 : NotReal;
+    exact = real != real;
+    return exact ? Execute<false>(program) : Complex(real, 0.0L);
+}
+
+TComplex TMachine::RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact)
+{
+    TProgram* program = Enter<false>(equation);
+    exact = true;
+    return program ? ActivateReal(equation, *program, args, count, exact) : Complex(0.0L, 0.0L);
+}
+
+// A call of an equation without parameters whose value cannot change within
+// a run: the first call computes it, the others reuse it.
+template <bool Checked>
+TComplex TMachine::CallCached(TEquation& callee)
+{
+    TComplex value;
+    bool exact;
+    if (CachedValue(callee.FProgram.get(), false, value, exact))
+        return value;
+    value = Run<Checked>(callee, nullptr, 0);
+    Cache(*callee.FProgram, value, true);
+    return value;
 }
 
 // TEquation's evaluation is defined here, beside the machine it runs, so that
@@ -340,14 +510,27 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
     state.MessagesShown = 0;
     RandomDraws.Record();
     try {
-        TProgram* program = Enter<false>(equation);
+        // An equation built, linked at the present revision, that calls no
+        // other equation and no routine of the host's needs nothing of the
+        // bookkeeping for calls: the common case, and the cheapest.
+        TProgram* program = equation.FProgram.get();
+        const TkvMathEvaluator* evaluator = equation.Evaluator();
+        if (program && evaluator && equation.Built() && equation.Status() == scOk &&
+            program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
+            Poll(*evaluator);
+            bool exact;
+            return ActivateReal(equation, *program, args.data(), args.size(), exact);
+        }
+        state.Run = NextRun();
+        program = Enter<false>(equation);
         if (!program)
             return Complex(0.0L, 0.0L);
         if (program->CallsHost) {
             outcome = TOutcome::CallsHost;
             return Complex(0.0L, 0.0L);
         }
-        return Activate<false>(equation, *program, args.data(), args.size());
+        bool exact;
+        return ActivateReal(equation, *program, args.data(), args.size(), exact);
     } catch (const TFaultFlagged&) {
     } catch (const EEvaluationEnded&) {
         Ended();
@@ -437,7 +620,8 @@ TComplex TMachine::Execute(TProgram& program)
             break;
         case TOpcode::CallEquation:
             top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
-            *top = Run<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count));
+            *top = s->Cached ? CallCached<Checked>(*s->Callee)
+                             : Run<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count));
             break;
         case TOpcode::Bind:
             *s->Target = *top--;
@@ -446,6 +630,8 @@ TComplex TMachine::Execute(TProgram& program)
             break;
         case TOpcode::Poll:
             Poll(*s->Evaluator);
+            break;
+        default: // the opcodes of real programs
             break;
         }
         if constexpr (Checked) {
@@ -456,4 +642,111 @@ TComplex TMachine::Execute(TProgram& program)
     }
     Fpu::Settle(*top);
     return *top;
+}
+
+// The real program: the top of the stack is held in acc, the values under it
+// in the program's real stack. NaN where a value leaves the real numbers (a
+// routine's NaN, a guarded product or quotient that is zero, a called
+// equation's complex or infinite value): the complex program then runs from
+// the start. (A NaN of its own comes only with a fault, which the complex
+// program flags again.)
+long double TMachine::ExecuteReal(TProgram& program)
+{
+    long double acc = 0.0L;
+    long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
+    const TStep* const end = program.RealSteps.data() + program.RealSteps.size();
+    for (const TStep* s = program.RealSteps.data(); s != end; ++s) {
+        switch (s->Op) {
+        case TOpcode::Push:
+            *++below = acc;
+            acc = *s->A.Re;
+            break;
+#define KV_REAL_BINARY_STEPS(unused, name, real)                          \
+    case TOpcode::name:                                                   \
+        acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);      \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;                                                            \
+    case TOpcode::name##Operand:                                          \
+        acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);      \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;                                                            \
+    case TOpcode::Push##name:                                             \
+        *++below = acc;                                                   \
+        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re); \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;
+            KV_BINARY_OPERATIONS(KV_REAL_BINARY_STEPS, )
+#undef KV_REAL_BINARY_STEPS
+        case TOpcode::PowerIntOperand:
+            acc = IntegralPower(acc, s->Count);
+            break;
+        case TOpcode::PushPowerInt:
+            *++below = acc;
+            acc = IntegralPower(*s->A.Re, s->Count);
+            break;
+        case TOpcode::Negate:
+            acc = -acc;
+            break;
+        case TOpcode::If: {
+            const long double whenTrue = *below--;
+            const long double condition = *below--;
+            acc = condition != 0 ? whenTrue : acc;
+            break;
+        }
+        case TOpcode::Call1:
+            acc = s->RealFunction(acc);
+            if (acc != acc)
+                return NotReal;
+            break;
+        case TOpcode::CallOperand1:
+            *++below = acc;
+            acc = s->RealFunction(*s->A.Re);
+            if (acc != acc)
+                return NotReal;
+            break;
+        case TOpcode::CallEquation: {
+            // The arguments are below[2 - n] .. below[0] and acc.
+            const int32_t n = s->Count;
+            TComplex* args = program.Stack.data(); // the complex program's stack is free meanwhile
+            for (int32_t i = 0; i < n; ++i)
+                args[i] = Complex(i == n - 1 ? acc : below[i - n + 2], 0.0L);
+            if (n == 0)
+                *++below = acc;
+            else
+                below -= n - 1;
+            bool exact;
+            const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n), exact);
+            if (!IsFiniteReal(value) || (exact && s->Guarded))
+                return NotReal; // the callee's complex program may have read a wrong sign of zero
+            acc = value.Real;
+            break;
+        }
+        case TOpcode::Bind:
+            *s->Target = Complex(acc, 0.0L);
+            acc = *below--;
+            break;
+        case TOpcode::Poll:
+            Poll(*s->Evaluator);
+            break;
+        default: // Skip, and what only complex programs hold
+            break;
+        }
+    }
+    return acc;
+}
+
+// A call of an equation from a real program, its value cached where the step
+// says. exact: the callee's complex program ran.
+TComplex TMachine::CallFromReal(const TStep& s, const TComplex* args, std::size_t count, bool& exact)
+{
+    TComplex value;
+    if (s.Cached && CachedValue(s.Callee->FProgram.get(), true, value, exact))
+        return value;
+    value = RunReal(*s.Callee, args, count, exact);
+    if (s.Cached)
+        Cache(*s.Callee->FProgram, value, exact);
+    return value;
 }

@@ -7,6 +7,7 @@
 
 class TEquation;
 struct TProgram;
+struct TStep;
 
 // Runs equations' programs on their value stacks, on the caller's thread; what
 // an evaluation in progress keeps is that thread's own.
@@ -19,6 +20,13 @@ struct TProgram;
 // may call a routine of the host's runs checked from the start instead, so that
 // no such routine runs twice or after the step that faulted. The hot loop does
 // no lookups, no string work and no heap allocation.
+//
+// The first run takes an equation's real program (TProgram) where it has one
+// and its inputs are finite and real, and the complex program from the start
+// where the real one stops; the checked run takes the complex programs only.
+// Each run (first, checked, or nested in another) has a number of its own, by
+// which a call of a pure equation without parameters takes the value an
+// earlier call in the same run computed.
 class TMachine {
 public:
     static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args);
@@ -37,10 +45,20 @@ private:
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TProgram* Enter(TEquation& equation);
+    static void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TComplex Activate(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TComplex Execute(TProgram& program);
+    template <bool Checked>
+    static TComplex CallCached(TEquation& callee);
+
+    // The unchecked run's real programs.
+    static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
+    static TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count,
+                                 bool& exact);
+    static long double ExecuteReal(TProgram& program);
+    static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);
 };

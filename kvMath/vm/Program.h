@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/builtins/RealForms.h"
 #include "kvMath/core/Complex.h"
 #include "kvMath/registry/Registries.h"
 #include "kvMath/vm/Opcode.h"
@@ -29,15 +30,34 @@ inline TOperand VariableOperand(const TVariable& v)
 
 inline TOperand ValueOperand(const TComplex& value) { return TOperand{&value.Real, &value.Imag}; }
 
+// Where an operand of a real program comes from, which tells what must be
+// known of it before the program may run.
+enum class TSource : uint8_t {
+    None,
+    Literal,   // a number of the text: finite, its imaginary part +0 or not real
+    Input,     // a host variable or a constant: checked as the program starts
+    Parameter, // the equation's own parameter: checked as it is bound
+    Bound,     // a parameter of an inlined equation, bound by an earlier step
+};
+
 struct TStep {
     TOpcode Op;
+    TSource ASource = TSource::None;
+    TSource BSource = TSource::None;
+    // In a real program, a Multiply or Divide whose zero result, or a call
+    // whose callee's complex program, leaves it: the imaginary parts of their
+    // operands or arguments may be zeros of either sign.
+    bool Guarded : 1 = false;
+    bool Cached : 1 = false; // CallEquation: the callee's value is computed once per run
     union {
-        int32_t Count;   // CallEquation: the callee's arguments
+        int32_t Count;   // CallEquation: the callee's arguments; PowerInt: the exponent
         int32_t Builtin; // a routine's place among the built-ins, -1 for a routine of the host's
     };
     union {
         TOperatorProc Operator;
         TFunctionProc Function;
+        TRealOperator RealOperator; // in a real program
+        TRealFunction RealFunction; // in a real program
         TEquation* Callee;
         TComplex* Target;
         const TkvMathEvaluator* Evaluator; // Poll: whose hook to ask
@@ -49,11 +69,38 @@ struct TStep {
 // The executable form of an equation's instruction list: the same postfix
 // order, every registry position turned into the address it designates, and
 // operands fused into the operation that consumes them.
+//
+// Where every value it computes is real, the equation also has a real
+// program: the same steps on the real parts alone (a product of two complex
+// values costs four multiplications, of two real ones one). It runs when the
+// inputs are finite and real, where it gives the real part of the complex
+// program's result bit for bit, with the same faults; where a value leaves the
+// real numbers it stops, and the complex program runs instead.
 struct TProgram {
     std::vector<TStep> Steps;
     std::deque<TComplex> Literals; // operands of the steps, at stable addresses
     std::vector<TComplex> Stack;   // slot 0 holds the base value (0, 0)
     uint64_t Revision = 0;         // the evaluator's code revision it was linked at
     bool CallsHost = false;        // a routine of the host's may run, here or in a called equation
+    bool Pure = false;             // nor Rand, nor an equation that failed to build or was never built
+    bool CallsEquations = false;   // a step calls an equation
     uint32_t Running = 0;          // the generation of the evaluation running it, 0 when none
+
+    bool Real = false;            // it has a real program
+    std::vector<TStep> RealSteps; // that program
+    // What it reads from the host's variables and constants, each once: real
+    // parts, which must be finite, and imaginary parts, which must be +0.
+    std::vector<const long double*> RealInputs;
+    std::vector<const long double*> ImaginaryInputs;
+    std::vector<long double> RealStack;
+
+    // The value of the last run that evaluated it (a pure equation without
+    // parameters), and whether that came from the complex program. A call
+    // that takes the value leaves the parameters of the equations the
+    // evaluation binds as a second evaluation would: as they were after it.
+    uint64_t CachedRun = 0;
+    TComplex Cached{};
+    bool CachedExact = false;
+    std::vector<TComplex*> BoundParameters;
+    std::vector<TComplex> BoundValues;
 };

@@ -570,10 +570,14 @@ private slots:
     void aCancelEndsEvenALongPoint()
     {
         Start();
-        std::vector<std::string> chain = {"e0: C"};
-        for (int i = 1; i <= 40; ++i) // 2^40 additions in the first point alone
-            chain.push_back("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
-        chain.insert(chain.end(), {"X: e40*0", "Y: 0", "Red: 255"});
+        // 2^40 additions in the first point alone (an equation with a parameter
+        // is computed at every call)
+        std::vector<std::string> chain = {"e0(u): u"};
+        for (int i = 1; i <= 40; ++i) {
+            const std::string callee = "e" + std::to_string(i - 1) + "(u)";
+            chain.push_back("e" + std::to_string(i) + "(u): " + callee + "+" + callee);
+        }
+        chain.insert(chain.end(), {"X: e40(C)*0", "Y: 0", "Red: 255"});
         SetText(chain);
         Form->btGraphicClick();
         QTest::qWait(200);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+struct TProgram;
+
+// Gives a linked program its real program where it has one (TProgram::Real):
+// a pure program whose every value is real, each step running on real parts
+// alone. Follows which values are known to have the imaginary part +0, so
+// that a product or quotient of two of them gives the complex program's real
+// part even when it is zero; where that is not known, the step is guarded and
+// a zero result leaves the real program. deepest is the complex program's
+// deepest stack.
+void LinkRealProgram(TProgram& program, int32_t deepest);

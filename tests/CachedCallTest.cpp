@@ -1,0 +1,94 @@
+// A call of an equation without parameters whose value cannot change within
+// one run (no Rand, no routine of the host's, no failed equation, however
+// deep) is computed once per run and reused: one run, never the next, nor the
+// run that locates a fault, nor an evaluation nested in it.
+#include "ModelFixture.h"
+#include "kvMath/builtins/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// e0: x, e1: e0+e0, ... e40: e39+e39: 2^40 additions if each call computed.
+TEquation& AddDoublingChain(TModel& m)
+{
+    m.Add("e0: x");
+    for (int i = 1; i <= 40; ++i)
+        m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
+    return m.Last();
+}
+
+TEST(CachedCall, ADoublingChainTakesOneEvaluationPerLine)
+{
+    TModel m;
+    TEquation& chain = AddDoublingChain(m);
+    int started = 0;
+    m.Evaluator.OnCancelQuery = [&] { return ++started < 0; };
+    m.X = 1;
+    EXPECT_EQ(chain.EvaluateReal(), std::ldexp(1.0L, 40));
+    EXPECT_EQ(started, 40) << "e40 down to e1 (which holds e0 inlined), each started once";
+    // The next evaluation computes afresh.
+    m.X = 3;
+    EXPECT_EQ(chain.EvaluateReal(), 3 * std::ldexp(1.0L, 40));
+}
+
+TEST(CachedCall, FailedCalleeShowsItsMessageAtEveryCall)
+{
+    TModel m{"bad: 1", "b: bad*1", "a: b + b + 2"};
+    m.Evaluator.SetOpenComment(' ');
+    m.Evaluator.Equations().Items(0)->Build();
+    EXPECT_EQ(m.Last().EvaluateReal(), 2.0L);
+    EXPECT_EQ(m.Shown, "Incomplete equation|Incomplete equation|");
+}
+
+TEST(CachedCall, RandIsDrawnAtEveryCall)
+{
+    RandomState() = 0;
+    TModel m{"r: Rand(65000)", "s: r*1", "a: s - s"};
+    EXPECT_NEAR(m.Last().EvaluateReal(), -2039.0L, 1e-12L);
+    EXPECT_EQ(RandomState(), 134775814u) << "two draws";
+}
+
+// The fault-locating run computes again what the first run cached.
+TEST(CachedCall, FaultOfACachedCalleeIsLocated)
+{
+    TModel m{"b: 1/0 + x", "c: b*2", "a: c + c"};
+    EXPECT_THROW(m.Last().Evaluate(), EInvalidOp);
+    TModel overflow{"b: x*1e4000", "c: b*1e4000", "a: 1 + c - c"};
+    overflow.X = 1;
+    EXPECT_THROW(overflow.Last().Evaluate(), EOverflow);
+}
+
+// The parameters that an evaluation binds are left as a second evaluation of
+// the callee would leave them.
+TEST(CachedCall, ParametersAreLeftAsIfCalledAgain)
+{
+    TModel m{"f(u): u*2", "b: f(x) + 1", "c: b*1", "a: c + f(3) + c"};
+    m.X = 5;
+    EXPECT_EQ(m.Last().EvaluateReal(), 11 + 6 + 11);
+    EXPECT_EQ(m.Evaluator.Equations().Items(0)->Locals().Items(0)->Value().Real, 5.0L);
+}
+
+// An evaluation the message hook asks for (here with other values, put back
+// before the hook returns) is a run of its own: it neither takes nor leaves
+// values for the run it interrupts.
+TEST(CachedCall, NestedEvaluationIsARunOfItsOwn)
+{
+    TModel m{"bad: 1", "b: x*2", "c: b+1", "d: c*1", "a: c + bad + c"};
+    m.Evaluator.SetOpenComment(' ');
+    m.Evaluator.Equations().Items(0)->Build();
+    long double nested = 0;
+    m.Evaluator.OnShowMessage = [&](TEquation*, const std::string&) {
+        m.X = 10;
+        nested = m.Evaluator.Equations().Items(3)->EvaluateReal(); // calls c as the run does
+        m.X = 4;
+    };
+    m.X = 4;
+    EXPECT_EQ(m.Last().EvaluateReal(), 18.0L);
+    EXPECT_EQ(nested, 21.0L);
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+// Real programs against the complex arithmetic they stand for: over a grid of
+// inputs (zeros of both signs, denormals, huge values, infinities, NaN), an
+// equation gives the real part that the complex primitives give, bit for bit,
+// and raises where they flag a fault; random models give what their complex
+// programs give.
+#include "ModelFixture.h"
+#include "kvMath/builtins/ComplexMath.h"
+#include "kvMath/builtins/Functions.h"
+#include "kvMath/builtins/Operators.h"
+#include "kvMath/fpu/FloatingPoint.h"
+#include "kvMath/vm/Listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TReference = TComplex (*)(TComplex x, TComplex y);
+
+struct TRealCase {
+    std::vector<const char*> lines; // the last one is evaluated, with x and y bound to real storage
+    TReference reference;           // the same arithmetic through the complex routines
+};
+
+void PrintTo(const TRealCase& c, std::ostream* os) { *os << '"' << c.lines.back() << '"'; }
+
+constexpr TComplex Re(long double v) { return TComplex{v, 0.0L}; }
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+const long double Inputs[] = {0.0L,
+                              -0.0L,
+                              1.0L,
+                              -1.0L,
+                              0.5L,
+                              2.5L,
+                              -3.75L,
+                              3.0e9L,
+                              1e-4940L, // a denormal
+                              1e300L,
+                              1e4000L,
+                              -1e4000L,
+                              9.3e18L, // beyond 2^63, where the sine is 0
+                              std::numeric_limits<long double>::infinity(),
+                              -std::numeric_limits<long double>::infinity(),
+                              std::numeric_limits<long double>::quiet_NaN()};
+
+class RealPrograms : public ::testing::TestWithParam<TRealCase> {};
+
+TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
+{
+    const TRealCase& c = GetParam();
+    TModel m;
+    long double y = 0;
+    m.Evaluator.Variables().Add("y", &y, nullptr);
+    for (const char* line : c.lines)
+        ASSERT_EQ(m.Add(line).Status(), scOk) << line;
+    TEquation& equation = m.Last();
+    ASSERT_NE(RealStepListing(equation), "") << "the case must have a real program";
+    for (const long double x : Inputs) {
+        for (const long double yValue : Inputs) {
+            m.X = x;
+            y = yValue;
+            Fpu::Clear();
+            const TComplex expected = c.reference(Re(x), Re(yValue));
+            Fpu::Settle(expected);
+            const bool faults = Fpu::Pending() != 0;
+            Fpu::Clear();
+            SCOPED_TRACE(testing::Message() << "x = " << double(x) << ", y = " << double(yValue));
+            try {
+                const TComplex v = equation.Evaluate();
+                EXPECT_FALSE(faults) << "no error raised";
+                EXPECT_TRUE(SameBits(v.Real, expected.Real)) << double(v.Real) << " for " << double(expected.Real);
+                EXPECT_TRUE(v.Imag == expected.Imag || (std::isnan(v.Imag) && std::isnan(expected.Imag)));
+            } catch (const EMathError& e) {
+                EXPECT_TRUE(faults) << e.Message();
+            }
+        }
+    }
+}
+
+TComplex NegX(TComplex x) { return FnNeg(x); }
+
+const TRealCase Cases[] = {
+    {{"a: x*y - 3/x"},
+     [](TComplex x, TComplex y) { return ComplexDifference(ComplexProduct(x, y), ComplexQuotient(Re(3), x)); }},
+    // A negation's imaginary part is -0: products and quotients with it are
+    // guarded where their zero result would take its sign from it.
+    {{"a: -x*y"}, [](TComplex x, TComplex y) { return ComplexProduct(NegX(x), y); }},
+    {{"a: y/-x"}, [](TComplex x, TComplex y) { return ComplexQuotient(y, NegX(x)); }},
+    {{"a: (x-y)/(y*x)"},
+     [](TComplex x, TComplex y) { return ComplexQuotient(ComplexDifference(x, y), ComplexProduct(y, x)); }},
+    {{"a: x^3-2*x^2+3*y-4"},
+     [](TComplex x, TComplex y) {
+         const TComplex a = ComplexPower(x, Re(3));
+         const TComplex b = ComplexProduct(Re(2), ComplexPower(x, Re(2)));
+         return ComplexDifference(ComplexSum(ComplexDifference(a, b), ComplexProduct(Re(3), y)), Re(4));
+     }},
+    {{"a: x^-2 + y^0.5 + x^y"},
+     [](TComplex x, TComplex y) {
+         return ComplexSum(ComplexSum(ComplexPower(x, Re(-2)), ComplexPower(y, Re(0.5L))), ComplexPower(x, y));
+     }},
+    {{"a: Sin(x)*Cos(y) + Tan(x)*y"},
+     [](TComplex x, TComplex y) {
+         return ComplexSum(ComplexProduct(FnSin(x), FnCos(y)), ComplexProduct(FnTan(x), y));
+     }},
+    {{"a: Exp(-x/2)*Sinh(y) - Cosh(x)/Tanh(y)"},
+     [](TComplex x, TComplex y) {
+         const TComplex e = ComplexProduct(ComplexExp(ComplexQuotient(NegX(x), Re(2))), FnSinh(y));
+         return ComplexDifference(e, ComplexQuotient(FnCosh(x), FnTanh(y)));
+     }},
+    {{"a: Sqrt(x) + Ln(y) * Abs(x) + Sinc(y)"},
+     [](TComplex x, TComplex y) {
+         return ComplexSum(ComplexSum(FnSqrt(x), ComplexProduct(ComplexLn(y), FnAbs(x))), FnSinc(y));
+     }},
+    {{"a: Asin(x) - ACos(y) * ATan(x)"},
+     [](TComplex x, TComplex y) { return ComplexDifference(FnAsin(x), ComplexProduct(FnACos(y), FnATan(x))); }},
+    {{"a: Round(x) + Int(y)*Odd(x) - Diode(y) + Re(x)"},
+     [](TComplex x, TComplex y) {
+         const TComplex sum = ComplexSum(FnRound(x), ComplexProduct(FnInt(y), FnOdd(x)));
+         return ComplexSum(ComplexDifference(sum, FnDiode(y)), FnRe(x));
+     }},
+    {{"a: If(x>y and Not(y) or x<=-1; U(x)*Rect(y); Imp(x)+(x\\y))"},
+     [](TComplex x, TComplex y) {
+         const TComplex condition = OpOr(OpAnd(OpGreater(x, y), FnNot(y)), OpLessEqual(x, NegX(Re(1))));
+         return FnIf(condition, ComplexProduct(FnU(x), FnRect(y)), ComplexSum(FnImp(x), OpRemainder(x, y)));
+     }},
+    {{"a: (x=y) + (x<>y)*2 + (x>=y xor x<y)"},
+     [](TComplex x, TComplex y) {
+         const TComplex sum = ComplexSum(OpEqual(x, y), ComplexProduct(OpNotEqual(x, y), Re(2)));
+         return ComplexSum(sum, OpXor(OpGreaterEqual(x, y), OpLess(x, y)));
+     }},
+    // Inlined and called equations, and a parameterless callee computed once.
+    {{"f(u;v): u*v-u", "a: f(-x;y) + f(y;2)"},
+     [](TComplex x, TComplex y) {
+         const auto f = [](TComplex u, TComplex v) { return ComplexDifference(ComplexProduct(u, v), u); };
+         return ComplexSum(f(NegX(x), y), f(y, Re(2)));
+     }},
+    {{"f(u): -u*y", "g(v): f(v)*v", "a: g(x) + g(-y)"},
+     [](TComplex x, TComplex y) {
+         const auto g = [y](TComplex v) { return ComplexProduct(ComplexProduct(NegX(v), y), v); };
+         return ComplexSum(g(x), g(NegX(y)));
+     }},
+    {{"b: -x*y", "c: b*2", "a: c*b + c/b"},
+     [](TComplex x, TComplex y) {
+         const TComplex b = ComplexProduct(NegX(x), y);
+         const TComplex c = ComplexProduct(b, Re(2));
+         return ComplexSum(ComplexProduct(c, b), ComplexQuotient(c, b));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(RealProgram, RealPrograms, ::testing::ValuesIn(Cases));
+
+// A host variable with storage for its imaginary part, and a constant, enter
+// a real program only while their imaginary parts are +0.
+TEST(RealProgram, ImaginaryPartsOfTheHostsValuesAreRead)
+{
+    TModel m;
+    long double re = 2, im = 0;
+    m.Evaluator.Variables().Add("w", &re, &im);
+    TConstant* k = m.Evaluator.Constants().Add("k", 3, 0);
+    TEquation& eq = m.Add("a: w*k");
+    ASSERT_NE(RealStepListing(eq), "");
+    EXPECT_EQ(eq.Evaluate().Real, 6.0L);
+    im = 1;
+    EXPECT_EQ(eq.Evaluate().Real, 6.0L);
+    EXPECT_EQ(eq.Evaluate().Imag, 3.0L);
+    im = 0;
+    k->Value().Imag = -2;
+    EXPECT_EQ(eq.Evaluate().Imag, -4.0L);
+}
+
+// Random models: each evaluated at the top (where its real program runs when
+// it has one) and inside a routine of the host's (an evaluation nested in a
+// checked one, which runs the complex program), with the same inputs: the same
+// real part bit for bit, or the same error.
+class TRandomExpression {
+public:
+    explicit TRandomExpression(uint32_t seed) : FRandom(seed) {}
+
+    // Over x and y, and where the model has them, the helpers g (no
+    // parameters, its value reused within a run) and f(u;v) (computed at
+    // every call); in f's own text, over its parameters u and v.
+    enum TScope { Helper, Calls, Parameters };
+
+    std::string Next(int depth, TScope scope)
+    {
+        if (depth == 0 || Pick(4) == 0)
+            return Leaf(scope);
+        switch (Pick(scope == Calls ? 7 : 6)) {
+        case 0:
+            return "(-" + Next(depth - 1, scope) + ")";
+        case 1:
+            return Function() + "(" + Next(depth - 1, scope) + ")";
+        case 2:
+            return "If(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
+        case 6:
+            return "f(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
+        default:
+            return "(" + Next(depth - 1, scope) + " " + Operator() + " " + Next(depth - 1, scope) + ")";
+        }
+    }
+
+private:
+    int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
+
+    std::string Leaf(TScope scope)
+    {
+        static const char* const leaves[] = {"x", "y", "x", "0", "1", "2", "0.5", "3", "1e-4940", "1e4000", "pi"};
+        const int pick = Pick(std::size(leaves) + 2);
+        if (pick >= static_cast<int>(std::size(leaves)))
+            return scope == Parameters ? (pick % 2 ? "u" : "v") : scope == Calls ? "g" : "y";
+        return leaves[pick];
+    }
+
+    std::string Function()
+    {
+        static const char* const functions[] = {"Sin", "Cos", "Tan", "Exp", "Ln", "Sqrt", "Abs", "Sinh", "Cosh",
+                                                "Tanh", "Asin", "ACos", "ATan", "Sinc", "Round", "Int", "U",
+                                                "Not", "Diode", "Re", "Imp", "Rect", "Odd"};
+        return functions[Pick(std::size(functions))];
+    }
+
+    std::string Operator()
+    {
+        static const char* const operators[] = {"+", "-", "*", "/", "*", "^", "\\", ">", "<=", "=", "and", "xor"};
+        return operators[Pick(std::size(operators))];
+    }
+
+    std::mt19937 FRandom;
+};
+
+TEquation* Nested = nullptr;
+std::string NestedOutcome;
+TComplex NestedValue;
+
+TComplex EvaluateNested(TComplex)
+{
+    try {
+        NestedValue = Nested->Evaluate();
+        NestedOutcome = "value";
+    } catch (const Exception& e) {
+        NestedOutcome = e.Message();
+    }
+    return Complex(0.0L, 0.0L);
+}
+
+TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
+{
+    TModel m;
+    long double y = 0;
+    m.Evaluator.Variables().Add("y", &y, nullptr);
+    m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
+    TRandomExpression random(20261216);
+    int real = 0;
+    for (int model = 0; model < 3000; ++model) {
+        const std::string text = "e: " + random.Next(4, TRandomExpression::Calls);
+        m.Add("g: " + random.Next(3, TRandomExpression::Helper));
+        m.Add("f(u;v): " + random.Next(3, TRandomExpression::Parameters));
+        TEquation& e = m.Add(text);
+        TEquation& outer = m.Add("r: Nest(0)");
+        ASSERT_EQ(e.Status(), scOk) << text;
+        ASSERT_EQ(m.Evaluator.Equations().Items(1)->Status(), scOk);
+        Nested = &e;
+        real += RealStepListing(e) != "";
+        for (const long double x : {0.0L, -0.0L, 0.75L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
+            m.X = x;
+            y = -x / 3;
+            std::string outcome = "value";
+            TComplex v{};
+            try {
+                v = e.Evaluate();
+            } catch (const Exception& error) {
+                outcome = error.Message();
+            }
+            outer.Evaluate();
+            SCOPED_TRACE(m.Evaluator.Equations().Items(0)->Text() + " | " + m.Evaluator.Equations().Items(1)->Text() +
+                         " | " + text + " at x = " + std::to_string(double(x)));
+            ASSERT_EQ(outcome, NestedOutcome);
+            if (outcome == "value") {
+                EXPECT_TRUE(SameBits(v.Real, NestedValue.Real))
+                    << double(v.Real) << " for " << double(NestedValue.Real);
+                EXPECT_TRUE(v.Imag == NestedValue.Imag || (std::isnan(v.Imag) && std::isnan(NestedValue.Imag)));
+            }
+        }
+        m.Evaluator.Equations().Clear();
+    }
+    EXPECT_GT(real, 1000) << "models with a real program";
+}
+
+} // namespace
