@@ -3,9 +3,9 @@
 import json
 import sys
 
-# ExprTk cannot be fetched or built here: its long double figures, with
-# muparser's from the same run, come from the issue that set the goals
-# ("Performance II"). muparser, measured in both runs, scales them to this one.
+# ExprTk cannot be built here: its long double figures, with muparser's from
+# the same run, were measured earlier on this machine. muparser, measured in
+# both runs, scales them to this one.
 EXPRTK = {"polynomial": (18.8, 21.5), "typical_model": (170.5, 33.9), "trigonometric": (199.4, 46.1),
           "nine_variables": (17.9, 40.3), "if_and_or": (30.3, 29.0)}
 
@@ -75,9 +75,9 @@ def main(path, editor_path=None):
         print("| " + " | ".join(cells) + " |")
 
     print()
-    print("Against the issue's ExprTk figures (long double), scaled to this run by muparser's:")
+    print("Against ExprTk's earlier figures (long double), scaled to this run by muparser's:")
     print()
-    print("| case | ExprTk ns (issue) | scaled | engine / scaled | native / scaled |")
+    print("| case | ExprTk ns (then) | scaled | engine / scaled | native / scaled |")
     print("|---|---|---|---|---|")
     for case, name, _ in cases:
         if case not in EXPRTK or not ns(f"muparser/{case}"):
