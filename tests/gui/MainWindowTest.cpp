@@ -334,9 +334,9 @@ private slots:
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
 
-        const std::unique_ptr<QMessageBox> confirm = CreateOverwriteQuestion(&parent, "/tmp/a.mat");
+        const std::unique_ptr<QMessageBox> confirm = CreateOverwriteQuestion(&parent, "models/a.mat");
         QCOMPARE(confirm->windowTitle(), QStringLiteral("Confirm"));
-        QCOMPARE(confirm->text(), QStringLiteral("File \"/tmp/a.mat\" already exists. Overwrite?"));
+        QCOMPARE(confirm->text(), QStringLiteral("File \"models/a.mat\" already exists. Overwrite?"));
         QCOMPARE(confirm->icon(), QMessageBox::Question);
         QCOMPARE(confirm->buttons().size(), 2);
         QCOMPARE(confirm->defaultButton(), confirm->button(QMessageBox::Yes));
