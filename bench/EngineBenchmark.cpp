@@ -4,7 +4,7 @@
 #include "AllocationCounter.h"
 
 #include "app/document/MathModel.h"
-#include "app/document/ModelVariables.h"
+#include "app/document/BoundModel.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
@@ -361,14 +361,11 @@ void MuparserCompile(benchmark::State& state)
 const std::vector<std::string> PlotModel = {"X: 0.9*Cos(C/10)", "Y: 0.9*Sin(C/7)", "Red: 255*Abs(Sin(C/60))",
                                             "Green: 128", "Blue: 255"};
 
-struct TPlot {
-    TMathModel Document;
+struct TPlot : TBoundModel {
     TStringList Lines{PlotModel};
-    TkvMathEvaluator Evaluator;
     TEquation* Equations[5];
     TPlot()
     {
-        BindModelVariables(Evaluator, Document);
         for (int k = 0; k < 5; ++k) {
             Equations[k] = Evaluator.Equations().Add(PlotModel[static_cast<std::size_t>(k)]);
             Equations[k]->Build();

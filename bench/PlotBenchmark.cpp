@@ -5,7 +5,7 @@
 #include "AllocationCounter.h"
 
 #include "app/document/MathModel.h"
-#include "app/document/ModelVariables.h"
+#include "app/document/BoundModel.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/builtins/ComplexMath.h"
@@ -28,13 +28,9 @@ constexpr int32_t Height = 480;
 const std::vector<std::string> Model = {"X: Sin(C*3)*Cos(C/7)*0.9", "Y: Cos(C*2)/(1.5+Sin(C/5))*0.8",
                                         "Red: 127+127*Sin(C/50)", "Green: 255*Abs(Cos(C/80))"};
 
-struct TPlotModel {
-    TMathModel Document;
-    TkvMathEvaluator Evaluator;
-
+struct TPlotModel : TBoundModel {
     TPlotModel()
     {
-        BindModelVariables(Evaluator, Document);
         Document.SetDesignDefaults();
         Document.CounterStart = 0;
         Document.CounterEnd = 1000;

@@ -1,7 +1,7 @@
 // Builds the input's lines as one model and evaluates every equation that
 // built. KV_FUZZ_SYNTAX: the first seven bytes are the syntax characters.
 #include "app/document/MathModel.h"
-#include "app/document/ModelVariables.h"
+#include "app/document/BoundModel.h"
 #include "kvMath/kvMath.h"
 
 #include <cstdint>
@@ -62,14 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     TStringList lines;
-    TMathModel document;
-    document.Model = &lines;
-    document.SetDesignDefaults();
-    TkvMathEvaluator evaluator;
+    TBoundModel model;
+    model.Document.Model = &lines;
+    model.Document.SetDesignDefaults();
+    TkvMathEvaluator& evaluator = model.Evaluator;
 #ifdef KV_FUZZ_SYNTAX
     SetSyntax(evaluator, text);
 #endif
-    BindModelVariables(evaluator, document);
     evaluator.OnShowMessage = [](TEquation*, const std::string&) {};
     long budget = 20000; // call boundaries and long runs: expensive models end instead of timing out
     evaluator.OnCancelQuery = [&budget] { return --budget < 0; };

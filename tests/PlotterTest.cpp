@@ -1,10 +1,8 @@
-#include "app/document/MathModel.h"
-#include "app/document/ModelVariables.h"
+#include "app/document/BoundModel.h"
 #include "app/plot/Canvas.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
-#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/model/Rebuild.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +35,6 @@ protected:
     Plot()
     {
         Document.Model = &Lines;
-        BindModelVariables(Evaluator, Document);
         Document.SetDesignDefaults();
     }
 
@@ -63,8 +60,9 @@ protected:
     }
 
     TStringList Lines;
-    TMathModel Document;
-    TkvMathEvaluator Evaluator;
+    TBoundModel Model;
+    TMathModel& Document = Model.Document;
+    TkvMathEvaluator& Evaluator = Model.Evaluator;
     TRecordingCanvas Canvas;
 };
 
@@ -192,9 +190,8 @@ TEST_F(Plot, VariablesReadTheDocument)
 
 TEST(ModelTree, ListsRegistriesAndCompiledEquations)
 {
-    TMathModel document;
-    TkvMathEvaluator evaluator;
-    BindModelVariables(evaluator, document);
+    TBoundModel model;
+    TkvMathEvaluator& evaluator = model.Evaluator;
     TStringList lines({"Y: 2*C", "", "f(u): -u+pi", "g: f(1)", "bad: 1+"});
     RebuildEquations(evaluator, lines);
     const std::vector<TTreeNode> tree = ModelTree(evaluator, '.');

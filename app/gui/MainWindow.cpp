@@ -1,7 +1,6 @@
 #include "app/gui/MainWindow.h"
 
 #include "app/document/ModelSettings.h"
-#include "app/document/ModelVariables.h"
 #include "app/gui/ErrorBox.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
@@ -330,7 +329,6 @@ void TForm1::FormCreate()
 {
     FMathModel.Model = &kvEquationMemo1->Lines();
     FMathModel.OnFileNameChange = [this](const std::string& path) { ShowFileName(path); };
-    BindModelVariables(kvMathEvaluator1, FMathModel);
     kvMathEvaluator1.OnShowMessage = [this](TEquation*, const std::string& message) { ShowEngineMessage(message); };
 }
 

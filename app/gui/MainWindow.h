@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/document/MathModel.h"
-#include "kvMath/evaluator/Evaluator.h"
+#include "app/document/BoundModel.h"
 
 #include <QMainWindow>
 
@@ -101,9 +100,9 @@ private:
     void MarkModified() { FModified = true; }
     void MarkClean() { FModified = false; }
 
-    // The document first: the evaluator's variables read its numbers.
-    TMathModel FMathModel;
-    TkvMathEvaluator kvMathEvaluator1;
+    TBoundModel FModel;
+    TMathModel& FMathModel = FModel.Document;
+    TkvMathEvaluator& kvMathEvaluator1 = FModel.Evaluator;
     std::unique_ptr<TFormDialogs> FDialogs;
     std::string FStartupModel;
     bool FStartupModelNamed = false;

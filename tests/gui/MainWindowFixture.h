@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/document/MathModel.h"
-#include "app/document/ModelVariables.h"
+#include "app/document/BoundModel.h"
 #include "app/gui/FormDialogs.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/core/Strings.h"
-#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/model/Rebuild.h"
 
 #include <QCoreApplication>
@@ -56,7 +54,8 @@ private:
 // unless changed).
 struct TModelFile {
     std::vector<std::string> Lines;
-    TMathModel Document;
+    TBoundModel Model;
+    TMathModel& Document = Model.Document;
 
     explicit TModelFile(std::vector<std::string> lines) : Lines(std::move(lines)) { Document.SetDesignDefaults(); }
 
@@ -72,11 +71,9 @@ struct TModelFile {
     TImageCanvas Plot(int32_t width = 421, int32_t height = 136)
     {
         TStringList list(Lines);
-        TkvMathEvaluator evaluator;
-        BindModelVariables(evaluator, Document);
-        RebuildEquations(evaluator, list);
+        RebuildEquations(Model.Evaluator, list);
         TImageCanvas canvas(width, height);
-        DrawGraphic(evaluator, Document, canvas);
+        DrawGraphic(Model.Evaluator, Document, canvas);
         return canvas;
     }
 };

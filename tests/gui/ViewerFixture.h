@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/document/MathModel.h"
-#include "app/document/ModelVariables.h"
+#include "app/document/BoundModel.h"
 #include "kvMath/core/Strings.h"
-#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/model/Rebuild.h"
 
 #include <QStringList>
@@ -14,12 +12,7 @@
 
 // The evaluator as the main window holds it: the eight document variables
 // bound, the equations rebuilt from the editor's lines.
-struct TViewerModel {
-    TMathModel Document;
-    TkvMathEvaluator Evaluator;
-
-    TViewerModel() { BindModelVariables(Evaluator, Document); }
-
+struct TViewerModel : TBoundModel {
     void Rebuild(std::vector<std::string> lines)
     {
         TStringList list(std::move(lines));

@@ -1,6 +1,5 @@
 #include "tools/kvmath/Session.h"
 
-#include "app/document/ModelVariables.h"
 #include "kvMath/core/Names.h"
 #include "kvMath/core/NumberText.h"
 
@@ -13,7 +12,6 @@
 TSession::TSession()
 {
     Document.Model = &Lines;
-    BindModelVariables(Evaluator, Document);
 }
 
 std::string ReadInput(const std::string& argument)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/document/MathModel.h"
+#include "app/document/BoundModel.h"
 #include "kvMath/core/Strings.h"
-#include "kvMath/evaluator/Evaluator.h"
 
 #include <stdexcept>
 #include <string>
@@ -14,9 +13,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A model as the application holds it: the document, its lines and an evaluator
-// whose variables C, C_start, ... read the document's numbers.
-class TSession {
+// A model as the application holds it: the bound document and evaluator, and
+// the model's lines.
+class TSession : public TBoundModel {
 public:
     TSession();
 
@@ -28,9 +27,7 @@ public:
     // NAME=VALUE for one of the bound variables, whatever its letter case.
     void Set(const std::string& assignment);
 
-    TMathModel Document;
     TStringList Lines;
-    TkvMathEvaluator Evaluator;
 };
 
 // Lines of a text: a final line break makes no extra line, and a carriage

@@ -1,0 +1,8 @@
+#include "app/document/BoundModel.h"
+
+TBoundModel::TBoundModel()
+{
+    Evaluator.Variables().Add(CounterVariable, &Document.Counter, nullptr);
+    for (const TModelSetting& setting : TMathModel::Settings)
+        Evaluator.Variables().Add(setting.Variable, &(Document.*setting.Field), nullptr);
+}
