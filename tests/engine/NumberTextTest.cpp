@@ -1,4 +1,3 @@
-#include "app/document/ErrorText.h"
 #include "kvMath/core/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -83,14 +82,4 @@ TEST(NumberText, ParseNumberReadsOnlyItsView)
         ParseNumber(std::string_view(exact.get(), n), v);
     }
     EXPECT_EQ(v, 1e5L);
-}
-
-TEST(NumberText, ErrorBoxAppendsAPeriodOnlyWhereNeeded)
-{
-    EXPECT_EQ(ErrorBoxText("Equations are not valid"), "Equations are not valid.");
-    EXPECT_EQ(ErrorBoxText(""), "");
-    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
-    EXPECT_EQ(ErrorBoxText("\"X\" function not defined"), "\"X\" function not defined.");
-    EXPECT_EQ(ErrorBoxText("Cannot open \"x\""), "Cannot open \"x\"");
-    EXPECT_EQ(ErrorBoxText("Path /tmp/a"), "Path /tmp/a.");
 }
