@@ -87,10 +87,10 @@ struct TReach {
 };
 
 // What an equation may reach, in its own list or in an equation it calls,
-// however deep. Equations already looked at in this link are not looked at
-// again. Its lists are kept by the thread from one link to the next, so that
-// relinking after a change of the model (in the middle of a plot) allocates
-// nothing.
+// however deep: each callee's reach is its own, found in full (two callees
+// reaching one impure helper are both impure), and found once per link. Its
+// lists are kept by the thread from one link to the next, so that relinking
+// after a change of the model (in the middle of a plot) allocates nothing.
 class TReachOfCalls {
 public:
     // Notes the parameters that evaluations of the equations looked at bind
@@ -98,11 +98,36 @@ public:
     TReachOfCalls(const TkvMathEvaluator& evaluator, std::vector<TComplex*>& parameters)
         : FEvaluator(evaluator), FParameters(parameters)
     {
-        FSeen.assign(static_cast<std::size_t>(evaluator.Equations().Count()), false);
+        const auto count = static_cast<std::size_t>(evaluator.Equations().Count());
+        FVisits.assign(count, 0);
+        FKnown.assign(count, TKnown{});
     }
 
-    TReach Of(const TEquation& equation)
+    // The reach of the equation at index in the list.
+    TReach Of(int32_t index, const TEquation& equation)
     {
+        TKnown& known = FKnown[static_cast<std::size_t>(index)];
+        if (!known.Found)
+            known = {true, Search(equation)};
+        return known.Reach;
+    }
+
+    void NoteParameter(TComplex* parameter)
+    {
+        if (std::find(FParameters.begin(), FParameters.end(), parameter) == FParameters.end())
+            FParameters.push_back(parameter);
+    }
+
+private:
+    struct TKnown {
+        bool Found = false;
+        TReach Reach;
+    };
+
+    // Every equation reachable from this one, each looked at once.
+    TReach Search(const TEquation& equation)
+    {
+        ++FVisit;
         TReach reach;
         std::vector<const TEquation*>& pending = FPending;
         pending.assign(1, &equation);
@@ -122,13 +147,6 @@ public:
         return reach;
     }
 
-    void NoteParameter(TComplex* parameter)
-    {
-        if (std::find(FParameters.begin(), FParameters.end(), parameter) == FParameters.end())
-            FParameters.push_back(parameter);
-    }
-
-private:
     // What the list names itself; the equations it calls go to pending.
     TReach Calls(const TEquation& e, std::vector<const TEquation*>& pending)
     {
@@ -147,8 +165,9 @@ private:
                 const TEquation* callee = FEvaluator.Equations().Items(node->Index);
                 if (!callee)
                     return TReach{true, false};
-                if (!FSeen[static_cast<std::size_t>(node->Index)]) {
-                    FSeen[static_cast<std::size_t>(node->Index)] = true;
+                uint32_t& visit = FVisits[static_cast<std::size_t>(node->Index)];
+                if (visit != FVisit) {
+                    visit = FVisit;
                     pending.push_back(callee);
                 }
             }
@@ -157,7 +176,11 @@ private:
     }
 
     const TkvMathEvaluator& FEvaluator;
-    static inline thread_local std::vector<bool> FSeen; // by position in the equation list
+    // By position in the equation list: the search that last looked at each,
+    // and each callee's reach once found.
+    static inline thread_local std::vector<uint32_t> FVisits;
+    static inline thread_local std::vector<TKnown> FKnown;
+    uint32_t FVisit = 0;
     static inline thread_local std::vector<const TEquation*> FPending;
     std::vector<TComplex*>& FParameters;
 };
@@ -189,7 +212,7 @@ public:
                     return false;
                 if (Inlinable(*callee) && Inline(*callee))
                     continue;
-                const TReach reach = FReach.Of(*callee);
+                const TReach reach = FReach.Of(node->Index, *callee);
                 FReached.Add(reach);
                 step = CallStep(*callee);
                 step.Cached = reach.Pure && step.Count == 0;

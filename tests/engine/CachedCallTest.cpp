@@ -52,6 +52,51 @@ TEST(CachedCall, RandIsDrawnAtEveryCall)
     EXPECT_EQ(RandomState(), 134775814u) << "two draws";
 }
 
+int HostCalls = 0;
+
+TComplex CountingHost(TComplex z)
+{
+    ++HostCalls;
+    return z;
+}
+
+// Whether a helper may be cached is decided for each callee in full, however
+// often the equations it reaches were already looked at in the same link: the
+// third call of s must not reuse the second's value.
+TEST(CachedCall, EveryCallOfAnImpureHelperRunsIt)
+{
+    struct {
+        const char* helper;
+        int draws, hostCalls;
+        const char* shown;
+    } cases[] = {
+        {"h: Rand(65000)", 3, 0, ""},
+        {"h: H(1)", 0, 3, ""},
+        {"h: 1", 0, 0, "Incomplete equation|Incomplete equation|Incomplete equation|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.helper);
+        TModel m;
+        m.Evaluator.Functions().Add("H", 1, CountingHost);
+        TEquation& h = m.Add(c.helper);
+        m.Add("s: h*1");
+        TEquation& t = m.Add("t: s + s + s");
+        if (c.shown[0]) {
+            m.Evaluator.SetOpenComment(' '); // "h: 1" is then an open comment: it fails
+            h.Build();
+        }
+        RandomState() = 0;
+        HostCalls = 0;
+        t.Evaluate();
+        uint32_t draws = 0;
+        for (int i = 0; i < c.draws; ++i)
+            draws = draws * 134775813u + 1; // the generator's step, from 0
+        EXPECT_EQ(RandomState(), draws);
+        EXPECT_EQ(HostCalls, c.hostCalls);
+        EXPECT_EQ(m.Shown, c.shown);
+    }
+}
+
 // The fault-locating run computes again what the first run cached.
 TEST(CachedCall, FaultOfACachedCalleeIsLocated)
 {
