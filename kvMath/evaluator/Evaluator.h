@@ -28,7 +28,9 @@ using TShowMessageProc = std::function<void(TEquation* Sender, const std::string
 // (the one evaluated and every one it calls; a value reused within the
 // evaluation starts nothing) and every few thousand steps of a long list, so a
 // cheap answer (reading a flag another thread sets) costs nothing measurable;
-// it must not change the model.
+// it must not change the model. It may evaluate equations of the model (a
+// limit the user set): those evaluations are nested in the one it interrupts,
+// and the hook is not asked again while it runs.
 using TCancelQueryProc = std::function<bool()>;
 
 // The expression engine component: four registries, the equation list, the

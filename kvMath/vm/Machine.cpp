@@ -39,6 +39,7 @@ struct TEvaluationState {
     int MessagesShown = 0;   // failed callees' messages its unchecked run showed
     int MessagesToSkip = 0;  // those its checked run must not show again
     uint64_t Run = 0;        // the run in progress (first, checked or nested), for cached values
+    bool AskingToCancel = false; // the host's cancellation hook is running
 };
 
 thread_local TEvaluationState State;
@@ -188,12 +189,37 @@ void Ended()
     State.Abandoned = false;
 }
 
+// While the host's cancellation hook runs, the evaluations it starts are
+// nested ones (they keep the interrupted one's flags, draws and values aside),
+// and they do not ask the hook again.
+class TAskingToCancel {
+public:
+    TAskingToCancel()
+    {
+        State.AskingToCancel = true;
+        ++State.Depth;
+    }
+    ~TAskingToCancel()
+    {
+        State.AskingToCancel = false;
+        --State.Depth;
+    }
+    TAskingToCancel(const TAskingToCancel&) = delete;
+    TAskingToCancel& operator=(const TAskingToCancel&) = delete;
+};
+
 // Asks the host's cancellation hook; flags its own arithmetic raised are not
 // the evaluation's.
 [[gnu::noinline]] void AskToCancel(const TkvMathEvaluator& evaluator)
 {
+    if (State.AskingToCancel)
+        return;
     const bool clean = !Fpu::Pending();
-    const bool cancel = evaluator.OnCancelQuery();
+    bool cancel;
+    {
+        TAskingToCancel asking;
+        cancel = evaluator.OnCancelQuery();
+    }
     if (clean)
         Fpu::ClearIfSet();
     if (cancel)

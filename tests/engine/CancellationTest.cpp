@@ -107,4 +107,28 @@ TEST(Cancellation, FromAnotherThread)
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
 }
 
+// A hook may evaluate an equation of the model to decide (a limit the user
+// set, say): that evaluation is not asked again.
+TEST(Cancellation, HookMayEvaluateTheModel)
+{
+    for (const char* limit : {"limit: 0", "limit: 1"}) {
+        SCOPED_TRACE(limit);
+        TModel m;
+        TEquation& stop = m.Add(limit);
+        TEquation& a = m.Add("a: x/2");
+        int asked = 0;
+        m.Evaluator.OnCancelQuery = [&] {
+            ++asked;
+            return stop.EvaluateReal() != 0;
+        };
+        m.X = 3;
+        if (limit[7] == '1') {
+            EXPECT_EQ(ErrorOf(a), Cancelled);
+        } else {
+            EXPECT_EQ(a.EvaluateReal(), 1.5L);
+        }
+        EXPECT_EQ(asked, 1) << "the hook's own evaluation is not asked";
+    }
+}
+
 } // namespace
