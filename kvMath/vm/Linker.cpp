@@ -438,6 +438,7 @@ bool TLinker::Link(TEquation& equation)
     FuseOperands(program.Steps);
     InsertPolls(program.Steps, *evaluator);
     program.Stack.assign(static_cast<std::size_t>(builder.Deepest()) + 1, Complex(0.0L, 0.0L));
+    program.Evaluator = evaluator;
     program.Revision = evaluator->CodeRevision();
     program.CallsHost = builder.Reached().Host;
     program.Pure = builder.Reached().Pure;

@@ -181,6 +181,42 @@ void Abandon()
         next = Generations.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// Ends the evaluation whose model host code changed, touching nothing of it.
+[[noreturn]] void ModelChanged()
+{
+    Abandon();
+    throw EEvaluationEnded("The model changed during its evaluation");
+}
+
+// The model's code revision when a program started, to compare with on every
+// return from a routine of the host's (checked runs only: a program that may
+// call one runs checked).
+struct TRevisionGuard {
+    const TkvMathEvaluator* Evaluator;
+    uint64_t Revision;
+    void AfterHost() const
+    {
+        if (Evaluator && Evaluator->CodeRevision() != Revision)
+            ModelChanged();
+    }
+};
+
+// Calls a step's routine. A routine of the host's may have changed the model,
+// which may have freed the program: that is found before the value is stored.
+template <bool Checked, class TCall>
+[[gnu::always_inline]] inline TComplex Routine(const TStep& s, const TRevisionGuard& guard, TCall call)
+{
+    if constexpr (!Checked) {
+        return call();
+    } else {
+        const bool host = s.Builtin < 0;
+        const TComplex value = call();
+        if (host)
+            guard.AfterHost();
+        return value;
+    }
+}
+
 // An evaluation ends with an error of its own or of the host's: the flags are
 // left clear, and a model changed under it is behind it.
 void Ended()
@@ -215,11 +251,14 @@ public:
     if (State.AskingToCancel)
         return;
     const bool clean = !Fpu::Pending();
+    const uint64_t revision = evaluator.CodeRevision();
     bool cancel;
     {
         TAskingToCancel asking;
         cancel = evaluator.OnCancelQuery();
     }
+    if (evaluator.CodeRevision() != revision)
+        ModelChanged();
     if (clean)
         Fpu::ClearIfSet();
     if (cancel)
@@ -384,10 +423,8 @@ void TMachine::Unbuilt(TEquation& equation)
     Fpu::ClearIfSet(); // flags were clear before: these are the hook's own (a window's arithmetic)
     if (!Checked)
         ++state.MessagesShown;
-    if (evaluator->CodeRevision() != revision) {
-        Abandon();
-        throw EEvaluationEnded("The model changed during its evaluation");
-    }
+    if (evaluator->CodeRevision() != revision)
+        ModelChanged();
 }
 
 // Builds an equation never built, shows the message of one that failed
@@ -597,6 +634,7 @@ TComplex TMachine::Execute(TProgram& program)
 {
     using P = std::conditional_t<Checked, Fpu::TChecked, Fpu::TUnchecked>;
     TComplex* top = program.Stack.data(); // slot 0 holds the base value (0, 0)
+    const TRevisionGuard guard{Checked ? program.Evaluator : nullptr, program.Revision};
     const TStep* const end = program.Steps.data() + program.Steps.size();
     for (const TStep* s = program.Steps.data(); s != end; ++s) {
         switch (s->Op) {
@@ -618,31 +656,50 @@ TComplex TMachine::Execute(TProgram& program)
             KV_BINARY_STEPS(Subtract, ComplexDifference<P>)
             KV_BINARY_STEPS(Multiply, ComplexProduct<P>)
             KV_BINARY_STEPS(Divide, ComplexQuotient<P>)
-            KV_BINARY_STEPS(Operator, OperatorOf<Checked>(*s))
 #undef KV_BINARY_STEPS
+        case TOpcode::Operator:
+            --top;
+            *top = Routine<Checked>(*s, guard, [&] { return OperatorOf<Checked>(*s)(top[0], top[1]); });
+            break;
+        case TOpcode::OperatorOperand:
+            *top = Routine<Checked>(*s, guard, [&] { return OperatorOf<Checked>(*s)(*top, s->A.Value()); });
+            break;
+        case TOpcode::PushOperator: {
+            const TComplex value =
+                Routine<Checked>(*s, guard, [&] { return OperatorOf<Checked>(*s)(s->A.Value(), s->B.Value()); });
+            *++top = value;
+            break;
+        }
         case TOpcode::Negate:
             *top = FnNeg(*top);
             break;
-        case TOpcode::Call0:
-            *++top = FunctionOf<Checked>(*s).Proc0();
+        case TOpcode::Call0: {
+            const TComplex value = Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc0(); });
+            *++top = value;
             break;
+        }
         case TOpcode::Call1:
-            *top = FunctionOf<Checked>(*s).Proc1(*top);
+            *top = Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc1(*top); });
             break;
-        case TOpcode::CallOperand1:
-            *++top = FunctionOf<Checked>(*s).Proc1(s->A.Value());
+        case TOpcode::CallOperand1: {
+            const TComplex value =
+                Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc1(s->A.Value()); });
+            *++top = value;
             break;
+        }
         case TOpcode::Call2:
             --top;
-            *top = FunctionOf<Checked>(*s).Proc2(top[0], top[1]);
+            *top = Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc2(top[0], top[1]); });
             break;
         case TOpcode::Call3:
             top -= 2;
-            *top = FunctionOf<Checked>(*s).Proc3(top[0], top[1], top[2]);
+            *top = Routine<Checked>(*s, guard,
+                                    [&] { return FunctionOf<Checked>(*s).Proc3(top[0], top[1], top[2]); });
             break;
         case TOpcode::Call4:
             top -= 3;
-            *top = FunctionOf<Checked>(*s).Proc4(top[0], top[1], top[2], top[3]);
+            *top = Routine<Checked>(*s, guard,
+                                    [&] { return FunctionOf<Checked>(*s).Proc4(top[0], top[1], top[2], top[3]); });
             break;
         case TOpcode::CallEquation:
             top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]

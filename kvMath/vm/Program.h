@@ -80,6 +80,7 @@ struct TProgram {
     std::vector<TStep> Steps;
     std::deque<TComplex> Literals; // operands of the steps, at stable addresses
     std::vector<TComplex> Stack;   // slot 0 holds the base value (0, 0)
+    const TkvMathEvaluator* Evaluator = nullptr; // whose equation it runs
     uint64_t Revision = 0;         // the evaluator's code revision it was linked at
     bool CallsHost = false;        // a routine of the host's may run, here or in a called equation
     bool Pure = false;             // nor Rand, nor an equation that failed to build or was never built

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -114,6 +115,74 @@ const TChangeCase ChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ModelChange, ChangeDuringMessage, ::testing::ValuesIn(ChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Control also comes back from the host through its routines and its
+// cancellation hook: a model changed there ends the evaluation the same way,
+// even when the routine caught the error of an evaluation it started itself.
+std::function<void()> HostAction;
+
+TComplex Act(TComplex z)
+{
+    HostAction();
+    return z;
+}
+
+struct THostChangeCase {
+    const char* name;
+    bool fromCancelHook; // else from a routine of the host's
+    bool throughCaughtMessage; // the change happens in a message hook, and its error is caught
+};
+
+class ChangeInHostCode : public ::testing::TestWithParam<THostChangeCase> {};
+
+TEST_P(ChangeInHostCode, EndsTheEvaluationWithoutTouchingTheOldModel)
+{
+    const THostChangeCase& c = GetParam();
+    TModel m;
+    m.Evaluator.Functions().Add("Act", 1, Act);
+    TEquation& bad = m.Add("bad: 1");
+    m.Add(c.fromCancelHook ? "g: bad*0+3" : "g: Act(3)*2");
+    m.Add("h: g+1");
+    m.Evaluator.SetOpenComment(' ');
+    bad.Build(); // fails now; g and h keep their code
+    m.Evaluator.SetOpenComment('{');
+    bool changed = false;
+    auto change = [&] {
+        if (changed)
+            return;
+        changed = true;
+        m.Evaluator.Equations().Clear();
+        m.Add("k: 7");
+    };
+    HostAction = [&] {
+        if (!c.throughCaughtMessage)
+            return change();
+        m.Evaluator.OnShowMessage = [&](TEquation*, const std::string&) { change(); };
+        try {
+            bad.Evaluate();
+        } catch (const Exception&) {
+        }
+    };
+    if (c.fromCancelHook)
+        m.Evaluator.OnCancelQuery = [&] {
+            HostAction();
+            return false;
+        };
+    EXPECT_EQ(ErrorOf(m.Last()), ChangedDuring);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(m.Evaluator.Evaluating());
+    m.Evaluator.OnCancelQuery = nullptr;
+    EXPECT_EQ(m.Last().EvaluateReal(), 7.0L);
+}
+
+const THostChangeCase HostChangeCases[] = {
+    {"routine_changes_the_model", false, false},
+    {"routine_catches_the_change_in_a_message_hook", false, true},
+    {"cancel_hook_changes_the_model", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(ModelChange, ChangeInHostCode, ::testing::ValuesIn(HostChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
