@@ -38,6 +38,46 @@ inline void ClearIfSet()
         Clear();
 }
 
+// The engine reads the fault flags instead of trapping. A host may have
+// unmasked exceptions (feenableexcept) in the x87 unit or the SSE unit: an
+// evaluation masks them all while it runs and then puts the host's control
+// words back, however it ends, with no flag of its own left pending to trap
+// the host's next instruction. Two reads when nothing is unmasked.
+class TMaskedFaults {
+public:
+    TMaskedFaults()
+    {
+        asm volatile("fnstcw %0" : "=m"(FControl));
+        asm volatile("stmxcsr %0" : "=m"(FSse));
+        FUnmasked = (FControl & X87Masks) != X87Masks || (FSse & SseMasks) != SseMasks;
+        if (FUnmasked)
+            Load(FControl | X87Masks, FSse | SseMasks);
+    }
+    ~TMaskedFaults()
+    {
+        if (!FUnmasked)
+            return;
+        asm volatile("fnclex" : : : "memory");
+        Load(FControl, FSse);
+    }
+    TMaskedFaults(const TMaskedFaults&) = delete;
+    TMaskedFaults& operator=(const TMaskedFaults&) = delete;
+
+private:
+    static constexpr uint16_t X87Masks = 0x3F;  // control word: the six exception masks
+    static constexpr uint32_t SseMasks = 0x1F80; // MXCSR: the six exception masks
+
+    static void Load(uint16_t control, uint32_t sse)
+    {
+        asm volatile("fldcw %0" : : "m"(control) : "memory");
+        asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
+    }
+
+    uint16_t FControl;
+    uint32_t FSse;
+    bool FUnmasked;
+};
+
 // Whether a value converts to a signed 32-bit integer; false for NaN. A value
 // outside that range is the invalid operation of the conversion.
 inline bool FitsInt32(long double v) { return v >= -2147483648.0L && v <= 2147483647.0L; }

@@ -543,6 +543,7 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
     if (State.Depth > 0)
         return Nested(equation, args);
+    const Fpu::TMaskedFaults masked;
     TOutcome outcome = TOutcome::Done;
     TComplex result = FirstRun(equation, args, outcome);
     if (outcome == TOutcome::Done && !Fpu::Pending())
