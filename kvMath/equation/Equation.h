@@ -35,6 +35,10 @@ class TEquations : public TNamedList<TEquation> {
 public:
     using TNamedList::TNamedList;
     TEquation* Add(const std::string& text);
+    // An equation's name is the one its last successful build gave it: one
+    // with no text, one that failed and one never built have none, and "" is
+    // never found.
+    int IndexOf(std::string_view name) const { return name.empty() ? -1 : TNamedList::IndexOf(name); }
 };
 
 // One line of a model: its text, the head's name and parameters, its compiled

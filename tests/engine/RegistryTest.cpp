@@ -49,6 +49,20 @@ TEST(Registry, IndexOfIgnoresCaseAndFindsTheFirst)
     EXPECT_EQ(e.Constants().IndexOf("pi"), 1);
 }
 
+// An equation is found by the name its last successful build gave it: one
+// with no text, one that failed and one never built have none, even for "".
+TEST(Registry, EquationsWithoutANameAreNeverFound)
+{
+    TkvMathEvaluator e;
+    e.Equations().Add("")->Build();
+    e.Equations().Add("bad: 1+")->Build();
+    e.Equations().Add("later: 1");
+    for (const char* name : {"", "bad", "later"})
+        EXPECT_EQ(e.Equations().IndexOf(name), -1) << '"' << name << '"';
+    e.Equations().Items(2)->Build();
+    EXPECT_EQ(e.Equations().IndexOf("LATER"), 2);
+}
+
 TEST(Names, LettersOfWindows1252FoldToo)
 {
     const struct {
