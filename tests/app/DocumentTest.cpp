@@ -15,7 +15,12 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -444,6 +449,76 @@ TEST_F(DocumentFile, FolderThatTakesNoNewFileStillSavesAWritableFile)
     EXPECT_EQ(Slurp(Path("writable.mat")), File(ExampleRecords));
     EXPECT_EQ(Slurp(Path("readonly.mat")), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 2);
+}
+
+// Runs a save in a child process (whose limits and death are its own) and
+// returns the child's wait status.
+template <class TSave>
+int InChild(TSave save)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        save();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// A save killed at any moment leaves the old file or the new one, whole.
+TEST_F(DocumentFile, SaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
+{
+    for (int i = 0; i < 4000; ++i)
+        Lines.Add("y" + std::to_string(i) + ": Sin(C*" + std::to_string(i) + ")+Cos(C/7)");
+    Model.SetDesignDefaults();
+    const std::string old = Written(Model);
+    Lines.Add("last: 1");
+    const std::string fresh = Written(Model);
+    Spit(Path(), old);
+    const auto start = std::chrono::steady_clock::now();
+    Model.WriteToFile(Path());
+    const auto took = std::chrono::steady_clock::now() - start;
+    int sawOld = 0, sawNew = 0;
+    for (int i = 0; i < 100; ++i) {
+        Spit(Path(), old);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Model.WriteToFile(Path());
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(took * i / 80); // spread over the save and a little after it
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = Slurp(Path());
+        ASSERT_TRUE(now == old || now == fresh) << "killed after " << i << "/80 of a save: " << now.size() << " bytes";
+        (now == old ? sawOld : sawNew)++;
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+// A disk that fills up during the save (here: the file size limit) is an
+// error; the old file stays, and no temporary file is left.
+TEST_F(DocumentFile, SaveOntoAFullDiskFailsAndKeepsTheOldFile)
+{
+    for (int i = 0; i < 1000; ++i)
+        Lines.Add("y" + std::to_string(i) + ": Sin(C)");
+    Spit(Path(), "old");
+    const int status = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            Model.WriteToFile(Path());
+        } catch (const EFCreateError& e) {
+            ::_exit(e.Message() == "Cannot create file " + Path() ? 3 : 4);
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "3: the error names the file; 0: the save claimed success";
+    EXPECT_EQ(Slurp(Path()), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(ComponentStream, EvaluatorStoresOnlySyntaxCharactersThatDifferFromTheirDefaults)
