@@ -59,7 +59,6 @@ public:
     long double EvaluateReal();
 
     const TInstruction* First() const { return FCode.empty() ? nullptr : &FCode.front(); }
-    const TInstruction* Last() const { return FCode.empty() ? nullptr : &FCode.back(); }
     TConstants& Locals() { return FLocals; }
     const TConstants& Locals() const { return FLocals; }
     int32_t Status() const { return FStatus; }
