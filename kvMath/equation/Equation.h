@@ -23,8 +23,8 @@ class TEquation;
 class TCompiler;
 class TMachine;
 class TLinker;
-// The executable form of an equation, private to the evaluation machine, which
-// defines how one is released.
+// The executable form of an equation, private to the linker and the machine
+// (kvMath/vm); the linker, which makes one, defines how one is released.
 struct TProgram;
 struct TProgramDeleter {
     void operator()(TProgram* program) const;
