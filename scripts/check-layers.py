@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks the include graph of the source tree against the layering rules:
-no cycle between folders, and Qt (or the windows) only where the layers allow it.
+"""Checks the include graph of the source tree against the layers: each folder
+includes only folders of its own layer or above it, in the order of the README's
+table of the tree, and Qt (or the windows) only where the layers allow it.
 Prints every violation; exits 1 when there is one."""
 import os
 import re
@@ -10,16 +11,56 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
 SOURCES = ['kvMath', 'app', 'tools']
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
-# folder prefix -> what its files may not include (prefixes of project folders, or "Qt")
+# The layers, top first: the README's table of the tree. The engine core is one
+# layer: equations, their compiler and the machine define each other's parts
+# (TEquation::Build beside the compiler, TEquation::Evaluate beside the
+# machine), and read the evaluator that owns their lists. A folder belongs to
+# the layer of the longest entry that names it or a folder above it; a
+# top-level entry (kvMath, for the header a host includes) names itself only.
+LAYERS = [
+    ['kvMath/core'],
+    ['kvMath/fpu'],
+    ['kvMath/builtins'],
+    ['kvMath/registry'],
+    ['kvMath/stream'],
+    ['kvMath/component'],
+    ['kvMath/equation', 'kvMath/evaluator', 'kvMath/vm', 'kvMath/compiler'],
+    ['kvMath/model'],
+    ['kvMath'],  # the header a host includes
+    ['kvMath/editor'],
+    ['app/document'],
+    ['app/plot'],
+    ['app/viewer'],
+    ['app/gui'],
+    ['tools/kvmath'],
+]
+
+# What a folder may not include although it stands above: Qt out of the engine
+# and the application's Qt-free parts, the editor widget and the windows out of
+# the parts the command-line tool shares. The first matching prefix rules.
 FORBIDDEN = [
-    ('kvMath/editor', ['app', 'tools']),
-    ('kvMath', ['Qt', 'app', 'tools', 'kvMath/editor']),
-    ('app/document', ['Qt', 'app/gui', 'kvMath/editor', 'tools']),
-    ('app/plot', ['Qt', 'app/gui', 'kvMath/editor', 'tools']),
-    ('app/viewer', ['Qt', 'app/gui', 'kvMath/editor', 'tools']),
-    ('app/gui', ['tools']),
+    ('kvMath/editor', []),
+    ('kvMath', ['Qt']),
+    ('app/document', ['Qt', 'kvMath/editor']),
+    ('app/plot', ['Qt', 'kvMath/editor']),
+    ('app/viewer', ['Qt', 'kvMath/editor']),
     ('tools', ['app/gui', 'kvMath/editor']),
 ]
+
+
+def within(folder, prefix):
+    return folder == prefix or folder.startswith(prefix + '/')
+
+
+def layer(folder):
+    """Index of the folder's layer in LAYERS, or None when no entry names it."""
+    found, longest = None, -1
+    for index, entries in enumerate(LAYERS):
+        for entry in entries:
+            names = folder == entry or ('/' in entry and within(folder, entry))
+            if names and len(entry) > longest:
+                found, longest = index, len(entry)
+    return found
 
 
 def includes():
@@ -39,51 +80,28 @@ def includes():
                             yield source, path, os.path.dirname(target)
 
 
-def cycles(edges):
-    """Strongly connected components of more than one folder (Tarjan)."""
-    index, low, stack, on, found, counter = {}, {}, [], set(), [], [0]
-
-    def visit(v):
-        index[v] = low[v] = counter[0]
-        counter[0] += 1
-        stack.append(v)
-        on.add(v)
-        for w in sorted(edges.get(v, ())):
-            if w not in index:
-                visit(w)
-                low[v] = min(low[v], low[w])
-            elif w in on:
-                low[v] = min(low[v], index[w])
-        if low[v] == index[v]:
-            component = []
-            while True:
-                w = stack.pop()
-                on.discard(w)
-                component.append(w)
-                if w == v:
-                    break
-            if len(component) > 1:
-                found.append(sorted(component))
-
-    for v in sorted(edges):
-        if v not in index:
-            visit(v)
-    return found
+def violation(source, target):
+    """What is wrong with source including target, or None."""
+    rule = next((banned for prefix, banned in FORBIDDEN if within(source, prefix)), [])
+    if any(within(target, banned) for banned in rule):
+        return f'includes {target}'
+    if target == 'Qt':
+        return None
+    if layer(source) is None:
+        return f'is in {source}, a folder the layer table does not place'
+    if layer(target) is None:
+        return f'includes {target}, a folder the layer table does not place'
+    if layer(target) > layer(source):
+        return f'includes {target}, a layer below {source}'
+    return None
 
 
 def main():
     problems = []
-    edges = {}
     for source, path, target in includes():
-        rule = next((banned for prefix, banned in FORBIDDEN if source.startswith(prefix)), [])
-        if any(target == b or target.startswith(b + '/') for b in rule):
-            problems.append(f'{os.path.relpath(path, ROOT)} includes {target}')
-        if target != 'Qt' and target != source:
-            edges.setdefault(source, set()).add(target)
-    for component in cycles(edges):
-        detail = '; '.join(f'{a} -> {", ".join(sorted(t for t in edges[a] if t in component))}'
-                           for a in component)
-        problems.append(f'folders include each other: {detail}')
+        problem = violation(source, target)
+        if problem:
+            problems.append(f'{os.path.relpath(path, ROOT)} {problem}')
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -1,5 +1,5 @@
 // TEquation::Build is defined here, beside the compiler it runs, so that the
-// equation's own folder depends on nothing above it.
+// equation's own folder depends on nothing below it.
 #include "kvMath/compiler/Compiler.h"
 #include "kvMath/equation/Equation.h"
 #include "kvMath/evaluator/Evaluator.h"

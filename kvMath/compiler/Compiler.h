@@ -10,11 +10,13 @@
 class TEquation;
 class TkvMathEvaluator;
 
-// Compiles one equation's text in a single left-to-right pass of a twenty-state
-// machine: operands are emitted as soon as they are complete, binary operators
-// wait on a small stack until precedence lets them out, and every parenthesised
-// group is compiled as a nested level. Levels live on an explicit stack, so
-// nesting depth is bounded by memory, not by the call stack.
+// Compiles one equation's text in two passes. The first pairs every
+// parenthesis outside comments with its close (FindGroups). The second reads
+// the text left to right with a twenty-state machine: operands are emitted as
+// soon as they are complete, binary operators wait on a small stack until
+// precedence lets them out, and every parenthesised group is compiled as a
+// nested level. Levels live on an explicit stack, so nesting depth is bounded
+// by memory, not by the call stack.
 class TCompiler {
 public:
     explicit TCompiler(TEquation& equation);

@@ -23,8 +23,8 @@ class TEquation;
 class TCompiler;
 class TMachine;
 class TLinker;
-// The executable form of an equation, private to the evaluation machine, which
-// defines how one is released.
+// The executable form of an equation, private to the linker and the machine
+// (kvMath/vm); the linker, which makes one, defines how one is released.
 struct TProgram;
 struct TProgramDeleter {
     void operator()(TProgram* program) const;
@@ -63,7 +63,6 @@ public:
     long double EvaluateReal();
 
     const TInstruction* First() const { return FCode.empty() ? nullptr : &FCode.front(); }
-    const TInstruction* Last() const { return FCode.empty() ? nullptr : &FCode.back(); }
     TConstants& Locals() { return FLocals; }
     const TConstants& Locals() const { return FLocals; }
     int32_t Status() const { return FStatus; }

@@ -1,7 +1,6 @@
 #include "kvMath/vm/Linker.h"
 
 #include "kvMath/evaluator/BuiltinTable.h"
-#include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
@@ -32,14 +31,9 @@ TStep PushStep(TOperand operand, TSource source)
 
 TStep OperatorStep(const TOperator& op)
 {
-    using P = Fpu::TUnchecked;
     TStep s{};
     const TOperatorProc proc = op.Proc();
-    s.Op = proc == ComplexSum<P>          ? TOpcode::Add
-           : proc == ComplexDifference<P> ? TOpcode::Subtract
-           : proc == ComplexProduct<P>    ? TOpcode::Multiply
-           : proc == ComplexQuotient<P>   ? TOpcode::Divide
-                                          : TOpcode::Operator;
+    s.Op = InlineComplexOperation(proc);
     s.Operator = proc;
     s.Builtin = BuiltinOperatorIndex(proc);
     return s;
@@ -360,6 +354,34 @@ private:
     const TEquation& FRoot; // the equation linked; the others are inlined
 };
 
+// How many pushes from step i on the step after them takes in as operands:
+// two before a binary operation, one before a binary operation or a call of a
+// one-argument function; 0 where nothing fuses.
+int PushesToFuse(const std::vector<TStep>& steps, std::size_t i)
+{
+    const auto op = [&](std::size_t k) { return i + k < steps.size() ? steps[i + k].Op : TOpcode::Skip; };
+    if (op(0) != TOpcode::Push)
+        return 0;
+    if (op(1) == TOpcode::Push && IsBinary(op(2)))
+        return 2;
+    return IsBinary(op(1)) || op(1) == TOpcode::Call1 ? 1 : 0;
+}
+
+// The step after the pushes, with their operands fused in: the first as A,
+// the second as B.
+TStep FusedStep(const TStep* pushes, int count)
+{
+    TStep fused = pushes[count];
+    fused.Op = fused.Op == TOpcode::Call1 ? TOpcode::CallOperand1 : Fused(fused.Op, count);
+    fused.A = pushes[0].A;
+    fused.ASource = pushes[0].ASource;
+    if (count == 2) {
+        fused.B = pushes[1].A;
+        fused.BSource = pushes[1].ASource;
+    }
+    return fused;
+}
+
 // Folds operands into the step that consumes them: "a b op" becomes one step
 // that pushes the result, "op b" after a computed value one that works in
 // place, and "a F" for a one-argument function one that pushes F(a). Most
@@ -368,33 +390,9 @@ void FuseOperands(std::vector<TStep>& steps)
 {
     std::size_t out = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        TStep step = steps[i];
-        const auto next = [&](std::size_t k) { return i + k < steps.size() ? steps[i + k].Op : TOpcode::Skip; };
-        if (step.Op == TOpcode::Push && next(1) == TOpcode::Push && IsBinary(next(2))) {
-            TStep fused = steps[i + 2];
-            fused.Op = Fused(fused.Op, 2);
-            fused.A = step.A;
-            fused.ASource = step.ASource;
-            fused.B = steps[i + 1].A;
-            fused.BSource = steps[i + 1].ASource;
-            step = fused;
-            i += 2;
-        } else if (step.Op == TOpcode::Push && IsBinary(next(1))) {
-            TStep fused = steps[i + 1];
-            fused.Op = Fused(fused.Op, 1);
-            fused.A = step.A;
-            fused.ASource = step.ASource;
-            step = fused;
-            i += 1;
-        } else if (step.Op == TOpcode::Push && next(1) == TOpcode::Call1) {
-            TStep fused = steps[i + 1];
-            fused.Op = TOpcode::CallOperand1;
-            fused.A = step.A;
-            fused.ASource = step.ASource;
-            step = fused;
-            i += 1;
-        }
-        steps[out++] = step;
+        const int pushes = PushesToFuse(steps, i);
+        steps[out++] = pushes > 0 ? FusedStep(&steps[i], pushes) : steps[i];
+        i += static_cast<std::size_t>(pushes);
     }
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(out), steps.end());
 }

@@ -38,7 +38,7 @@ public:
         case TOpcode::Push:
             add(Operand(s.A));
             break;
-#define KV_BINARY_LISTING(unused, name, real) \
+#define KV_BINARY_LISTING(unused, name, complex, real, realOnly) \
     case TOpcode::name:                       \
         add(OperatorName(s));                 \
         break;                                \

@@ -27,6 +27,13 @@ struct TStep;
 // Each run (first, checked, or nested in another) has a number of its own, by
 // which a call of a pure equation without parameters takes the value an
 // earlier call in the same run computed.
+//
+// Its parts, each in a file of its own: the evaluation protocol (guards, first
+// run, checked run, nested runs) in Evaluation.cpp; calls of equations and the
+// values a run caches in Calls.h and Calls.cpp; the complex and the real
+// interpreter in Interpreter.cpp; what an evaluation keeps on its thread, and
+// what a nested or a checked run saves, restores or starts afresh, in
+// EvaluationState.h.
 class TMachine {
 public:
     static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args);
@@ -45,7 +52,7 @@ private:
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TProgram* Enter(TEquation& equation);
-    static void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);
+    static inline void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);
     template <bool Checked>
     static TComplex Activate(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count);
     template <bool Checked>
@@ -55,8 +62,8 @@ private:
 
     // The unchecked run's real programs.
     static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
-    static TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count,
-                                 bool& exact);
+    static inline TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args,
+                                        std::size_t count, bool& exact);
     static long double ExecuteReal(TProgram& program);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>

@@ -1,34 +1,47 @@
 #pragma once
 
+#include "kvMath/builtins/ComplexMath.h"
+#include "kvMath/builtins/Operators.h"
 #include "kvMath/builtins/RealForms.h"
 
 #include <cstdint>
 
-// The binary operations the machine runs, each with the real form it runs in
-// an equation's real program: the four inline complex primitives, any other
-// operator routine (the step's own), and the built-in comparisons and logical
-// operators, which only real programs run inline (complex ones call their
-// routines). F(X, name, real form) is applied to each.
-#define KV_BINARY_OPERATIONS(F, X)        \
-    F(X, Add, RealSum)                    \
-    F(X, Subtract, RealDifference)        \
-    F(X, Multiply, RealProduct)           \
-    F(X, Divide, RealQuotient)            \
-    F(X, Operator, nullptr)               \
-    F(X, Greater, RealGreater)            \
-    F(X, Less, RealLess)                  \
-    F(X, GreaterEqual, RealGreaterEqual)  \
-    F(X, LessEqual, RealLessEqual)        \
-    F(X, Equal, RealEqual)                \
-    F(X, NotEqual, RealNotEqual)          \
-    F(X, And, RealAnd)                    \
-    F(X, Or, RealOr)                      \
-    F(X, Xor, RealXor)
+// Every operation the machine runs inline, declared once: its name, its
+// complex routine, its real form, and whether only real programs run it inline
+// (complex programs call the operator's routine in an Operator step, as for any
+// other operator). The complex routines that take a fault policy take the P of
+// the place where the table is expanded. F(X, name, complex, real, realOnly) is
+// applied to each row; the linker's choice of opcode and both interpreters'
+// dispatch are generated from it.
+#define KV_INLINE_OPERATIONS(F, X)                                   \
+    F(X, Add, ComplexSum<P>, RealSum, false)                         \
+    F(X, Subtract, ComplexDifference<P>, RealDifference, false)      \
+    F(X, Multiply, ComplexProduct<P>, RealProduct, false)            \
+    F(X, Divide, ComplexQuotient<P>, RealQuotient, false)            \
+    F(X, Greater, OpGreater, RealGreater, true)                      \
+    F(X, Less, OpLess, RealLess, true)                               \
+    F(X, GreaterEqual, OpGreaterEqual, RealGreaterEqual, true)       \
+    F(X, LessEqual, OpLessEqual, RealLessEqual, true)                \
+    F(X, Equal, OpEqual, RealEqual, true)                            \
+    F(X, NotEqual, OpNotEqual, RealNotEqual, true)                   \
+    F(X, And, OpAnd, RealAnd, true)                                  \
+    F(X, Or, OpOr, RealOr, true)                                     \
+    F(X, Xor, OpXor, RealXor, true)
+
+// The binary operations: the inline ones, and Operator, which calls the step's
+// own routine (in a real program its real form), in the same row shape.
+#define KV_BINARY_OPERATIONS(F, X) KV_INLINE_OPERATIONS(F, X) F(X, Operator, nullptr, nullptr, false)
+
+// Its other arguments for an operation that complex programs run inline;
+// nothing for one that only real programs run inline.
+#define KV_IN_COMPLEX_PROGRAMS(realOnly, ...) KV_IN_COMPLEX_PROGRAMS_##realOnly(__VA_ARGS__)
+#define KV_IN_COMPLEX_PROGRAMS_false(...) __VA_ARGS__
+#define KV_IN_COMPLEX_PROGRAMS_true(...)
 
 // The three forms of a binary operation, with their stack effects: both
 // operands on the stack; the right one fused in as A; both fused in as A and B,
 // pushing the result.
-#define KV_BINARY_FORMS(X, name, real) X(name, 2, 1) X(name##Operand, 1, 1) X(Push##name, 0, 1)
+#define KV_BINARY_FORMS(X, name, complex, real, realOnly) X(name, 2, 1) X(name##Operand, 1, 1) X(Push##name, 0, 1)
 
 // Every opcode once, with the values it takes from the stack and the values it
 // leaves there. TakesCount stands for the step's Count.
@@ -79,7 +92,7 @@ constexpr TOpcodeInfo OpcodeInfo(TOpcode op)
 constexpr bool IsBinary(TOpcode op)
 {
     switch (op) {
-#define KV_BINARY_CASE(unused, name, real) case TOpcode::name:
+#define KV_BINARY_CASE(unused, name, complex, real, realOnly) case TOpcode::name:
         KV_BINARY_OPERATIONS(KV_BINARY_CASE, )
 #undef KV_BINARY_CASE
         return true;
@@ -93,7 +106,7 @@ constexpr bool IsBinary(TOpcode op)
 constexpr TOpcode Fused(TOpcode binary, int operands)
 {
     switch (binary) {
-#define KV_FUSED_CASE(unused, name, real) \
+#define KV_FUSED_CASE(unused, name, complex, real, realOnly) \
     case TOpcode::name:             \
         return operands == 1 ? TOpcode::name##Operand : TOpcode::Push##name;
         KV_BINARY_OPERATIONS(KV_FUSED_CASE, )
@@ -108,7 +121,7 @@ constexpr TOpcode Fused(TOpcode binary, int operands)
 constexpr int FusedOperands(TOpcode op)
 {
     switch (op) {
-#define KV_FORM_CASE(unused, name, real) \
+#define KV_FORM_CASE(unused, name, complex, real, realOnly) \
     case TOpcode::name##Operand:         \
         return 1;                        \
     case TOpcode::Push##name:            \
@@ -124,7 +137,7 @@ constexpr int FusedOperands(TOpcode op)
 constexpr TOpcode BinaryOf(TOpcode op)
 {
     switch (op) {
-#define KV_BINARY_OF_CASE(unused, name, real) \
+#define KV_BINARY_OF_CASE(unused, name, complex, real, realOnly) \
     case TOpcode::name:                       \
     case TOpcode::name##Operand:              \
     case TOpcode::Push##name:                 \
@@ -136,21 +149,34 @@ constexpr TOpcode BinaryOf(TOpcode op)
     }
 }
 
-// The inline binary operation whose real form is the given routine; Operator,
+// The inline operation that runs an operator's routine in a complex program;
+// Operator, which calls the step's own, for any other.
+inline TOpcode InlineComplexOperation(TOperatorProc routine)
+{
+    using P = Fpu::TUnchecked; // the form the registries hold
+#define KV_INLINE_CASE(unused, name, complex, real, realOnly)    \
+    if (!(realOnly) && routine == static_cast<TOperatorProc>(complex)) \
+        return TOpcode::name;
+    KV_INLINE_OPERATIONS(KV_INLINE_CASE, )
+#undef KV_INLINE_CASE
+    return TOpcode::Operator;
+}
+
+// The inline operation that runs a real form in a real program; Operator,
 // which calls the step's own, for any other.
 inline TOpcode InlineRealOperation(TRealOperator form)
 {
-#define KV_INLINE_CASE(unused, name, real)                                  \
-    if (static_cast<TRealOperator>(real) && form == static_cast<TRealOperator>(real)) \
+#define KV_INLINE_CASE(unused, name, complex, real, realOnly) \
+    if (form == static_cast<TRealOperator>(real))            \
         return TOpcode::name;
-    KV_BINARY_OPERATIONS(KV_INLINE_CASE, )
+    KV_INLINE_OPERATIONS(KV_INLINE_CASE, )
 #undef KV_INLINE_CASE
     return TOpcode::Operator;
 }
 
 // Fusion keeps the stack effect of what it replaces: "push, op" and "push,
 // push, op" leave what the two or three steps left together.
-#define KV_FUSION_CHECK(unused, name, real)                                                                        \
+#define KV_FUSION_CHECK(unused, name, complex, real, realOnly)                                                                      \
     static_assert(OpcodeInfo(Fused(TOpcode::name, 1)).Takes == OpcodeInfo(TOpcode::name).Takes - 1 &&         \
                   OpcodeInfo(Fused(TOpcode::name, 2)).Takes == OpcodeInfo(TOpcode::name).Takes - 2 &&         \
                   OpcodeInfo(Fused(TOpcode::name, 1)).Leaves == OpcodeInfo(TOpcode::name).Leaves &&           \

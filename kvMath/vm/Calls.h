@@ -1,0 +1,181 @@
+#pragma once
+
+// The parts of calls that the protocol's first run and the interpreters take
+// inline: entering an equation, binding its parameters, running it, and the
+// values cached within a run. The rest is in Calls.cpp.
+#include "kvMath/equation/Equation.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/EvaluationState.h"
+#include "kvMath/vm/Evaluation.h"
+#include "kvMath/vm/Linker.h"
+#include "kvMath/vm/Machine.h"
+#include "kvMath/vm/Program.h"
+
+#include <algorithm>
+#include <cstring>
+
+// What a value held for the host is, read from the bits of the x87 format
+// (an exponent of all ones is an infinity or a NaN). Invalid encodings are
+// left to the arithmetic, which treats them alike in both programs.
+inline uint16_t SignExponent(const long double& v)
+{
+    uint16_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(&v) + 8, sizeof word);
+    return word;
+}
+
+inline uint64_t Mantissa(const long double& v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+inline bool IsFinite(const long double& v) { return (SignExponent(v) & 0x7FFFu) != 0x7FFFu; }
+inline bool IsZero(const long double& v) { return Mantissa(v) == 0 && (SignExponent(v) & 0x7FFFu) == 0; }
+inline bool IsFiniteReal(const TComplex& v) { return IsFinite(v.Real) && IsZero(v.Imag); }
+
+// The host's variables and constants that a real program reads: finite real
+// parts (an infinity, say, would make the complex program's 0·inf an invalid
+// operation that the real one does not compute) and imaginary parts +0.
+inline bool InputsReal(const TProgram& program)
+{
+    unsigned beyond = 0; // bit 15 set by an exponent of all ones
+    for (const long double* re : program.RealInputs)
+        beyond |= (SignExponent(*re) & 0x7FFFu) + 1u;
+    uint64_t imaginary = 0;
+    for (const long double* im : program.ImaginaryInputs)
+        imaginary |= Mantissa(*im) | SignExponent(*im);
+    return !(beyond & 0x8000u) && imaginary == 0;
+}
+
+// The arguments bound to an equation's own parameters (missing ones are 0).
+inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t parameters)
+{
+    const std::size_t bound = std::min(count, static_cast<std::size_t>(std::max(parameters, 0)));
+    for (std::size_t i = 0; i < bound; ++i) {
+        if (!IsFiniteReal(args[i]))
+            return false;
+    }
+    return true;
+}
+
+// The value this run cached in an equation's program (one without
+// parameters): from its complex program, or, where a real program asks, from
+// either.
+bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact);
+void Cache(TProgram& program, const TComplex& value, bool exact);
+
+[[noreturn]] void Stale();
+
+// Marks a program running for the thread's evaluation, so that a second entry
+// is seen as a cycle, and counts the depth of calls.
+class TActivation {
+public:
+    explicit TActivation(TProgram& program) : FProgram(program)
+    {
+        FProgram.Running = EvaluationState.Generation;
+        ++EvaluationState.Depth;
+    }
+    ~TActivation()
+    {
+        if (!EvaluationState.Abandoned)
+            FProgram.Running = 0;
+        --EvaluationState.Depth;
+    }
+    TActivation(const TActivation&) = delete;
+    TActivation& operator=(const TActivation&) = delete;
+
+private:
+    TProgram& FProgram;
+};
+
+// Builds an equation never built, shows the message of one that failed
+// (nullptr), refuses a cycle and a nesting too deep, and links again after a
+// change of the model.
+template <bool Checked>
+[[gnu::always_inline]] inline TProgram* TMachine::Enter(TEquation& equation)
+{
+    if (!equation.Built())
+        equation.Build();
+    if (equation.Status() != scOk) {
+        Unbuilt<Checked>(equation);
+        return nullptr;
+    }
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (!evaluator)
+        throw EkvMathEvaluatorError("The equation belongs to no evaluator");
+    Poll(*evaluator);
+    TProgram* program = equation.FProgram.get();
+    if (program && program->Running == EvaluationState.Generation)
+        throw EkvMathEvaluatorError("Equations call each other in a cycle");
+    if (EvaluationState.Depth >= MaxCallDepth)
+        throw EkvMathEvaluatorError("Equation calls are nested too deeply");
+    if (!program || program->Revision != evaluator->CodeRevision()) {
+        program = TLinker::Current(equation);
+        if (!program)
+            Stale();
+    }
+    return program;
+}
+
+[[gnu::always_inline]] inline void TMachine::BindParameters(TEquation& equation, const TComplex* args,
+                                                             std::size_t count)
+{
+    TConstants& locals = equation.FLocals;
+    for (int32_t i = 0; i < locals.Count(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        locals.Items(i)->Value() = at < count ? args[at] : Complex(0.0L, 0.0L);
+    }
+}
+
+template <bool Checked>
+[[gnu::always_inline]] inline TComplex TMachine::Activate(TEquation& equation, TProgram& program,
+                                                          const TComplex* args, std::size_t count)
+{
+    BindParameters(equation, args, count);
+    TActivation active(program);
+    if constexpr (!Checked) {
+        return Execute<false>(program);
+    } else {
+        try {
+            return Execute<true>(program);
+        } catch (const EEvaluationEnded&) {
+            throw;
+        } catch (const EkvMathEvaluatorError&) {
+            if (Fpu::Pending())
+                return Complex(0.0L, 0.0L); // the step faulted before it refused its operand
+            throw;
+        }
+    }
+}
+
+// An unchecked activation that takes the equation's real program where it has
+// one and its inputs are finite and real; the complex program where not, or
+// from the start where the real one stops. exact: the complex program ran.
+[[gnu::always_inline]] inline TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program,
+                                                              const TComplex* args, std::size_t count, bool& exact)
+{
+    BindParameters(equation, args, count);
+    TActivation active(program);
+    const long double real = program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) &&
+                                     InputsReal(program)
+                                 ? ExecuteReal(program)
+                                 : NotReal;
+    exact = real != real;
+    return exact ? Execute<false>(program) : Complex(real, 0.0L);
+}
+
+// A call of an equation without parameters whose value cannot change within
+// a run: the first call computes it, the others reuse it.
+template <bool Checked>
+inline TComplex TMachine::CallCached(TEquation& callee)
+{
+    TComplex value;
+    bool exact;
+    if (CachedValue(callee.FProgram.get(), false, value, exact))
+        return value;
+    value = Run<Checked>(callee, nullptr, 0);
+    Cache(*callee.FProgram, value, true);
+    return value;
+}

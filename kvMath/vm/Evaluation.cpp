@@ -1,0 +1,185 @@
+// The evaluation protocol: the guards around an evaluation, the first run
+// without tests, the checked run that locates a fault, and evaluations nested
+// in another on the same thread.
+#include "kvMath/vm/Calls.h"
+
+namespace {
+
+// While the host's cancellation hook runs, the evaluations it starts are
+// nested ones (they keep the interrupted one's flags, draws and values aside).
+class TAskingToCancel {
+public:
+    TAskingToCancel()
+    {
+        EvaluationState.AskingToCancel = true;
+        ++EvaluationState.Depth;
+    }
+    ~TAskingToCancel()
+    {
+        EvaluationState.AskingToCancel = false;
+        --EvaluationState.Depth;
+    }
+    TAskingToCancel(const TAskingToCancel&) = delete;
+    TAskingToCancel& operator=(const TAskingToCancel&) = delete;
+};
+
+} // namespace
+
+void ModelChanged()
+{
+    Abandon();
+    throw EEvaluationEnded("The model changed during its evaluation");
+}
+
+void AskToCancel(const TkvMathEvaluator& evaluator)
+{
+    if (EvaluationState.AskingToCancel)
+        return;
+    const bool clean = !Fpu::Pending();
+    const uint64_t revision = evaluator.CodeRevision();
+    bool cancel;
+    {
+        TAskingToCancel asking;
+        cancel = evaluator.OnCancelQuery();
+    }
+    if (evaluator.CodeRevision() != revision)
+        ModelChanged();
+    if (clean)
+        Fpu::ClearIfSet();
+    if (cancel)
+        throw EEvaluationEnded("The evaluation was cancelled");
+}
+
+namespace {
+
+// Marks the evaluator busy while one of its equations is evaluated. Only the
+// evaluating thread writes the count, so it needs no locked instruction.
+class TEvaluating {
+public:
+    explicit TEvaluating(std::atomic<int>* count) : FCount(count)
+    {
+        if (FCount)
+            FCount->store(FCount->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    ~TEvaluating()
+    {
+        if (FCount)
+            FCount->store(FCount->load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
+
+private:
+    std::atomic<int>* FCount;
+};
+
+// Raises the fault a checked run stopped at, if any: that of the first part
+// that flagged one (a host routine's step has no parts: all its flags).
+void RaiseFaults()
+{
+    if (const int faults = Fpu::Pending()) {
+        Fpu::Clear();
+        Fpu::Throw(Fpu::FirstFaults ? Fpu::FirstFaults : faults);
+    }
+}
+
+} // namespace
+
+// TEquation's evaluation is defined here, beside the machine it runs, so that
+// the equation's own folder depends on nothing below it.
+TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
+
+long double TEquation::EvaluateReal() { return Evaluate().Real; }
+
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
+{
+    TkvMathEvaluator* owner = equation.Evaluator();
+    TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
+    if (EvaluationState.Depth > 0)
+        return Nested(equation, args);
+    const Fpu::TMaskedFaults masked;
+    TOutcome outcome = TOutcome::Done;
+    TComplex result = FirstRun(equation, args, outcome);
+    if (outcome == TOutcome::Done && !Fpu::Pending())
+        return result;
+    result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
+    return result;
+}
+
+// An evaluation asked for during another one on the same thread.
+TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
+{
+    TNestedState nested;
+    const TComplex result = Run<true>(equation, args.data(), args.size());
+    RaiseFaults();
+    return result;
+}
+
+// The first run, without tests. Faulted when an error came with a fault
+// flagged before it; the caller finds a fault flagged on the way without error
+// (flags the host left set before the evaluation included). Not inlined: the
+// compiler would then carry the result through x87 registers, which costs a
+// short evaluation more than the call.
+[[gnu::noinline]] TComplex TMachine::FirstRun(TEquation& equation, std::span<const TComplex> args,
+                                              TOutcome& outcome)
+{
+    TEvaluationState& state = EvaluationState;
+    state.Generation = Generations.load(std::memory_order_relaxed);
+    state.MessagesShown = 0;
+    RandomDraws.Record();
+    try {
+        // An equation built, linked at the present revision, that calls no
+        // other equation and no routine of the host's needs nothing of the
+        // bookkeeping for calls: the common case, and the cheapest.
+        TProgram* program = equation.FProgram.get();
+        const TkvMathEvaluator* evaluator = equation.Evaluator();
+        if (program && evaluator && equation.Built() && equation.Status() == scOk &&
+            program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
+            Poll(*evaluator);
+            bool exact;
+            return ActivateReal(equation, *program, args.data(), args.size(), exact);
+        }
+        state.Run = NextRun();
+        program = Enter<false>(equation);
+        if (!program)
+            return Complex(0.0L, 0.0L);
+        if (program->CallsHost) {
+            outcome = TOutcome::CallsHost;
+            return Complex(0.0L, 0.0L);
+        }
+        bool exact;
+        return ActivateReal(equation, *program, args.data(), args.size(), exact);
+    } catch (const TFaultFlagged&) {
+    } catch (const EEvaluationEnded&) {
+        Ended();
+        throw;
+    } catch (const EkvMathEvaluatorError&) {
+        if (!Fpu::Pending())
+            throw;
+        // a fault flagged before this error may come first
+    } catch (...) {
+        Ended();
+        throw;
+    }
+    outcome = TOutcome::Faulted;
+    return Complex(0.0L, 0.0L);
+}
+
+// The run that tests every step: again after a flagged fault, from the same
+// state, to report the first; or the only run of a program that calls the
+// host. It stops at the first fault and raises it once, here, leaving the
+// flags clear for the next evaluation.
+TComplex TMachine::CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again)
+{
+    TEvaluationState& state = EvaluationState;
+    const int firstRunFaults = again ? Fpu::Pending() : 0;
+    state.MessagesToSkip = again ? state.MessagesShown : 0;
+    TCheckedState checked;
+    const TComplex result = Run<true>(equation, args.data(), args.size());
+    RaiseFaults();
+    // The second run missed some of the first run's draws and found no fault:
+    // the first run's flags still tell what went wrong.
+    if (firstRunFaults && !RandomDraws.Complete())
+        Fpu::Throw(firstRunFaults);
+    return result;
+}

@@ -1,0 +1,282 @@
+// The two interpreters: the complex program's, with or without a test after
+// every step, and the real program's. What they dispatch on is generated from
+// the opcode table (Opcode.h).
+#include "kvMath/builtins/ComplexMath.h"
+#include "kvMath/builtins/Functions.h"
+#include "kvMath/evaluator/BuiltinTable.h"
+#include "kvMath/vm/Calls.h"
+
+#include <cassert>
+#include <type_traits>
+
+namespace {
+
+// A binary operation of a real program: the real form the opcode names, or
+// for Operator the step's own.
+template <TOpcode Op, TRealOperator Form>
+[[gnu::always_inline]] inline long double RealOperation(const TStep& s, long double a, long double b)
+{
+    if constexpr (Op == TOpcode::Operator)
+        return s.RealOperator(a, b);
+    else
+        return Form(a, b);
+}
+
+// Whether a real program may go on with the result of a binary operation: a
+// routine's NaN says that its result is not real; a guarded product or
+// quotient that is zero would take its sign from imaginary parts not followed.
+template <TOpcode Op>
+[[gnu::always_inline]] inline bool StaysReal(const TStep& s, long double v)
+{
+    if constexpr (Op == TOpcode::Multiply || Op == TOpcode::Divide)
+        return !(s.Guarded && v == 0);
+    else if constexpr (Op == TOpcode::Operator)
+        return v == v;
+    else
+        return true;
+}
+
+// The routine a step calls: in a checked run, a built-in's form that tests
+// each of its parts.
+// The model's code revision when a program started, to compare with on every
+// return from a routine of the host's (checked runs only: a program that may
+// call one runs checked).
+struct TRevisionGuard {
+    const TkvMathEvaluator* Evaluator;
+    uint64_t Revision;
+    void AfterHost() const
+    {
+        if (Evaluator && Evaluator->CodeRevision() != Revision)
+            ModelChanged();
+    }
+};
+
+// Calls a step's routine. A routine of the host's may have changed the model,
+// which may have freed the program: that is found before the value is stored.
+template <bool Checked, class TCall>
+[[gnu::always_inline]] inline TComplex Routine(const TStep& s, const TRevisionGuard& guard, TCall call)
+{
+    if constexpr (!Checked) {
+        return call();
+    } else {
+        const bool host = s.Builtin < 0;
+        const TComplex value = call();
+        if (host)
+            guard.AfterHost();
+        return value;
+    }
+}
+
+template <bool Checked>
+TOperatorProc OperatorOf(const TStep& s)
+{
+    if constexpr (Checked)
+        return s.Builtin >= 0 ? CheckedOperator(s.Builtin) : s.Operator;
+    return s.Operator;
+}
+
+template <bool Checked>
+TFunctionProc FunctionOf(const TStep& s)
+{
+    if constexpr (Checked)
+        return s.Builtin >= 0 ? CheckedFunction(s.Builtin) : s.Function;
+    return s.Function;
+}
+
+} // namespace
+
+template <bool Checked>
+TComplex TMachine::Execute(TProgram& program)
+{
+    using P = std::conditional_t<Checked, Fpu::TChecked, Fpu::TUnchecked>;
+    TComplex* top = program.Stack.data(); // slot 0 holds the base value (0, 0)
+    const TRevisionGuard guard{Checked ? program.Evaluator : nullptr, program.Revision};
+    const TStep* const end = program.Steps.data() + program.Steps.size();
+    for (const TStep* s = program.Steps.data(); s != end; ++s) {
+        switch (s->Op) {
+        case TOpcode::Push:
+            *++top = s->A.Value();
+            break;
+#define KV_COMPLEX_STEPS(name, routine)                             \
+    case TOpcode::name:                                             \
+        --top;                                                      \
+        *top = routine(top[0], top[1]);                             \
+        break;                                                      \
+    case TOpcode::name##Operand:                                    \
+        *top = routine(*top, s->A.Value());                         \
+        break;                                                      \
+    case TOpcode::Push##name:                                       \
+        *++top = routine(s->A.Value(), s->B.Value());               \
+        break;
+#define KV_INLINE_STEPS(unused, name, complex, real, realOnly) \
+    KV_IN_COMPLEX_PROGRAMS(realOnly, KV_COMPLEX_STEPS(name, complex))
+            KV_INLINE_OPERATIONS(KV_INLINE_STEPS, )
+#undef KV_INLINE_STEPS
+#undef KV_COMPLEX_STEPS
+        case TOpcode::Operator:
+            --top;
+            *top = Routine<Checked>(*s, guard, [&] { return OperatorOf<Checked>(*s)(top[0], top[1]); });
+            break;
+        case TOpcode::OperatorOperand:
+            *top = Routine<Checked>(*s, guard, [&] { return OperatorOf<Checked>(*s)(*top, s->A.Value()); });
+            break;
+        case TOpcode::PushOperator: {
+            const TComplex value =
+                Routine<Checked>(*s, guard, [&] { return OperatorOf<Checked>(*s)(s->A.Value(), s->B.Value()); });
+            *++top = value;
+            break;
+        }
+        case TOpcode::Negate:
+            *top = FnNeg(*top);
+            break;
+        case TOpcode::Call0: {
+            const TComplex value = Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc0(); });
+            *++top = value;
+            break;
+        }
+        case TOpcode::Call1:
+            *top = Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc1(*top); });
+            break;
+        case TOpcode::CallOperand1: {
+            const TComplex value =
+                Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc1(s->A.Value()); });
+            *++top = value;
+            break;
+        }
+        case TOpcode::Call2:
+            --top;
+            *top = Routine<Checked>(*s, guard, [&] { return FunctionOf<Checked>(*s).Proc2(top[0], top[1]); });
+            break;
+        case TOpcode::Call3:
+            top -= 2;
+            *top = Routine<Checked>(*s, guard,
+                                    [&] { return FunctionOf<Checked>(*s).Proc3(top[0], top[1], top[2]); });
+            break;
+        case TOpcode::Call4:
+            top -= 3;
+            *top = Routine<Checked>(*s, guard,
+                                    [&] { return FunctionOf<Checked>(*s).Proc4(top[0], top[1], top[2], top[3]); });
+            break;
+        case TOpcode::CallEquation:
+            top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
+            *top = s->Cached ? CallCached<Checked>(*s->Callee)
+                             : Run<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count));
+            break;
+        case TOpcode::Bind:
+            *s->Target = *top--;
+            break;
+        case TOpcode::Skip:
+            break;
+        case TOpcode::Poll:
+            Poll(*s->Evaluator);
+            break;
+        default:
+            assert(!"an opcode that only real programs hold");
+            break;
+        }
+        if constexpr (Checked) {
+            Fpu::Settle(*top);
+            if (Fpu::Pending())
+                return *top;
+        }
+    }
+    Fpu::Settle(*top);
+    return *top;
+}
+
+// The real program: the top of the stack is held in acc, the values under it
+// in the program's real stack. NaN where a value leaves the real numbers (a
+// routine's NaN, a guarded product or quotient that is zero, a called
+// equation's complex or infinite value): the complex program then runs from
+// the start. (A NaN of its own comes only with a fault, which the complex
+// program flags again.)
+long double TMachine::ExecuteReal(TProgram& program)
+{
+    long double acc = 0.0L;
+    long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
+    const TStep* const end = program.RealSteps.data() + program.RealSteps.size();
+    for (const TStep* s = program.RealSteps.data(); s != end; ++s) {
+        switch (s->Op) {
+        case TOpcode::Push:
+            *++below = acc;
+            acc = *s->A.Re;
+            break;
+#define KV_REAL_BINARY_STEPS(unused, name, complex, real, realOnly)      \
+    case TOpcode::name:                                                   \
+        acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);      \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;                                                            \
+    case TOpcode::name##Operand:                                          \
+        acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);      \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;                                                            \
+    case TOpcode::Push##name:                                             \
+        *++below = acc;                                                   \
+        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re); \
+        if (!StaysReal<TOpcode::name>(*s, acc))                           \
+            return NotReal;                                               \
+        break;
+            KV_BINARY_OPERATIONS(KV_REAL_BINARY_STEPS, )
+#undef KV_REAL_BINARY_STEPS
+        case TOpcode::PowerIntOperand:
+            acc = IntegralPower(acc, s->Count);
+            break;
+        case TOpcode::PushPowerInt:
+            *++below = acc;
+            acc = IntegralPower(*s->A.Re, s->Count);
+            break;
+        case TOpcode::Negate:
+            acc = -acc;
+            break;
+        case TOpcode::If: {
+            const long double whenTrue = *below--;
+            const long double condition = *below--;
+            acc = condition != 0 ? whenTrue : acc;
+            break;
+        }
+        case TOpcode::Call1:
+            acc = s->RealFunction(acc);
+            if (acc != acc)
+                return NotReal;
+            break;
+        case TOpcode::CallOperand1:
+            *++below = acc;
+            acc = s->RealFunction(*s->A.Re);
+            if (acc != acc)
+                return NotReal;
+            break;
+        case TOpcode::CallEquation: {
+            // The arguments are below[2 - n] .. below[0] and acc.
+            const int32_t n = s->Count;
+            TComplex* args = program.Stack.data(); // the complex program's stack is free meanwhile
+            for (int32_t i = 0; i < n; ++i)
+                args[i] = Complex(i == n - 1 ? acc : below[i - n + 2], 0.0L);
+            if (n == 0)
+                *++below = acc;
+            else
+                below -= n - 1;
+            bool exact;
+            const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n), exact);
+            if (!IsFiniteReal(value) || (exact && s->Guarded))
+                return NotReal; // the callee's complex program may have read a wrong sign of zero
+            acc = value.Real;
+            break;
+        }
+        case TOpcode::Bind:
+            *s->Target = Complex(acc, 0.0L);
+            acc = *below--;
+            break;
+        case TOpcode::Poll:
+            Poll(*s->Evaluator);
+            break;
+        default: // Skip, and what only complex programs hold
+            break;
+        }
+    }
+    return acc;
+}
+
+template TComplex TMachine::Execute<false>(TProgram&);
+template TComplex TMachine::Execute<true>(TProgram&);
