@@ -9,8 +9,7 @@ class QWidget;
 QFont FormFont();
 void CentreOnScreen(QWidget& window);
 
-// The model's font: "Courier New" 11 pixels high, or the system's fixed-pitch
-// face at that height.
+// The model's font: the editor's fixed-pitch face, 11 pixels high.
 QFont ModelFont();
 
 // The user's decimal separator as the model's 8-bit text holds it: numbers the
