@@ -17,6 +17,12 @@ QFont FormFont()
     return font;
 }
 
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 void CentreOnScreen(QWidget& window)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();

@@ -7,6 +7,7 @@ class QWidget;
 // Serif", 11 pixels high, or the nearest sans-serif face the system has) and
 // a place in the middle of the screen.
 QFont FormFont();
+QFont Bold(QFont font);
 void CentreOnScreen(QWidget& window);
 
 // The model's font: the editor's fixed-pitch face, 11 pixels high.
