@@ -40,6 +40,15 @@ QWidget* Panel(QWidget* parent, const char* name)
     return panel;
 }
 
+// The panel's children in a column, without margins or gaps.
+QVBoxLayout* Column(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
@@ -106,9 +115,7 @@ void TForm1::CreateMenus()
 void TForm1::CreateControls()
 {
     auto* central = Panel(this, "Central");
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = Column(central);
     auto* bevel = new QFrame(central);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -124,9 +131,7 @@ void TForm1::CreateControls()
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(CreateModelPanel());
     auto* lower = Panel(Splitter1, "Lower");
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->setSpacing(0);
+    QVBoxLayout* lowerLayout = Column(lower);
     lowerLayout->addWidget(CreateSyntaxPanel());
     lowerLayout->addWidget(CreateSettingsPanel(*lower));
     lowerLayout->addSpacing(4); // the spacer above the plot area
@@ -143,9 +148,7 @@ void TForm1::CreateControls()
 QWidget* TForm1::CreateModelPanel()
 {
     auto* panel2 = Panel(nullptr, "Panel2");
-    auto* layout = new QVBoxLayout(panel2);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = Column(panel2);
     lbMathModel = new QLabel(QStringLiteral("Math model"), panel2);
     lbMathModel->setObjectName(QStringLiteral("lbMathModel"));
     lbMathModel->setFont(Bold(font()));
@@ -281,10 +284,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void TForm1::btGraphicClick()
-{
-    RunCommand(*FDialogs, [this] { PlotCommand(); });
-}
+void TForm1::btGraphicClick() { RunCommand(*FDialogs, [this] { PlotCommand(); }); }
 
 void TForm1::cbSyntaxClick()
 {
@@ -294,10 +294,7 @@ void TForm1::cbSyntaxClick()
     });
 }
 
-void TForm1::New1Click()
-{
-    RunFileCommand([this] { FFileCommands.New(); });
-}
+void TForm1::New1Click() { RunFileCommand([this] { FFileCommands.New(); }); }
 
 void TForm1::Open1Click()
 {
@@ -307,15 +304,9 @@ void TForm1::Open1Click()
     });
 }
 
-void TForm1::Save1Click()
-{
-    RunFileCommand([this] { FFileCommands.Save(); });
-}
+void TForm1::Save1Click() { RunFileCommand([this] { FFileCommands.Save(); }); }
 
-void TForm1::Saveas1Click()
-{
-    RunFileCommand([this] { FFileCommands.SaveAs(); });
-}
+void TForm1::Saveas1Click() { RunFileCommand([this] { FFileCommands.SaveAs(); }); }
 
 // A file command waits for a running plot first: the plot reads the document.
 void TForm1::RunFileCommand(const std::function<void()>& command)
@@ -348,10 +339,7 @@ void TForm1::Simplifiedmodel1Click()
     });
 }
 
-void TForm1::About1Click()
-{
-    RunCommand(*FDialogs, [this] { fmInfo->exec(); });
-}
+void TForm1::About1Click() { RunCommand(*FDialogs, [this] { fmInfo->exec(); }); }
 
 // After a read: the fields show the file's numbers, then the plot command
 // runs, which reads them back.
