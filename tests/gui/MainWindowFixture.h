@@ -8,7 +8,6 @@
 #include "kvMath/core/Strings.h"
 #include "kvMath/model/Rebuild.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 #include <string>
