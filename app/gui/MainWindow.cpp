@@ -242,12 +242,8 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     RunCommand(*FDialogs, [this] {
-        FModel.Document.SetFileName({});
-        if (FStartupModelNamed)
-            FFileCommands.ReadModel(FStartupModel);
-        else if (!FFileCommands.LoadModel(FStartupModel))
-            return;
-        ShowReadModel();
+        if (FFileCommands.OpenStartupModel(FStartupModel, FStartupModelNamed))
+            ShowReadModel();
     });
 }
 

@@ -19,6 +19,15 @@ TModelFileCommands::TModelFileCommands(TMathModel& document, TFormDialogs& dialo
 {
 }
 
+bool TModelFileCommands::OpenStartupModel(const std::string& path, bool named)
+{
+    FDocument.SetFileName({});
+    if (!named)
+        return LoadModel(path);
+    ReadModel(path);
+    return true;
+}
+
 void TModelFileCommands::New()
 {
     if (!ConfirmDiscard())

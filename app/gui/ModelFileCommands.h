@@ -26,15 +26,14 @@ public:
 
     TModelFileCommands(TMathModel& document, TFormDialogs& dialogs, TSaveSteps saveSteps);
 
+    // The model of the window's first showing, with no file name before it. A
+    // named model (from the command line) must be there; otherwise one that is
+    // not there is skipped without a word. True when a model was read: the
+    // window then shows its numbers and plots it, as after Open.
+    bool OpenStartupModel(const std::string& path, bool named);
     // Empties the text and forgets the file name; the numbers stay.
     void New();
-    // True when a model was read: the window then shows its numbers and plots it.
     bool Open();
-    // Nothing happens (false) when no file is at the path (directories do not count).
-    bool LoadModel(const std::string& path);
-    // Reads the text and the numbers. The name is set before reading, so a
-    // failed read leaves it; either way nothing of the user's is left to lose.
-    void ReadModel(const std::string& path);
     // False when the user cancelled.
     bool Save();
     bool SaveAs();
@@ -46,6 +45,11 @@ public:
     void MarkModified() { FModified = true; }
 
 private:
+    // Nothing happens (false) when no file is at the path (directories do not count).
+    bool LoadModel(const std::string& path);
+    // Reads the text and the numbers. The name is set before reading, so a
+    // failed read leaves it; either way nothing of the user's is left to lose.
+    void ReadModel(const std::string& path);
     bool SaveModel(const std::string& path);
     void RequireSavableText() const;
 

@@ -128,7 +128,7 @@ private slots:
         TModelFile file(DiagonalModel);
         file.Document.XAxisEnd = 3;
         file.Write(Path("model.mat"));
-        Commands->ReadModel(Path("model.mat"));
+        QVERIFY(Commands->OpenStartupModel(Path("model.mat"), false));
         Commands->New();
         QCOMPARE(Dialogs.Asked, std::vector<std::string>());
         QCOMPARE(Text(), QStringList());
@@ -254,15 +254,27 @@ private slots:
         std::ofstream(Path("broken.mat")) << "not a model";
         Edit("Y: 7");
         try {
-            Commands->ReadModel(Path("broken.mat"));
+            Commands->OpenStartupModel(Path("broken.mat"), false);
             QFAIL("read");
         } catch (const std::exception& e) {
             QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Invalid stream format"));
         }
         QCOMPARE(Document.FileName(), Path("broken.mat"));
         QVERIFY(!Commands->Modified());
-        QVERIFY_THROWS_EXCEPTION(std::exception, Commands->ReadModel(Path("missing.mat"))); // named: its absence is an error
-        QVERIFY(!Commands->LoadModel(Path("missing.mat")));                                // looked for: nothing happens
+    }
+
+    void aStartupModelMustBeThereOnlyWhenNamed()
+    {
+        Document.SetFileName(Path("before.mat"));
+        QVERIFY(!Commands->OpenStartupModel(Path("missing.mat"), false)); // looked for: nothing happens
+        QCOMPARE(Document.FileName(), std::string());
+        try {
+            Commands->OpenStartupModel(Path("missing.mat"), true);
+            QFAIL("read");
+        } catch (const std::exception& e) {
+            QCOMPARE(std::string(e.what()), "Cannot open file " + Path("missing.mat"));
+        }
+        QCOMPARE(Document.FileName(), Path("missing.mat"));
     }
 };
 
