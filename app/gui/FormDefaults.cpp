@@ -1,9 +1,9 @@
 #include "app/gui/FormDefaults.h"
 
+#include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -14,6 +14,12 @@ QFont FormFont()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    return font;
+}
+
+QFont Bold(QFont font)
+{
+    font.setBold(true);
     return font;
 }
 
@@ -29,9 +35,7 @@ void CentreOnScreen(QWidget& window)
 
 QFont ModelFont()
 {
-    QFont font = QFontDatabase::hasFamily(QStringLiteral("Courier New"))
-                     ? QFont(QStringLiteral("Courier New"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = FixedPitchFace();
     font.setPixelSize(11);
     return font;
 }

@@ -7,10 +7,10 @@ class QWidget;
 // Serif", 11 pixels high, or the nearest sans-serif face the system has) and
 // a place in the middle of the screen.
 QFont FormFont();
+QFont Bold(QFont font);
 void CentreOnScreen(QWidget& window);
 
-// The model's font: "Courier New" 11 pixels high, or the system's fixed-pitch
-// face at that height.
+// The model's font: the editor's fixed-pitch face, 11 pixels high.
 QFont ModelFont();
 
 // The user's decimal separator as the model's 8-bit text holds it: numbers the

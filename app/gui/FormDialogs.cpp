@@ -1,6 +1,6 @@
 #include "app/gui/FormDialogs.h"
 
-#include "kvMath/editor/Windows1252.h"
+#include "app/document/ErrorText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,11 +63,20 @@ public:
     }
     void ShowMessage(const std::string& text) override { CreateMessageBox(&FWindow, text)->exec(); }
 
+protected:
+    // Over whichever window is active: the viewer's errors show over the viewer.
+    void ShowErrorBox(const std::string& text) override
+    {
+        CreateErrorBox(QApplication::activeWindow(), text)->exec();
+    }
+
 private:
     QWidget& FWindow;
 };
 
 } // namespace
+
+void TFormDialogs::ShowError(const std::string& message) { ShowErrorBox(ErrorBoxText(message)); }
 
 std::unique_ptr<TFormDialogs> CreateFormDialogs(QWidget& window) { return std::make_unique<TQtFormDialogs>(window); }
 
@@ -114,5 +123,11 @@ std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent)
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text)
 {
     return std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                                         FromWindows1252(text), QMessageBox::Ok, parent);
+                                         QString::fromStdString(text), QMessageBox::Ok, parent);
+}
+
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text)
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                                         QString::fromStdString(text), QMessageBox::Ok, parent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -7,9 +8,11 @@ class QFileDialog;
 class QMessageBox;
 class QWidget;
 
-// Every question and file choice of the main window, behind one interface, so
-// that tests answer them and no test waits for a human. Paths are in the file
-// system's encoding; an empty path means the user cancelled.
+// Every question, file choice and error box of the application's windows,
+// behind one interface, so that tests answer them and no test waits for a
+// human. Texts are UTF-8: whoever hands over the engine's 8-bit text converts
+// it first. Paths are in the file system's encoding; an empty path means the
+// user cancelled.
 class TFormDialogs {
 public:
     enum class TAnswer { Yes, No, Cancel };
@@ -23,9 +26,28 @@ public:
     virtual bool ConfirmOverwrite(const std::string& path) = 0;
     // "Save changes to the model?"
     virtual TAnswer AskSaveChanges() = 0;
-    // The engine's message about an equation that failed to build (8-bit text).
+    // The engine's message about an equation that failed to build.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The error that ended a command, in the error box: the message with the
+    // period rule of ErrorBoxText applied.
+    void ShowError(const std::string& message);
+
+protected:
+    // A modal box with a stop icon, an OK button and the application's title.
+    virtual void ShowErrorBox(const std::string& text) = 0;
 };
+
+// Runs one command at a slot's boundary: Qt is not exception-safe across its
+// event loop, so whatever the command raises is shown here and goes no further.
+template <class TCommand>
+void RunCommand(TFormDialogs& dialogs, TCommand&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        dialogs.ShowError(e.what());
+    }
+}
 
 // The dialogs as the application shows them, modal over the given window.
 std::unique_ptr<TFormDialogs> CreateFormDialogs(QWidget& window);
@@ -38,3 +60,4 @@ std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateOverwriteQuestion(QWidget* parent, const std::string& path);
 std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text);
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text);

@@ -1,11 +1,10 @@
 #include "app/gui/MainWindow.h"
 
-#include "app/document/ModelSettings.h"
-#include "app/gui/ErrorBox.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotRunner.h"
+#include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
 #include "app/gui/TfmSimplifiedModel.h"
 #include "kvMath/editor/EquationMemo.h"
@@ -15,9 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -31,47 +28,10 @@ const QString ModelCaption = QStringLiteral("Math model - %1");
 const QString NewModelName = QStringLiteral("(new)");
 const char* const DefaultModel = "Default.mat";
 
-// The design: the plot area's client and the editor panel's height.
-const QSize DesignPlotSize(421, 136);
+// The design: the window's outer size and the editor panel's height.
+const QSize DesignWindowSize(443, 498);
 constexpr int DesignModelPanelHeight = 184;
 constexpr int RefreshDelay = 2000;
-
-// A row of the settings panel: its bold title with a hint, at the row's top.
-struct TSettingsRow {
-    const char* Title;
-    const char* Hint;
-    int Y;
-};
-constexpr TSettingsRow SettingsRows[] = {
-    {"Counter (C)", "Use this identifier as independent variable into the equations", 8},
-    {"Horizontal axis (X)", "Horizontal axis limits for the graphic", 35},
-    {"Vertical axis (Y)", "Vertical axis limits for the graphic", 62},
-};
-
-// The field of each setting, in the settings table's order: its name, the
-// label before it, its row and its column.
-struct TSettingField {
-    const char* Name;
-    const char* Label;
-    int Row;
-    int Column;
-};
-constexpr TSettingField SettingFields[] = {
-    {"edCounterStart", "Start:", 0, 0}, {"edCounterEnd", "End:", 0, 1}, {"edCounterResolution", "Resolution:", 0, 2},
-    {"edXStart", "Start:", 1, 0},       {"edXEnd", "End:", 1, 1},       {"edYStart", "Start:", 2, 0},
-    {"edYEnd", "End:", 2, 1},
-};
-static_assert(std::size(SettingFields) == TMathModel::Settings.size());
-constexpr int DesignColumnX[] = {147, 237, 358};
-constexpr QRect DesignGraphicButton(297, 52, 112, 31);
-const QSize FieldSize(50, 21);
-constexpr int FieldGap = 4;
-
-QFont Bold(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
 
 QWidget* Panel(QWidget* parent, const char* name)
 {
@@ -80,27 +40,36 @@ QWidget* Panel(QWidget* parent, const char* name)
     return panel;
 }
 
-bool IsFile(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).isFile(); }
+// The panel's children in a column, without margins or gaps.
+QVBoxLayout* Column(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
+    : FDialogs(dialogs ? std::move(dialogs) : CreateFormDialogs(*this)),
+      FFileCommands(FModel.Document, *FDialogs,
+                    {[this] { FSettingsPanel->FieldsToModel(FModel.Document); },
+                     [this] { return kvEquationMemo1->FirstUnencodableCharacter(); }}),
+      FStartupModel(DefaultModel)
 {
     Q_INIT_RESOURCE(gui); // a static library's resources are registered by hand
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setWindowIcon(QIcon(QStringLiteral(":/kvMath/icon.svg")));
     setFont(FormFont());
-    FDialogs = CreateFormDialogs(*this);
-    FStartupModel = DefaultModel;
     CreateActions();
     CreateMenus();
     CreateControls();
     CreatePlotRunner();
     FormCreate();
     CreateSecondaryWindows();
-    resize(443, 498);
-    MarkClean(); // the design texts are no change of the user's
+    resize(DesignWindowSize);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -146,9 +115,7 @@ void TForm1::CreateMenus()
 void TForm1::CreateControls()
 {
     auto* central = Panel(this, "Central");
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = Column(central);
     auto* bevel = new QFrame(central);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -164,13 +131,12 @@ void TForm1::CreateControls()
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(CreateModelPanel());
     auto* lower = Panel(Splitter1, "Lower");
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->setSpacing(0);
+    QVBoxLayout* lowerLayout = Column(lower);
     lowerLayout->addWidget(CreateSyntaxPanel());
-    lowerLayout->addWidget(CreateSettingsPanel());
-    lowerLayout->addSpacing(4); // Panel6
-    lowerLayout->addWidget(CreatePlotPanel(), 1);
+    lowerLayout->addWidget(CreateSettingsPanel(*lower));
+    lowerLayout->addSpacing(4); // the spacer above the plot area
+    PaintBox1 = new TPlotArea;
+    lowerLayout->addWidget(FramePlotArea(*PaintBox1), 1);
     Splitter1->addWidget(lower);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -182,9 +148,7 @@ void TForm1::CreateControls()
 QWidget* TForm1::CreateModelPanel()
 {
     auto* panel2 = Panel(nullptr, "Panel2");
-    auto* layout = new QVBoxLayout(panel2);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = Column(panel2);
     lbMathModel = new QLabel(QStringLiteral("Math model"), panel2);
     lbMathModel->setObjectName(QStringLiteral("lbMathModel"));
     lbMathModel->setFont(Bold(font()));
@@ -193,17 +157,13 @@ QWidget* TForm1::CreateModelPanel()
 
     kvEquationMemo1 = new TkvEquationMemo(panel2);
     kvEquationMemo1->setObjectName(QStringLiteral("kvEquationMemo1"));
-    const QFont model = ModelFont();
-    kvEquationMemo1->setFont(model);
-    kvEquationMemo1->SetkvMathEvaluator(&kvMathEvaluator1);
+    kvEquationMemo1->setFont(ModelFont());
+    kvEquationMemo1->SetClassFontFace(ModelFont());
+    kvEquationMemo1->SetkvMathEvaluator(&FModel.Evaluator);
     kvEquationMemo1->SetRefreshDelay(RefreshDelay);
     kvEquationMemo1->SetPlainText(true);
-    kvEquationMemo1->SetFontOfIds(TFont{Bold(model), QColor(0, 0, 128)});
-    kvEquationMemo1->SetFontOfNumbers(TFont{model, QColor(255, 0, 0)});
-    kvEquationMemo1->SetFontOfSymbols(TFont{model, Qt::black});
-    kvEquationMemo1->SetFontOfRemarks(TFont{model, QColor(128, 128, 0)});
-    kvEquationMemo1->OnError = ShowErrorBox;
-    kvEquationMemo1->OnChange = [this](TCustomkvEquationMemo*) { MarkModified(); };
+    kvEquationMemo1->OnError = [this](const std::string& message) { FDialogs->ShowError(message); };
+    kvEquationMemo1->OnChange = [this](TCustomkvEquationMemo*) { FFileCommands.MarkModified(); };
     layout->addWidget(kvEquationMemo1, 1);
     setFocusProxy(kvEquationMemo1);
     return panel2;
@@ -221,94 +181,43 @@ QWidget* TForm1::CreateSyntaxPanel()
     return panel3;
 }
 
-// The Panel7 of the design: each row's title, then fields at fixed places,
-// each after its label.
-QWidget* TForm1::CreateSettingsPanel()
+// The settings, with the plot command's button among them.
+QWidget* TForm1::CreateSettingsPanel(QWidget& parent)
 {
-    auto* panel7 = Panel(nullptr, "Panel7");
-    panel7->setFixedHeight(87);
-    const QFont bold = Bold(font());
-    std::vector<int> titleRight;
-    for (const TSettingsRow& row : SettingsRows) {
-        auto* title = new QLabel(QString::fromLatin1(row.Title), panel7);
-        title->setFont(bold);
-        title->setToolTip(QString::fromLatin1(row.Hint));
-        title->setGeometry(QRect(QPoint(8, row.Y), QSize(title->sizeHint().width(), FieldSize.height())));
-        titleRight.push_back(title->geometry().right() + 1);
-    }
-    const std::vector<int> columnX = SettingColumns(titleRight);
-    const char separator = LocaleDecimalSeparator();
-    for (std::size_t i = 0; i < FSettingEdits.size(); ++i) {
-        const TSettingField& place = SettingFields[i];
-        const TModelSetting& setting = TMathModel::Settings[i];
-        const QPoint at(columnX[place.Column], SettingsRows[place.Row].Y);
-        auto* label = new QLabel(QString::fromLatin1(place.Label), panel7);
-        const int labelWidth = fontMetrics().horizontalAdvance(label->text());
-        label->setGeometry(at.x() - FieldGap - labelWidth, at.y(), labelWidth, FieldSize.height());
-        auto* edit = new QLineEdit(FromWindows1252(FormatSetting(setting, setting.Design, 15, separator)), panel7);
-        edit->setObjectName(QString::fromLatin1(place.Name));
-        edit->setGeometry(QRect(at, FieldSize));
-        connect(edit, &QLineEdit::textChanged, this, &TForm1::MarkModified);
-        FSettingEdits[i] = edit;
-    }
-    btGraphic = new QPushButton(QIcon(QStringLiteral(":/kvMath/graphic.svg")), QStringLiteral("&Graphic"), panel7);
+    FSettingsPanel = new TSettingsPanel(parent);
+    connect(FSettingsPanel, &TSettingsPanel::Edited, this, [this] { FFileCommands.MarkModified(); });
+    btGraphic = new QPushButton(QIcon(QStringLiteral(":/kvMath/graphic.svg")), QStringLiteral("&Graphic"));
     btGraphic->setObjectName(QStringLiteral("btGraphic"));
-    btGraphic->setFont(bold);
+    btGraphic->setFont(Bold(font()));
     btGraphic->setToolTip(QStringLiteral("Refresh the graphic"));
-    btGraphic->setGeometry(DesignGraphicButton.translated(
-        std::max(0, columnX[1] + FieldSize.width() + FieldGap - DesignGraphicButton.x()), 0));
+    FSettingsPanel->PlaceButton(*btGraphic);
     connect(btGraphic, &QPushButton::clicked, this, &TForm1::btGraphicClick);
-    panel7->setMinimumWidth(std::max(btGraphic->geometry().right() + 1, columnX.back() + FieldSize.width()));
-    return panel7;
-}
-
-// Each column of fields at its design place, or further right where this
-// platform's face needs the room for what stands before it in a row: the
-// title or the previous field, a gap, the label, a gap.
-std::vector<int> TForm1::SettingColumns(const std::vector<int>& titleRight) const
-{
-    std::vector<int> columnX(std::begin(DesignColumnX), std::end(DesignColumnX));
-    for (std::size_t column = 0; column < columnX.size(); ++column) {
-        for (const TSettingField& place : SettingFields) {
-            if (place.Column != int(column))
-                continue;
-            const int before = column == 0 ? titleRight[place.Row] : columnX[column - 1] + FieldSize.width();
-            const int label = fontMetrics().horizontalAdvance(QString::fromLatin1(place.Label));
-            columnX[column] = std::max(columnX[column], before + FieldGap + label + FieldGap);
-        }
-    }
-    return columnX;
-}
-
-QWidget* TForm1::CreatePlotPanel()
-{
-    auto* panel5 = new QFrame;
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel5->setLineWidth(2);
-    QPalette black = panel5->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    panel5->setPalette(black);
-    panel5->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(panel5);
-    layout->setContentsMargins(0, 0, 0, 0); // inside the frame
-    PaintBox1 = new TPlotArea(panel5);
-    PaintBox1->setMinimumSize(1, 1);
-    layout->addWidget(PaintBox1);
-    return panel5;
+    return FSettingsPanel;
 }
 
 void TForm1::CreatePlotRunner()
 {
-    FPlotRunner = new TPlotRunner(kvMathEvaluator1, FMathModel, *this);
+    FPlotRunner = new TPlotRunner(FModel, *FDialogs, *this);
     connect(FPlotRunner, &TPlotRunner::Finished, this, &TForm1::PlotFinished);
 }
 
 // Created hidden after the main window, in this order, and kept for the whole run.
 void TForm1::CreateSecondaryWindows()
 {
-    fmSimplifiedModel = new TfmSimplifiedModel(this);
+    fmSimplifiedModel = new TfmSimplifiedModel(*FDialogs, this);
     fmInfo = new TfmInfo(this);
+}
+
+// At the design size the plot area has its design size whatever the
+// platform's frame, menu and font metrics: the window grows or shrinks by what
+// the area lacks. Runs when the layout has placed everything, before the
+// window is first visible.
+void TForm1::SizeToDesign()
+{
+    for (int attempt = 0; attempt < 3 && PaintBox1->size() != TPlotArea::DesignSize; ++attempt) {
+        Splitter1->setSizes({DesignModelPanelHeight, Splitter1->height() - DesignModelPanelHeight});
+        resize(size() + (TPlotArea::DesignSize - PaintBox1->size()));
+    }
 }
 
 void TForm1::SetStartupModel(const std::string& path)
@@ -316,8 +225,6 @@ void TForm1::SetStartupModel(const std::string& path)
     FStartupModel = path;
     FStartupModelNamed = true;
 }
-
-void TForm1::SetDialogs(std::unique_ptr<TFormDialogs> dialogs) { FDialogs = std::move(dialogs); }
 
 bool TForm1::PlotRunning() const { return FPlotRunner->Running(); }
 
@@ -327,19 +234,16 @@ void TForm1::CancelPlot() { FPlotRunner->Cancel(); }
 
 void TForm1::FormCreate()
 {
-    FMathModel.Model = &kvEquationMemo1->Lines();
-    FMathModel.OnFileNameChange = [this](const std::string& path) { ShowFileName(path); };
-    kvMathEvaluator1.OnShowMessage = [this](TEquation*, const std::string& message) { ShowEngineMessage(message); };
+    FModel.Document.Model = &kvEquationMemo1->Lines();
+    FModel.Document.OnFileNameChange = [this](const std::string& path) { ShowFileName(path); };
+    FModel.Evaluator.OnShowMessage = [this](TEquation*, const std::string& message) { ShowEngineMessage(message); };
 }
 
 void TForm1::FormShow()
 {
-    RunCommand([this] {
-        FMathModel.SetFileName({});
-        if (FStartupModelNamed)
-            ReadModel(FStartupModel);
-        else
-            LoadModel(FStartupModel);
+    RunCommand(*FDialogs, [this] {
+        if (FFileCommands.OpenStartupModel(FStartupModel, FStartupModelNamed))
+            ShowReadModel();
     });
 }
 
@@ -369,73 +273,49 @@ void TForm1::closeEvent(QCloseEvent* event)
     CancelPlot();
     WaitForPlot();
     bool discard = false;
-    RunCommand([&] { discard = ConfirmDiscard(); });
+    RunCommand(*FDialogs, [&] { discard = FFileCommands.ConfirmDiscard(); });
     if (discard)
         event->accept();
     else
         event->ignore();
 }
 
-// At the design size the plot area's client is 421 by 136 pixels whatever the
-// platform's frame, menu and font metrics: the window grows or shrinks by what
-// the area lacks. Runs when the layout has placed everything, before the
-// window is first visible.
-void TForm1::SizeToDesign()
-{
-    for (int attempt = 0; attempt < 3 && PaintBox1->size() != DesignPlotSize; ++attempt) {
-        Splitter1->setSizes({DesignModelPanelHeight, Splitter1->height() - DesignModelPanelHeight});
-        resize(size() + (DesignPlotSize - PaintBox1->size()));
-    }
-}
-
-void TForm1::btGraphicClick()
-{
-    RunCommand([this] { PlotCommand(); });
-}
+void TForm1::btGraphicClick() { RunCommand(*FDialogs, [this] { PlotCommand(); }); }
 
 void TForm1::cbSyntaxClick()
 {
-    RunCommand([this] {
+    RunCommand(*FDialogs, [this] {
         kvEquationMemo1->SetPlainText(!cbSyntax->isChecked());
         kvEquationMemo1->Rebuild();
     });
 }
 
-void TForm1::New1Click()
-{
-    RunCommand([this] {
-        if (!ConfirmDiscard())
-            return;
-        kvEquationMemo1->Lines().Clear();
-        FMathModel.SetFileName({});
-        MarkClean();
-    });
-}
+void TForm1::New1Click() { RunFileCommand([this] { FFileCommands.New(); }); }
 
 void TForm1::Open1Click()
 {
-    RunCommand([this] {
-        if (!ConfirmDiscard())
-            return;
-        const std::string path = FDialogs->OpenModelFileName();
-        if (!path.empty())
-            LoadModel(path);
+    RunFileCommand([this] {
+        if (FFileCommands.Open())
+            ShowReadModel();
     });
 }
 
-void TForm1::Save1Click()
-{
-    RunCommand([this] { Save(); });
-}
+void TForm1::Save1Click() { RunFileCommand([this] { FFileCommands.Save(); }); }
 
-void TForm1::Saveas1Click()
+void TForm1::Saveas1Click() { RunFileCommand([this] { FFileCommands.SaveAs(); }); }
+
+// A file command waits for a running plot first: the plot reads the document.
+void TForm1::RunFileCommand(const std::function<void()>& command)
 {
-    RunCommand([this] { SaveAs(); });
+    RunCommand(*FDialogs, [&] {
+        WaitForPlot();
+        command();
+    });
 }
 
 void TForm1::Exportplot1Click()
 {
-    RunCommand([this] {
+    RunCommand(*FDialogs, [this] {
         const std::string path = FDialogs->ExportPlotFileName();
         if (path.empty())
             return;
@@ -448,78 +328,21 @@ void TForm1::Quit1Click() { close(); }
 
 void TForm1::Simplifiedmodel1Click()
 {
-    RunCommand([this] {
+    RunCommand(*FDialogs, [this] {
         WaitForPlot();
-        fmSimplifiedModel->SetEvaluator(&kvMathEvaluator1);
+        fmSimplifiedModel->SetEvaluator(&kvMathEvaluator1());
         fmSimplifiedModel->show();
     });
 }
 
-void TForm1::About1Click()
-{
-    RunCommand([this] { fmInfo->exec(); });
-}
+void TForm1::About1Click() { RunCommand(*FDialogs, [this] { fmInfo->exec(); }); }
 
-// Nothing happens when no file is there (directories do not count).
-void TForm1::LoadModel(const std::string& path)
+// After a read: the fields show the file's numbers, then the plot command
+// runs, which reads them back.
+void TForm1::ShowReadModel()
 {
-    if (IsFile(path))
-        ReadModel(path);
-}
-
-// The name is shown before reading, so a failed read leaves it; either way the
-// text and fields are now the file's to the extent it was read, nothing of the
-// user's to lose.
-void TForm1::ReadModel(const std::string& path)
-{
-    WaitForPlot();
-    FMathModel.SetFileName(path);
-    try {
-        FMathModel.ReadFromFile(path);
-        ModelToFields();
-    } catch (...) {
-        MarkClean();
-        throw;
-    }
-    MarkClean();
+    FSettingsPanel->ModelToFields(FModel.Document);
     PlotCommand();
-}
-
-// False when the user declined to overwrite another file.
-bool TForm1::SaveModel(const std::string& path)
-{
-    WaitForPlot();
-    RequireSavableText();
-    if (path != FMathModel.FileName() && IsFile(path) && !FDialogs->ConfirmOverwrite(path))
-        return false;
-    FieldsToModel();
-    FMathModel.SetFileName(path);
-    FMathModel.WriteToFile(path);
-    MarkClean();
-    return true;
-}
-
-// The first text that does not convert ends it; the fields before it are stored.
-void TForm1::FieldsToModel()
-{
-    const char separator = LocaleDecimalSeparator();
-    for (std::size_t i = 0; i < FSettingEdits.size(); ++i) {
-        const TModelSetting& setting = TMathModel::Settings[i];
-        const QString text = FSettingEdits[i]->text();
-        long double value = 0;
-        if (!ParseSetting(setting, ToWindows1252(text), value, separator))
-            throw Exception(ConversionError(setting, text.toStdString()));
-        FMathModel.SetValue(setting, value);
-    }
-}
-
-void TForm1::ModelToFields()
-{
-    const char separator = LocaleDecimalSeparator();
-    for (std::size_t i = 0; i < FSettingEdits.size(); ++i) {
-        const TModelSetting& setting = TMathModel::Settings[i];
-        FSettingEdits[i]->setText(FromWindows1252(FormatSetting(setting, FMathModel.Value(setting), 15, separator)));
-    }
 }
 
 // The plot command: the equations and the fields as they are now, then the plot.
@@ -527,7 +350,7 @@ void TForm1::PlotCommand()
 {
     WaitForPlot();
     kvEquationMemo1->Rebuild();
-    FieldsToModel();
+    FSettingsPanel->FieldsToModel(FModel.Document);
     DrawGraphic();
 }
 
@@ -548,52 +371,7 @@ void TForm1::PlotFinished()
     TPlotOutcome outcome = FPlotRunner->TakeOutcome();
     PaintBox1->SetPlot(std::move(outcome.Plot));
     if (!outcome.Error.empty())
-        ShowErrorBox(outcome.Error);
-}
-
-bool TForm1::Save()
-{
-    if (FMathModel.FileName().empty())
-        return SaveAs();
-    return SaveModel(FMathModel.FileName());
-}
-
-bool TForm1::SaveAs()
-{
-    RequireSavableText();
-    const std::string path = FDialogs->SaveModelFileName();
-    return !path.empty() && SaveModel(path);
-}
-
-// True when the command may discard the text and the fields: nothing changed,
-// or the user saved them or chose not to.
-bool TForm1::ConfirmDiscard()
-{
-    if (!FModified)
-        return true;
-    switch (FDialogs->AskSaveChanges()) {
-    case TFormDialogs::TAnswer::Yes:
-        return Save();
-    case TFormDialogs::TAnswer::No:
-        return true;
-    case TFormDialogs::TAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-// The file holds 8-bit text: a character it cannot hold is refused rather than changed.
-void TForm1::RequireSavableText() const
-{
-    const auto found = kvEquationMemo1->FirstUnencodableCharacter();
-    if (!found)
-        return;
-    const QString code = QString::number(uint(found->Character), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    throw Exception(QStringLiteral("Line %1, column %2: the character \"%3\" (U+%4) cannot be saved in a model file")
-                        .arg(found->Line)
-                        .arg(found->Column)
-                        .arg(QString::fromUcs4(&found->Character, 1), code)
-                        .toStdString());
+        FDialogs->ShowError(outcome.Error);
 }
 
 void TForm1::ShowFileName(const std::string& path)
@@ -603,10 +381,11 @@ void TForm1::ShowFileName(const std::string& path)
 }
 
 // The engine asks on the thread that evaluates: the box always shows on the
-// window's thread, the plot thread waiting for it.
+// window's thread, the plot thread waiting for it. The engine's text is 8-bit.
 void TForm1::ShowEngineMessage(const std::string& message)
 {
-    FPlotRunner->RunOnGuiThread([this, message] { FDialogs->ShowMessage(message); });
+    const std::string text = FromWindows1252(message).toStdString();
+    FPlotRunner->RunOnGuiThread([this, text] { FDialogs->ShowMessage(text); });
 }
 
 void TForm1::SetModelCommandsEnabled(bool enabled)

@@ -1,56 +1,60 @@
 #pragma once
 
 #include "app/document/BoundModel.h"
+#include "app/gui/FormDialogs.h"
+#include "app/gui/ModelFileCommands.h"
 
 #include <QMainWindow>
 
-#include <array>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QAction;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSplitter;
-class TFormDialogs;
 class TfmInfo;
 class TfmSimplifiedModel;
 class TkvEquationMemo;
 class TPlotArea;
 class TPlotRunner;
+class TSettingsPanel;
 class TTimedRebuildHold;
 
 // The application's main window: the equation editor bound to the evaluator,
-// the seven settings fields, the black plot area and the file commands over
-// the document. The evaluator and the document are plain members. A plot runs
-// on a thread of its own while the window stays alive; meanwhile the commands
-// that would change the model are disabled and the editor holds its timed
-// rebuilds. Every handler shows the error that ends it in the error box.
+// the settings panel, the black plot area, the menus and their commands. The
+// window holds the actions, the layout and the slots; the settings panel
+// converts between fields and document, the file commands ask through the
+// dialogs, and the plot runner draws on a thread of its own while the window
+// stays alive: meanwhile the commands that would change the model are
+// disabled and the editor holds its timed rebuilds. Every slot shows the error
+// that ends it through the dialogs.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Without dialogs of the caller's (tests script them), the application's
+    // own, modal over this window.
+    explicit TForm1(std::unique_ptr<TFormDialogs> dialogs = nullptr);
     ~TForm1() override;
 
     // The model file that the first showing loads: "Default.mat" in the
     // current folder, skipped without a word when there is none, unless a file
     // was named (on the command line), whose absence is an error.
     void SetStartupModel(const std::string& path);
-    // Replaces the questions and file choices (tests answer them).
-    void SetDialogs(std::unique_ptr<TFormDialogs> dialogs);
+
+    // The evaluator that the editor builds, the plot evaluates and the viewer shows.
+    TkvMathEvaluator& kvMathEvaluator1() { return FModel.Evaluator; }
+    // The document as of the last load, save, New or plot command.
+    const TMathModel& MathModel() const { return FModel.Document; }
 
     bool PlotRunning() const;
     // Runs the event loop until the running plot, if any, has ended and been shown.
     void WaitForPlot();
     void CancelPlot();
 
-    void FormCreate();
-    void FormShow();
-    void FormDestroy();
     void btGraphicClick();
     void cbSyntaxClick();
     void New1Click();
@@ -67,54 +71,42 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class MainWindowTest;
-
     void CreateActions();
     void CreateMenus();
     void CreateControls();
     QWidget* CreateModelPanel();
     QWidget* CreateSyntaxPanel();
-    QWidget* CreateSettingsPanel();
-    std::vector<int> SettingColumns(const std::vector<int>& titleRight) const;
-    QWidget* CreatePlotPanel();
+    QWidget* CreateSettingsPanel(QWidget& parent);
     void CreatePlotRunner();
     void CreateSecondaryWindows();
     void SizeToDesign();
 
-    void LoadModel(const std::string& path);
-    void ReadModel(const std::string& path);
-    bool SaveModel(const std::string& path);
-    void FieldsToModel();
-    void ModelToFields();
-    void DrawGraphic();
-    void PlotCommand();
-    void PlotFinished();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
 
-    bool Save();
-    bool SaveAs();
-    bool ConfirmDiscard();
-    void RequireSavableText() const;
+    void RunFileCommand(const std::function<void()>& command);
+    void ShowReadModel();
+    void PlotCommand();
+    void DrawGraphic();
+    void PlotFinished();
     void ShowFileName(const std::string& path);
     void ShowEngineMessage(const std::string& message);
     void SetModelCommandsEnabled(bool enabled);
-    void MarkModified() { FModified = true; }
-    void MarkClean() { FModified = false; }
 
-    TBoundModel FModel;
-    TMathModel& FMathModel = FModel.Document;
-    TkvMathEvaluator& kvMathEvaluator1 = FModel.Evaluator;
+    TBoundModel FModel; // the document FMathModel and the evaluator kvMathEvaluator1
     std::unique_ptr<TFormDialogs> FDialogs;
+    TModelFileCommands FFileCommands;
     std::string FStartupModel;
     bool FStartupModelNamed = false;
     bool FShown = false;
-    bool FModified = false; // text or fields changed since the last load, save or New
     std::unique_ptr<TTimedRebuildHold> FPlotHold;
 
     QLabel* lbMathModel = nullptr;
     TkvEquationMemo* kvEquationMemo1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QCheckBox* cbSyntax = nullptr;
-    std::array<QLineEdit*, TMathModel::Settings.size()> FSettingEdits{}; // in the settings table's order
+    TSettingsPanel* FSettingsPanel = nullptr;
     QPushButton* btGraphic = nullptr;
     TPlotArea* PaintBox1 = nullptr;
     TPlotRunner* FPlotRunner = nullptr;

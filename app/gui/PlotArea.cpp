@@ -1,6 +1,8 @@
 #include "app/gui/PlotArea.h"
 
+#include <QFrame>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -47,4 +49,21 @@ void TPlotArea::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     if (FPlot)
         painter.drawImage(0, 0, ImageOf(*FPlot));
+}
+
+QFrame* FramePlotArea(TPlotArea& area)
+{
+    auto* panel5 = new QFrame;
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    panel5->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel5->setLineWidth(2);
+    QPalette black = panel5->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    panel5->setPalette(black);
+    panel5->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(panel5);
+    layout->setContentsMargins(0, 0, 0, 0); // inside the frame
+    area.setMinimumSize(1, 1);
+    layout->addWidget(&area);
+    return panel5;
 }

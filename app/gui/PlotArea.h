@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QFrame;
+
 // The plot area: black, showing the last plot, whose pixels it keeps. A resize
 // or an uncovered window shows the kept plot as it is (on black where the area
 // grew); only the next plot draws at the new size.
@@ -14,6 +16,9 @@ class TPlotArea : public QWidget {
     Q_OBJECT
 
 public:
+    // The area's client size in the window's design.
+    static constexpr QSize DesignSize{421, 136};
+
     explicit TPlotArea(QWidget* parent = nullptr);
 
     // What the next plot draws on: the area's size, holding what the area
@@ -23,7 +28,7 @@ public:
     // The kept plot's pixels, or the black area before the first plot.
     QImage PlotImage() const;
 
-    QSize sizeHint() const override { return {421, 136}; } // the design size of the area
+    QSize sizeHint() const override { return DesignSize; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,3 +36,6 @@ protected:
 private:
     std::optional<TImageCanvas> FPlot;
 };
+
+// The area in its sunken black frame (Panel5 of the design), which it fills.
+QFrame* FramePlotArea(TPlotArea& area);

@@ -1,6 +1,7 @@
 #include "app/gui/PlotRunner.h"
 
-#include "app/gui/ErrorBox.h"
+#include "app/document/BoundModel.h"
+#include "app/gui/FormDialogs.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/evaluator/Evaluator.h"
 
@@ -28,9 +29,10 @@ constexpr auto CancelPollInterval = std::chrono::milliseconds(50);
 
 } // namespace
 
-TPlotRunner::TPlotRunner(TkvMathEvaluator& evaluator, TMathModel& model, QWidget& window)
-    : QObject(&window), FEvaluator(evaluator), FModel(model), FWindow(window)
+TPlotRunner::TPlotRunner(TBoundModel& model, TFormDialogs& dialogs, QWidget& window)
+    : QObject(&window), FEvaluator(model.Evaluator), FModel(model.Document), FDialogs(dialogs), FWindow(window)
 {
+    setObjectName(QStringLiteral("PlotRunner"));
     FProgressDelay = new QTimer(this);
     FProgressDelay->setSingleShot(true);
     FProgressDelay->setInterval(ProgressDelayMs);
@@ -100,7 +102,7 @@ void TPlotRunner::Finish()
 {
     FThread.join();
     const bool cancelled = FProgress.Cancelled.exchange(false);
-    FOutcome = TPlotOutcome{std::move(*FCanvas), cancelled ? std::string() : FError, cancelled};
+    FOutcome = TPlotOutcome{std::move(*FCanvas), cancelled ? std::string() : FError};
     FCanvas.reset();
     FProgressDelay->stop();
     FProgressPoll->stop();
@@ -166,13 +168,13 @@ void TPlotRunner::RunOnGuiThread(std::function<void()> function)
     const auto call = std::make_shared<TCall>();
     QMetaObject::invokeMethod(
         this,
-        [call, function = std::move(function)] {
+        [this, call, function = std::move(function)] {
             {
                 const std::lock_guard lock(call->Mutex);
                 if (call->Abandoned)
                     return;
             }
-            RunCommand(function);
+            RunCommand(FDialogs, function);
             const std::lock_guard lock(call->Mutex);
             call->Finished = true;
             call->Done.notify_one();

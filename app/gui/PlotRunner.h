@@ -14,6 +14,8 @@
 class QDialog;
 class QTimer;
 class QWidget;
+class TBoundModel;
+class TFormDialogs;
 class TkvMathEvaluator;
 class TMathModel;
 
@@ -22,7 +24,6 @@ class TMathModel;
 struct TPlotOutcome {
     TImageCanvas Plot;
     std::string Error;
-    bool Cancelled = false;
 };
 
 // Runs the plotter on a thread of its own, so that the window stays alive.
@@ -31,14 +32,15 @@ struct TPlotOutcome {
 // second a progress dialog (points done of all) offers Cancel; a cancel, from
 // there or from Cancel(), stops the run at the next point or, inside a point,
 // at the engine's next cancellation query (the runner holds the evaluator's
-// OnCancelQuery while it lives), and keeps what was drawn.
+// OnCancelQuery while it lives), and keeps what was drawn. What it runs on the
+// window's thread for the plot thread shows its errors through the dialogs.
 class TPlotRunner : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int ProgressDelayMs = 1000;
 
-    TPlotRunner(TkvMathEvaluator& evaluator, TMathModel& model, QWidget& window);
+    TPlotRunner(TBoundModel& model, TFormDialogs& dialogs, QWidget& window);
     // Cancels a run and waits for its thread.
     ~TPlotRunner() override;
 
@@ -69,6 +71,7 @@ private:
 
     TkvMathEvaluator& FEvaluator;
     TMathModel& FModel;
+    TFormDialogs& FDialogs;
     QWidget& FWindow;
     TPlotProgress FProgress;
     std::optional<TImageCanvas> FCanvas; // drawn on by the run's thread

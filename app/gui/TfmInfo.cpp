@@ -82,8 +82,8 @@ void TfmInfo::CreateInvitations(QVBoxLayout& layout)
     layout.addStretch();
     AddInvitation(layout, "Label1",
                   QStringLiteral("To get the newest releases and some free components, check our webpage:"));
-    Label4 = AddLink(layout, "Label4", QStringLiteral(KV_WEB_ADDRESS));
-    connect(Label4, &TLinkLabel::Clicked, this, &TfmInfo::Label3Click);
+    TLinkLabel* const label4 = AddLink(layout, "Label4", QStringLiteral(KV_WEB_ADDRESS));
+    connect(label4, &TLinkLabel::Clicked, this, [this, label4] { Label3Click(*label4); });
     layout.addStretch();
 }
 
@@ -119,7 +119,7 @@ TLinkLabel* TfmInfo::AddLink(QVBoxLayout& layout, const char* name, const QStrin
 
 void TfmInfo::SetUrlOpener(TUrlOpener opener) { FOpener = std::move(opener); }
 
-void TfmInfo::Label3Click() { Open(Label4->text()); }
+void TfmInfo::Label3Click(const TLinkLabel& sender) { Open(sender.text()); }
 
 void TfmInfo::EMailClick() { Open(QStringLiteral("mailto:") + EMail->text()); }
 

@@ -22,8 +22,8 @@ public:
 
     void SetUrlOpener(TUrlOpener opener);
 
-    // The web link: opens its caption unchanged.
-    void Label3Click();
+    // The web link's click: opens the clicked label's caption unchanged.
+    void Label3Click(const TLinkLabel& sender);
     // The e-mail link: opens "mailto:" followed by its caption.
     void EMailClick();
 
@@ -38,5 +38,4 @@ private:
 
     TUrlOpener FOpener;
     TLinkLabel* EMail = nullptr;
-    TLinkLabel* Label4 = nullptr;
 };

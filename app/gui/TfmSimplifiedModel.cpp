@@ -1,7 +1,7 @@
 #include "app/gui/TfmSimplifiedModel.h"
 
-#include "app/gui/ErrorBox.h"
 #include "app/gui/FormDefaults.h"
+#include "app/gui/FormDialogs.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
@@ -37,7 +37,8 @@ private:
 
 } // namespace
 
-TfmSimplifiedModel::TfmSimplifiedModel(QWidget* parent) : QWidget(parent, Qt::Tool)
+TfmSimplifiedModel::TfmSimplifiedModel(TFormDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool), FDialogs(dialogs)
 {
     SetUpWindow();
     CreateTree();
@@ -90,7 +91,7 @@ void TfmSimplifiedModel::FormShow()
     TreeView1->setUpdatesEnabled(false);
     TreeView1->clear();
     bool filled = false;
-    RunCommand([&] {
+    RunCommand(FDialogs, [&] {
         if (FEvaluator) {
             TTreeFiller filler(*TreeView1);
             VisitModelTree(*FEvaluator, LocaleDecimalSeparator(), filler);

@@ -4,6 +4,7 @@
 
 class QKeyEvent;
 class QTreeWidget;
+class TFormDialogs;
 class TkvMathEvaluator;
 
 // The simplified-model viewer: a tool window that shows the evaluator's
@@ -13,7 +14,8 @@ class TfmSimplifiedModel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfmSimplifiedModel(QWidget* parent = nullptr);
+    // Errors while filling the tree show through the dialogs.
+    explicit TfmSimplifiedModel(TFormDialogs& dialogs, QWidget* parent = nullptr);
     ~TfmSimplifiedModel() override;
 
     // The evaluator to show, set by the main window before each show. The
@@ -22,7 +24,7 @@ public:
     TkvMathEvaluator* Evaluator() const { return FEvaluator; }
 
     // Rebuilds the tree from scratch and expands it; an error while filling
-    // goes to the error box and leaves the nodes added so far, unexpanded.
+    // is shown, and leaves the nodes added so far, unexpanded.
     void FormShow();
     // Esc closes the window; true when the key was consumed.
     bool FormKeyPress(const QKeyEvent& event);
@@ -40,6 +42,7 @@ private:
     void CreateTree();
     void ForgetEvaluator();
 
+    TFormDialogs& FDialogs;
     QTreeWidget* TreeView1 = nullptr;
     TkvMathEvaluator* FEvaluator = nullptr;
     int FEvaluatorNotification = 0;

@@ -2,7 +2,6 @@
 //
 //   kvMathEvaluatorDemo [MODEL]                  opens MODEL (a .mat file), else Default.mat in the current folder
 //   kvMathEvaluatorDemo --screenshot FILE [MODEL]  writes a picture of the window, once the model is plotted, and quits
-#include "app/gui/ErrorBox.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/MainWindow.h"
 
@@ -41,26 +40,34 @@ public:
     std::string ExportPlotFileName() override { return {}; }
     bool ConfirmOverwrite(const std::string&) override { return false; }
     TAnswer AskSaveChanges() override { return TAnswer::Cancel; }
-    void ShowMessage(const std::string& text) override
+    void ShowMessage(const std::string& text) override { Report(text); }
+
+protected:
+    void ShowErrorBox(const std::string& text) override { Report(text); }
+
+private:
+    void Report(const std::string& text)
     {
         std::cerr << text << '\n';
         FReported = true;
     }
 
-private:
     bool& FReported;
 };
 
+void SetStartupModel(TForm1& form, const QStringList& models)
+{
+    if (!models.isEmpty())
+        form.SetStartupModel(QFile::encodeName(models.front()).toStdString());
+}
+
 // The window as it first shows, its plot drawn; exit code 1 when an error was
 // reported meanwhile (the picture is written all the same), 2 when it cannot be.
-int Screenshot(TForm1& form, const QString& path)
+int Screenshot(const QStringList& models, const QString& path)
 {
     bool reported = false;
-    SetErrorBoxPresenter([&reported](const std::string& text) {
-        std::cerr << text << '\n';
-        reported = true;
-    });
-    form.SetDialogs(std::make_unique<TUnattendedDialogs>(reported));
+    TForm1 form(std::make_unique<TUnattendedDialogs>(reported));
+    SetStartupModel(form, models);
     form.show();
     form.WaitForPlot();
     QCoreApplication::processEvents();
@@ -103,11 +110,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    TForm1 form;
-    if (!models.isEmpty())
-        form.SetStartupModel(QFile::encodeName(models.front()).toStdString());
     if (parser.isSet(screenshot))
-        return Screenshot(form, parser.value(screenshot));
+        return Screenshot(models, parser.value(screenshot));
+    TForm1 form;
+    SetStartupModel(form, models);
     form.show();
     return app.exec();
 }

@@ -24,14 +24,11 @@ const QColor Olive(128, 128, 0);
 const QColor Maroon(128, 0, 0);
 constexpr int ClassFontPointSize = 8;
 
-// "Courier New" where it is installed, otherwise the system's fixed-pitch face.
-QFont FixedPitchFont()
+// A new editor's font: the fixed-pitch face at its design size.
+QFont DefaultFont()
 {
-    QFont font = QFontDatabase::hasFamily("Courier New") ? QFont("Courier New")
-                                                         : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = FixedPitchFace();
     font.setPointSize(ClassFontPointSize);
-    font.setBold(false);
-    font.setItalic(false);
     return font;
 }
 
@@ -43,6 +40,15 @@ QString ErrorText(const std::string& message, int32_t line, int32_t column)
 const QString RebuildingText = QStringLiteral("Rebuilding...");
 
 } // namespace
+
+QFont FixedPitchFace()
+{
+    QFont font = QFontDatabase::hasFamily("Courier New") ? QFont("Courier New")
+                                                         : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
+}
 
 TLineCol GetCaretLineCol(const QPlainTextEdit& editor)
 {
@@ -68,7 +74,7 @@ TCustomkvEquationMemo::TCustomkvEquationMemo(QPlainTextEdit* editor, QWidget* pa
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     resize(240, 80);
-    setFont(FixedPitchFont());
+    setFont(DefaultFont());
     CreateFonts();
     CreateStatusLine();
     CreateBevel();
@@ -85,16 +91,16 @@ TCustomkvEquationMemo::~TCustomkvEquationMemo()
     SetkvMathEvaluator(nullptr);
 }
 
-void TCustomkvEquationMemo::CreateFonts()
+void TCustomkvEquationMemo::CreateFonts() { SetClassFontFace(DefaultFont()); }
+
+void TCustomkvEquationMemo::SetClassFontFace(const QFont& face)
 {
-    const TFont symbols{FixedPitchFont(), Qt::black};
-    TFont ids = symbols;
-    ids.Color = Navy;
-    ids.Font.setBold(true);
-    SetClassFont(ccSymbol, symbols);
-    SetClassFont(ccIdentifier, ids);
-    SetClassFont(ccNumber, TFont{symbols.Font, Red});
-    SetClassFont(ccRemark, TFont{symbols.Font, Olive});
+    QFont bold = face;
+    bold.setBold(true);
+    SetClassFont(ccSymbol, TFont{face, Qt::black});
+    SetClassFont(ccIdentifier, TFont{bold, Navy});
+    SetClassFont(ccNumber, TFont{face, Red});
+    SetClassFont(ccRemark, TFont{face, Olive});
 }
 
 void TCustomkvEquationMemo::CreateStatusLine()

@@ -32,6 +32,10 @@ TLineCol GetCaretLineCol(const QPlainTextEdit& editor);
 // within the text).
 void SetCaretLineCol(QPlainTextEdit& editor, int32_t line, int32_t column);
 
+// "Courier New" where it is installed, otherwise the system's fixed-pitch
+// face; regular, at the face's own size.
+QFont FixedPitchFace();
+
 // A character the model's 8-bit text cannot hold: 1-based line and column,
 // and the character.
 struct TUnencodableCharacter {
@@ -85,6 +89,9 @@ public:
     void SetFontOfNumbers(const TFont& font) { SetClassFont(ccNumber, font); }
     void SetFontOfSymbols(const TFont& font) { SetClassFont(ccSymbol, font); }
     void SetFontOfRemarks(const TFont& font) { SetClassFont(ccRemark, font); }
+    // All four on the given face, each in its class's colour and weight:
+    // symbols black, identifiers navy and bold, numbers red, remarks olive.
+    void SetClassFontFace(const QFont& face);
 
     // Hosted in a form designer: edits and the countdown do nothing.
     bool Designing() const { return FDesigning; }

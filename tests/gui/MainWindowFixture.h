@@ -1,54 +1,17 @@
 #pragma once
 
+#include "ScriptedDialogs.h"
+
 #include "app/document/BoundModel.h"
-#include "app/gui/FormDialogs.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/core/Strings.h"
 #include "kvMath/model/Rebuild.h"
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QThread>
 
-#include <deque>
 #include <string>
 #include <vector>
-
-// Answers the main window's questions from queues the test fills, and records
-// every question asked, in order. A question nobody prepared an answer for is
-// answered as a user who cancels would.
-class TScriptedDialogs final : public TFormDialogs {
-public:
-    std::deque<std::string> OpenPaths, SavePaths, ExportPaths;
-    std::deque<bool> Overwrite;
-    std::deque<TAnswer> SaveChanges;
-    std::vector<std::string> Asked;
-    bool MessagesOnOtherThreads = false;
-
-    std::string OpenModelFileName() override { return Next(OpenPaths, "open", std::string()); }
-    std::string SaveModelFileName() override { return Next(SavePaths, "save", std::string()); }
-    std::string ExportPlotFileName() override { return Next(ExportPaths, "export", std::string()); }
-    bool ConfirmOverwrite(const std::string& path) override { return Next(Overwrite, "overwrite " + path, false); }
-    TAnswer AskSaveChanges() override { return Next(SaveChanges, "save changes", TAnswer::Cancel); }
-    void ShowMessage(const std::string& text) override
-    {
-        Asked.push_back("message " + text);
-        MessagesOnOtherThreads |= QThread::currentThread() != QCoreApplication::instance()->thread();
-    }
-
-private:
-    template <class T>
-    T Next(std::deque<T>& answers, const std::string& question, T cancel)
-    {
-        Asked.push_back(question);
-        if (answers.empty())
-            return cancel;
-        T answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 // A model as a file holds it: the lines and the seven settings (design values
 // unless changed).

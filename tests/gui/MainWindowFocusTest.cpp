@@ -4,11 +4,12 @@
 #include "Activation.h"
 #include "MainWindowFixture.h"
 
-#include "app/gui/ErrorBox.h"
 #include "app/gui/MainWindow.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,7 +18,6 @@ class MainWindowFocusTest : public QObject {
 
 private:
     QTemporaryDir Folder;
-    QStringList Boxes;
 
     static QWidget* Editor(TForm1& form) { return form.findChild<QPlainTextEdit*>(QStringLiteral("Editor")); }
 
@@ -26,13 +26,13 @@ private slots:
     {
         QVERIFY(Folder.isValid());
         QDir::setCurrent(Folder.path()); // no Default.mat here
-        SetErrorBoxPresenter([this](const std::string& text) { Boxes << QString::fromStdString(text); });
     }
 
     void theEditorHasTheFocusAndTakesItBackOnNew()
     {
-        TForm1 form;
-        form.SetDialogs(std::make_unique<TScriptedDialogs>());
+        auto dialogs = std::make_unique<TScriptedDialogs>();
+        const TScriptedDialogs& asked = *dialogs;
+        TForm1 form(std::move(dialogs));
         form.show();
         ClickInto(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -41,29 +41,29 @@ private slots:
         auto* field = form.findChild<QLineEdit*>(QStringLiteral("edXEnd"));
         field->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), field);
-        form.New1Click();
+        form.findChild<QAction*>(QStringLiteral("New1"))->trigger();
         QTRY_COMPARE(QApplication::focusWidget(), Editor(form));
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(asked.Errors, QStringList());
     }
 
     void escapeInTheEditorCancelsARunningPlot()
     {
-        TForm1 form;
         auto dialogs = std::make_unique<TScriptedDialogs>();
         dialogs->SaveChanges = {TFormDialogs::TAnswer::No};
-        form.SetDialogs(std::move(dialogs));
+        const TScriptedDialogs& asked = *dialogs;
+        TForm1 form(std::move(dialogs));
         form.show();
         ClickInto(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
         auto* editor = static_cast<QPlainTextEdit*>(Editor(form));
         editor->setPlainText(QStringLiteral("X: Sin(C)\nY: Cos(C)\nRed: 255"));
         form.findChild<QLineEdit*>(QStringLiteral("edCounterResolution"))->setText(QStringLiteral("50000000"));
-        form.btGraphicClick();
+        form.findChild<QPushButton*>(QStringLiteral("btGraphic"))->click();
         QVERIFY(form.PlotRunning());
         QTRY_COMPARE(QApplication::focusWidget(), editor);
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!form.PlotRunning(), 10000);
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(asked.Errors, QStringList());
     }
 };
 

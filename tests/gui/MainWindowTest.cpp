@@ -3,10 +3,10 @@
 // thread, cancelling it, and the offers to save unsaved work.
 #include "MainWindowFixture.h"
 
-#include "app/gui/ErrorBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotRunner.h"
+#include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
 #include "app/gui/TfmSimplifiedModel.h"
 #include "kvMath/core/NumberText.h"
@@ -58,7 +58,6 @@ class MainWindowTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> Folder;
     QString StartFolder;
-    QStringList Boxes;
     TScriptedDialogs* Dialogs = nullptr;
     std::unique_ptr<TForm1> Form;
 
@@ -67,10 +66,9 @@ private:
     // The window as the application starts it, its start-up plot finished.
     TForm1& Start(const std::string& startupModel = {})
     {
-        Form = std::make_unique<TForm1>();
         auto dialogs = std::make_unique<TScriptedDialogs>();
         Dialogs = dialogs.get();
-        Form->SetDialogs(std::move(dialogs));
+        Form = std::make_unique<TForm1>(std::move(dialogs));
         if (!startupModel.empty())
             Form->SetStartupModel(startupModel);
         Form->show();
@@ -80,26 +78,45 @@ private:
         return *Form;
     }
 
+    template <class T>
+    T& Child(const char* name) const
+    {
+        return *Form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QAction& Action(const char* name) const { return Child<QAction>(name); }
+    void Trigger(const char* name) const { Action(name).trigger(); }
+    TkvEquationMemo& Memo() const { return Child<TkvEquationMemo>("kvEquationMemo1"); }
+    TPlotArea& PlotArea() const { return Child<TPlotArea>("PaintBox1"); }
+    TPlotRunner& Runner() const { return *Form->findChild<TPlotRunner*>(); }
+    // The fields in the settings table's order.
+    QList<QLineEdit*> SettingFields() const { return Child<TSettingsPanel>("Panel7").findChildren<QLineEdit*>(); }
+
+    void Open(const std::string& path)
+    {
+        Dialogs->OpenPaths = {path};
+        Trigger("Open1");
+    }
+
     QLineEdit& Field(const char* name) { return *Form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QStringList FieldTexts()
     {
         QStringList texts;
-        for (QLineEdit* edit : Form->FSettingEdits)
+        for (QLineEdit* edit : SettingFields())
             texts << edit->text();
         return texts;
     }
-    QString Label() const { return Form->lbMathModel->text(); }
+    QString Label() const { return Child<QLabel>("lbMathModel").text(); }
     QStringList ModelLines() const
     {
         QStringList lines;
-        TStrings& model = Form->kvEquationMemo1->Lines();
+        TStrings& model = Memo().Lines();
         for (int i = 0; i < model.Count(); ++i)
             lines << QString::fromStdString(model.Strings(i));
         return lines;
     }
-    QPlainTextEdit& Editor() const { return *Form->kvEquationMemo1->Editor(); }
-    QImage Plot() const { return Form->PaintBox1->PlotImage(); }
-    TMathModel& Document() const { return Form->FMathModel; }
+    QPlainTextEdit& Editor() const { return *Memo().Editor(); }
+    QImage Plot() const { return PlotArea().PlotImage(); }
+    const TMathModel& Document() const { return Form->MathModel(); }
 
     void SetText(const std::vector<std::string>& lines)
     {
@@ -111,7 +128,7 @@ private:
 
     void PlotNow()
     {
-        Form->btGraphicClick();
+        Child<QPushButton>("btGraphic").click();
         Form->WaitForPlot();
     }
 
@@ -120,11 +137,11 @@ private:
     {
         SetText(LongModel);
         Field("edCounterResolution").setText(QString::fromLatin1(LongResolution));
-        Form->btGraphicClick();
-        return Form->PlotRunning() && QTest::qWaitFor([this] { return Form->FPlotRunner->Progress().Done > 0; });
+        Child<QPushButton>("btGraphic").click();
+        return Form->PlotRunning() && QTest::qWaitFor([this] { return Runner().Progress().Done > 0; });
     }
 
-    QDialog* ProgressDialog() const { return Form->FPlotRunner->ProgressDialog(); }
+    QDialog* ProgressDialog() const { return Runner().ProgressDialog(); }
 
 private slots:
     void init()
@@ -134,14 +151,12 @@ private slots:
         QVERIFY(Folder->isValid());
         StartFolder = QDir::currentPath();
         QDir::setCurrent(Folder->path()); // where the start-up looks for Default.mat
-        Boxes.clear();
-        SetErrorBoxPresenter([this](const std::string& text) { Boxes << QString::fromStdString(text); });
     }
 
     void cleanup()
     {
         Form.reset();
-        SetErrorBoxPresenter(nullptr);
+        Dialogs = nullptr;
         QDir::setCurrent(StartFolder);
         Folder.reset();
         QLocale::setDefault(QLocale::c());
@@ -151,7 +166,7 @@ private slots:
     {
         Start();
         QCOMPARE(Form->windowTitle(), QStringLiteral("kvMathEvaluator demo application"));
-        QCOMPARE(Form->PaintBox1->size(), QSize(421, 136));
+        QCOMPARE(PlotArea().size(), QSize(421, 136));
 
         QStringList menus;
         for (QAction* menu : Form->menuBar()->actions()) {
@@ -165,11 +180,11 @@ private slots:
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
         QStringList names;
-        for (QLineEdit* edit : Form->FSettingEdits)
+        for (QLineEdit* edit : SettingFields())
             names << edit->objectName();
         QCOMPARE(names, (QStringList{"edCounterStart", "edCounterEnd", "edCounterResolution", "edXStart", "edXEnd",
                                      "edYStart", "edYEnd"}));
-        for (QLineEdit* edit : Form->FSettingEdits)
+        for (QLineEdit* edit : SettingFields())
             QCOMPARE(edit->size(), QSize(50, 21));
         QStringList hints;
         for (QLabel* label : Form->findChildren<QLabel*>())
@@ -178,17 +193,17 @@ private slots:
         QCOMPARE(hints, (QStringList{"Counter (C): Use this identifier as independent variable into the equations",
                                      "Horizontal axis (X): Horizontal axis limits for the graphic",
                                      "Vertical axis (Y): Vertical axis limits for the graphic"}));
-        QCOMPARE(Form->btGraphic->text(), QStringLiteral("&Graphic"));
-        QCOMPARE(Form->btGraphic->toolTip(), QStringLiteral("Refresh the graphic"));
-        QVERIFY(!Form->btGraphic->icon().isNull());
+        QCOMPARE(Child<QPushButton>("btGraphic").text(), QStringLiteral("&Graphic"));
+        QCOMPARE(Child<QPushButton>("btGraphic").toolTip(), QStringLiteral("Refresh the graphic"));
+        QVERIFY(!Child<QPushButton>("btGraphic").icon().isNull());
         QVERIFY(!Form->windowIcon().isNull());
-        QCOMPARE(Form->cbSyntax->text(), QStringLiteral("Syntax highlight"));
-        QVERIFY(!Form->cbSyntax->isChecked());
+        QCOMPARE(Child<QCheckBox>("cbSyntax").text(), QStringLiteral("Syntax highlight"));
+        QVERIFY(!Child<QCheckBox>("cbSyntax").isChecked());
 
-        TkvEquationMemo& memo = *Form->kvEquationMemo1;
+        TkvEquationMemo& memo = Memo();
         QVERIFY(memo.PlainText());
         QCOMPARE(memo.RefreshDelay(), 2000);
-        QCOMPARE(memo.kvMathEvaluator(), &Form->kvMathEvaluator1);
+        QCOMPARE(memo.kvMathEvaluator(), &Form->kvMathEvaluator1());
         QCOMPARE(memo.FontOfIds().Color, QColor(0, 0, 128));
         QVERIFY(memo.FontOfIds().Font.bold());
         QCOMPARE(memo.FontOfNumbers().Color, QColor(255, 0, 0));
@@ -197,7 +212,7 @@ private slots:
         QCOMPARE(Form->focusProxy(), &memo);
 
         QStringList variables;
-        const TVariables& bound = Form->kvMathEvaluator1.Variables();
+        const TVariables& bound = Form->kvMathEvaluator1().Variables();
         for (int i = 0; i < bound.Count(); ++i)
             variables << QString::fromStdString(bound.Items(i)->Name());
         QCOMPARE(variables, (QStringList{"C", "C_start", "C_end", "C_resol", "X_start", "X_end", "Y_start", "Y_end"}));
@@ -211,7 +226,7 @@ private slots:
         QCOMPARE(Editor().toPlainText(), QString());
         QCOMPARE(Document().FileName(), std::string());
         QCOMPARE(LitPixels(Plot()), 0);
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void startsWithDefaultModelAndPlotsIt()
@@ -227,8 +242,9 @@ private slots:
         QCOMPARE(ModelLines(), (QStringList{"X: C", "Y: C", "Red: 255"}));
         QCOMPARE(Plot(), ImageOf(file.Plot()));
         QCOMPARE(Plot().pixel(210, 68), qRgb(255, 0, 0)); // the first point, (0, 0)
-        QCOMPARE(Boxes, QStringList());
-        QVERIFY(!Form->FModified);
+        QCOMPARE(Dialogs->Errors, QStringList());
+        QVERIFY(Form->close()); // nothing to offer for saving
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>());
     }
 
     void startsWithTheModelNamedOnTheCommandLine()
@@ -240,13 +256,13 @@ private slots:
         QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("named.mat")));
         QCOMPARE(ModelLines(), (QStringList{"X: 0", "Y: 0", "Blue: 255"}));
         QCOMPARE(Plot(), ImageOf(named.Plot()));
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void aNamedModelThatIsMissingIsReported()
     {
         Start(Path("missing.mat"));
-        QCOMPARE(Boxes, QStringList{QString::fromStdString("Cannot open file " + Path("missing.mat") + ".")});
+        QCOMPARE(Dialogs->Errors, QStringList{QString::fromStdString("Cannot open file " + Path("missing.mat") + ".")});
         QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("missing.mat")));
         QVERIFY(Form->isVisible());
     }
@@ -255,7 +271,7 @@ private slots:
     {
         std::ofstream(Path("Default.mat")) << "not a model";
         Start();
-        QCOMPARE(Boxes, QStringList{"Invalid stream format."});
+        QCOMPARE(Dialogs->Errors, QStringList{"Invalid stream format."});
         QCOMPARE(Label(), QStringLiteral("Math model - Default.mat")); // the name is set before reading
         QVERIFY(Form->isVisible());
     }
@@ -265,7 +281,7 @@ private slots:
         Start();
         SetText(DiagonalModel);
         Dialogs->SavePaths = {Path("first.mat")};
-        Form->Save1Click();
+        Trigger("Save1");
         QCOMPARE(Dialogs->Asked, std::vector<std::string>{"save"});
         QCOMPARE(Document().FileName(), Path("first.mat"));
         QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("first.mat")));
@@ -279,11 +295,11 @@ private slots:
         // With a name, Save writes without asking, although the file exists.
         Dialogs->Asked.clear();
         Field("edCounterEnd").setText("7");
-        Form->Save1Click();
+        Trigger("Save1");
         QCOMPARE(Dialogs->Asked, std::vector<std::string>());
         saved.ReadFromFile(Path("first.mat"));
         QCOMPARE(saved.CounterEnd, 7.0L);
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void saveAsAsksBeforeOverwritingAnotherFile()
@@ -291,20 +307,20 @@ private slots:
         Start();
         SetText(DiagonalModel);
         Dialogs->SavePaths = {Path("own.mat")};
-        Form->Saveas1Click();
+        Trigger("Saveas1");
         std::ofstream(Path("other.mat")) << "keep me";
 
         // To its own name: no question.
         Dialogs->Asked.clear();
         Dialogs->SavePaths = {Path("own.mat")};
-        Form->Saveas1Click();
+        Trigger("Saveas1");
         QCOMPARE(Dialogs->Asked, std::vector<std::string>{"save"});
 
         // To another file that exists: asked, and No changes nothing.
         Dialogs->Asked.clear();
         Dialogs->SavePaths = {Path("other.mat")};
         Dialogs->Overwrite = {false};
-        Form->Saveas1Click();
+        Trigger("Saveas1");
         QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save", "overwrite " + Path("other.mat")}));
         QCOMPARE(Document().FileName(), Path("own.mat"));
         QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("own.mat")));
@@ -313,10 +329,10 @@ private slots:
         // Yes overwrites it.
         Dialogs->SavePaths = {Path("other.mat")};
         Dialogs->Overwrite = {true};
-        Form->Saveas1Click();
+        Trigger("Saveas1");
         QCOMPARE(Document().FileName(), Path("other.mat"));
         QCOMPARE(ReadBytes(Path("other.mat")), ReadBytes(Path("own.mat")));
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void dialogsAreSetUpAsDesigned()
@@ -352,6 +368,12 @@ private slots:
         const std::unique_ptr<QMessageBox> message = CreateMessageBox(&parent, "Incomplete expression");
         QCOMPARE(message->standardButtons(), QMessageBox::Ok);
         QCOMPARE(message->text(), QStringLiteral("Incomplete expression"));
+
+        const std::unique_ptr<QMessageBox> error = CreateErrorBox(&parent, "Caf\xc3\xa9 failed.");
+        QCOMPARE(error->windowTitle(), QApplication::applicationDisplayName());
+        QCOMPARE(error->icon(), QMessageBox::Critical);
+        QCOMPARE(error->standardButtons(), QMessageBox::Ok);
+        QCOMPARE(error->text(), QString::fromUtf8("Caf\u00e9 failed."));
     }
 
     void aFieldThatDoesNotConvertEndsTheSaveWithTheFieldsBeforeItStored()
@@ -359,10 +381,10 @@ private slots:
         Start();
         const QStringList texts = {"1", "2", "3", "4", "abc", "6", "7"};
         for (int i = 0; i < texts.size(); ++i)
-            Form->FSettingEdits[std::size_t(i)]->setText(texts[i]);
+            SettingFields()[i]->setText(texts[i]);
         Dialogs->SavePaths = {Path("never.mat")};
-        Form->Save1Click();
-        QCOMPARE(Boxes, QStringList{"'abc' is not a valid floating point value."});
+        Trigger("Save1");
+        QCOMPARE(Dialogs->Errors, QStringList{"'abc' is not a valid floating point value."});
         QCOMPARE(Document().CounterStart, 1.0L);
         QCOMPARE(Document().CounterEnd, 2.0L);
         QCOMPARE(Document().CounterResolution(), 3);
@@ -373,8 +395,8 @@ private slots:
 
         Field("edXEnd").setText("5");
         Field("edCounterResolution").setText("1.5");
-        Form->btGraphicClick();
-        QCOMPARE(Boxes.last(), QStringLiteral("'1.5' is not a valid integer value."));
+        Child<QPushButton>("btGraphic").click();
+        QCOMPARE(Dialogs->Errors.last(), QStringLiteral("'1.5' is not a valid integer value."));
         QVERIFY(!Form->PlotRunning());
     }
 
@@ -385,12 +407,12 @@ private slots:
         const std::string folder = Path(std::string(200, 'd').c_str());
         std::filesystem::create_directory(folder);
         TModelFile(DiagonalModel).Write(folder + "/model.mat");
-        Form->LoadModel(folder + "/model.mat");
+        Open(folder + "/model.mat");
         Form->WaitForPlot();
         QCOMPARE(Label(), QString::fromStdString("Math model - " + folder + "/model.mat"));
         QCoreApplication::processEvents();
         QCOMPARE(Form->size(), size);
-        QCOMPARE(Form->PaintBox1->size(), QSize(421, 136));
+        QCOMPARE(PlotArea().size(), QSize(421, 136));
     }
 
     void aLoadCutsFloatsToTheFifteenDigitsTheFieldShows()
@@ -399,7 +421,7 @@ private slots:
         file.Document.XAxisEnd = 1.0L / 3;
         file.Write(Path("third.mat"));
         Start();
-        Form->LoadModel(Path("third.mat"));
+        Open(Path("third.mat"));
         Form->WaitForPlot();
         QCOMPARE(Field("edXEnd").text(), QStringLiteral("0.333333333333333"));
         long double fifteen = 0;
@@ -413,7 +435,7 @@ private slots:
         Start();
         SetText({"X: C", "Y: C", "Red: 255", "R: C_resol"});
         PlotNow();
-        TEquations& equations = Form->kvMathEvaluator1.Equations();
+        TEquations& equations = Form->kvMathEvaluator1().Equations();
         const TComplex r = equations.Items(equations.IndexOf("R"))->Evaluate();
         QCOMPARE(r.Real, 100.0L);
         QCOMPARE(r.Imag, 0.0L);
@@ -433,10 +455,10 @@ private slots:
         Field("edXEnd").setText("2,25");
         PlotNow();
         QCOMPARE(Document().XAxisEnd, 2.25L);
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
         Field("edXEnd").setText("2.25");
         PlotNow();
-        QCOMPARE(Boxes, QStringList{"'2.25' is not a valid floating point value."});
+        QCOMPARE(Dialogs->Errors, QStringList{"'2.25' is not a valid floating point value."});
     }
 
     void plotPixelsAreTheImageCanvasPixels_data()
@@ -461,7 +483,7 @@ private slots:
         SetText(model);
         Field("edCounterResolution").setText(QString::number(resolution));
         PlotNow();
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
         TModelFile file(model);
         file.Document.SetCounterResolution(resolution);
         const QImage expected = ImageOf(file.Plot());
@@ -470,7 +492,7 @@ private slots:
 
         // Exported, the same pixels.
         Dialogs->ExportPaths = {Path("plot.png")};
-        Form->Exportplot1Click();
+        Trigger("Exportplot1");
         QCOMPARE(QImage(QString::fromStdString(Path("plot.png"))).convertToFormat(QImage::Format_RGB32), expected);
     }
 
@@ -484,7 +506,7 @@ private slots:
         SetText({});
         PlotNow();
         QCOMPARE(Plot(), before);
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void aLineThatDoesNotBuildBlacksTheAreaThenIsReported()
@@ -493,13 +515,10 @@ private slots:
         SetText(DiagonalModel);
         PlotNow();
         int litWhenReported = -1;
-        SetErrorBoxPresenter([&](const std::string& text) {
-            Boxes << QString::fromStdString(text);
-            litWhenReported = LitPixels(Plot());
-        });
+        Dialogs->OnError = [&] { litWhenReported = LitPixels(Plot()); };
         SetText({"X: C", "Y: (C", "Red: 255"});
         PlotNow();
-        QCOMPARE(Boxes, QStringList{"Equations are not valid."});
+        QCOMPARE(Dialogs->Errors, QStringList{"Equations are not valid."});
         QCOMPARE(litWhenReported, 0);
     }
 
@@ -508,15 +527,15 @@ private slots:
         Start();
         SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
         PlotNow();
-        QCOMPARE(Boxes, QStringList{"Floating point division by zero."});
+        QCOMPARE(Dialogs->Errors, QStringList{"Floating point division by zero."});
         const QImage kept = Plot();
         QVERIFY(LitPixels(kept) > 0); // what was drawn before the error stays
 
         Form->resize(Form->size() + QSize(60, 40));
-        QTRY_COMPARE(Form->PaintBox1->size(), QSize(481, 176));
-        QCOMPARE(Boxes.size(), 1);
+        QTRY_COMPARE(PlotArea().size(), QSize(481, 176));
+        QCOMPARE(Dialogs->Errors.size(), 1);
         QCOMPARE(Plot(), kept);
-        const QImage shown = Form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = PlotArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.copy(0, 0, 421, 136), kept);
         QCOMPARE(LitPixels(shown), LitPixels(kept)); // black where the area grew
     }
@@ -524,18 +543,18 @@ private slots:
     void aLongPlotShowsItsProgressAndCancels()
     {
         Start();
-        Form->kvEquationMemo1->SetRefreshDelay(50);
+        Memo().SetRefreshDelay(50);
         QVERIFY(StartLongPlot());
-        QVERIFY(!Form->New1->isEnabled());
-        QVERIFY(!Form->btGraphic->isEnabled());
-        QVERIFY(!Form->Simplifiedmodel1->isEnabled());
+        QVERIFY(!Action("New1").isEnabled());
+        QVERIFY(!Child<QPushButton>("btGraphic").isEnabled());
+        QVERIFY(!Action("Simplifiedmodel1").isEnabled());
 
         // Typing goes on, but the model is not rebuilt under the running plot.
         QTest::keyClick(&Editor(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(&Editor(), Qt::Key_Return);
         QTest::keyClicks(&Editor(), "bad: (");
         QTest::qWait(300);
-        QCOMPARE(Form->kvEquationMemo1->ErrorLine(), 0);
+        QCOMPARE(Memo().ErrorLine(), 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(ProgressDialog() && ProgressDialog()->isVisible(), 10000);
         auto* points = ProgressDialog()->findChild<QLabel*>(QStringLiteral("Points"));
@@ -544,15 +563,15 @@ private slots:
         ProgressDialog()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         Form->WaitForPlot();
 
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
         QVERIFY(LitPixels(Plot()) > 0); // what was drawn stays
-        QVERIFY(Form->New1->isEnabled());
-        QVERIFY(Form->btGraphic->isEnabled());
+        QVERIFY(Action("New1").isEnabled());
+        QVERIFY(Child<QPushButton>("btGraphic").isEnabled());
         QVERIFY(!ProgressDialog()->isVisible());
         QTRY_VERIFY(!ProgressDialog());
-        QTRY_COMPARE(Form->kvEquationMemo1->ErrorLine(), 4); // the held rebuild comes now
+        QTRY_COMPARE(Memo().ErrorLine(), 4); // the held rebuild comes now
         // The cancel ended with the run: the model evaluates as before.
-        QCOMPARE(Form->kvMathEvaluator1.Equations().Items(2)->EvaluateReal(), 255.0L);
+        QCOMPARE(Form->kvMathEvaluator1().Equations().Items(2)->EvaluateReal(), 255.0L);
     }
 
     void escapeCancelsAPlotBeforeItsProgressShows()
@@ -563,8 +582,8 @@ private slots:
         QTest::keyClick(Form.get(), Qt::Key_Escape);
         Form->WaitForPlot();
         QVERIFY(!ProgressDialog());
-        QCOMPARE(Boxes, QStringList());
-        QVERIFY(Form->FPlotRunner->Progress().Done < 50000000);
+        QCOMPARE(Dialogs->Errors, QStringList());
+        QVERIFY(Runner().Progress().Done < 50000000);
     }
 
     void aCancelEndsEvenALongPoint()
@@ -579,14 +598,14 @@ private slots:
         }
         chain.insert(chain.end(), {"X: e40(C)*0", "Y: 0", "Red: 255"});
         SetText(chain);
-        Form->btGraphicClick();
+        Child<QPushButton>("btGraphic").click();
         QTest::qWait(200);
         QVERIFY(Form->PlotRunning());
-        QCOMPARE(Form->FPlotRunner->Progress().Done, 0);
+        QCOMPARE(Runner().Progress().Done, 0);
         Form->CancelPlot();
         QTRY_VERIFY_WITH_TIMEOUT(!Form->PlotRunning(), 5000);
-        QCOMPARE(Boxes, QStringList()); // "The evaluation was cancelled" is no error of the user's
-        QCOMPARE(Form->kvMathEvaluator1.Equations().Items(10)->EvaluateReal(), 0.0L); // C is 0
+        QCOMPARE(Dialogs->Errors, QStringList()); // "The evaluation was cancelled" is no error of the user's
+        QCOMPARE(Form->kvMathEvaluator1().Equations().Items(10)->EvaluateReal(), 0.0L); // C is 0
     }
 
     void closingDuringAPlotCancelsIt()
@@ -596,7 +615,7 @@ private slots:
         Dialogs->SaveChanges = {TAnswer::No};
         QVERIFY(Form->close());
         QVERIFY(!Form->PlotRunning());
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void theEnginesMessageShowsOnTheWindowsThread()
@@ -604,7 +623,7 @@ private slots:
         Start();
         std::atomic<bool> returned = false;
         std::thread evaluating([&] {
-            Form->kvMathEvaluator1.ShowMessage(nullptr, "Incomplete expression");
+            Form->kvMathEvaluator1().ShowMessage(nullptr, "Incomplete expression");
             returned = true;
         });
         QTRY_VERIFY(returned.load());
@@ -612,23 +631,28 @@ private slots:
         QCOMPARE(Dialogs->Asked, std::vector<std::string>{"message Incomplete expression"});
         QVERIFY(!Dialogs->MessagesOnOtherThreads);
 
+        // The engine's text is 8-bit; the dialogs get it as UTF-8.
+        Form->kvMathEvaluator1().ShowMessage(nullptr, "Caf\xe9");
+        QCOMPARE(Dialogs->Asked.back(), std::string("message Caf\xc3\xa9"));
+        Dialogs->Asked.clear();
+
         // A plot thread waiting for the window gives way to a cancel, so a
         // window that waits for the plot to end (closing, say) waits for nothing.
         QVERIFY(StartLongPlot());
-        std::thread waiting([&] { Form->kvMathEvaluator1.ShowMessage(nullptr, "late"); });
+        std::thread waiting([&] { Form->kvMathEvaluator1().ShowMessage(nullptr, "late"); });
         QTest::qSleep(100); // the window busy elsewhere meanwhile
         Form->CancelPlot();
         waiting.join();
         Form->WaitForPlot();
-        QCOMPARE(Dialogs->Asked.size(), 1u); // the abandoned message is not shown late
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // the abandoned message is not shown late
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void unsavedChangesAreOfferedForSaving()
     {
         TModelFile(DiagonalModel).Write(Path("Default.mat"));
         Start();
-        Form->New1Click(); // nothing changed since the load: no question
+        Trigger("New1"); // nothing changed since the load: no question
         QCOMPARE(Dialogs->Asked, std::vector<std::string>());
         QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"})); // New keeps the fields
@@ -636,11 +660,11 @@ private slots:
 
         QTest::keyClicks(&Editor(), "Y: 1");
         Dialogs->SaveChanges = {TAnswer::Cancel};
-        Form->New1Click();
+        Trigger("New1");
         QCOMPARE(Editor().toPlainText(), QStringLiteral("Y: 1"));
 
         Dialogs->SaveChanges = {TAnswer::No};
-        Form->New1Click();
+        Trigger("New1");
         QCOMPARE(Editor().toPlainText(), QString());
 
         Field("edXEnd").setText("2"); // a field counts too
@@ -648,7 +672,7 @@ private slots:
         Dialogs->SaveChanges = {TAnswer::Yes};
         Dialogs->SavePaths = {Path("kept.mat")};
         Dialogs->OpenPaths = {Path("Default.mat")};
-        Form->Open1Click();
+        Trigger("Open1");
         Form->WaitForPlot();
         QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save changes", "save", "open"}));
         QVERIFY(std::filesystem::exists(Path("kept.mat")));
@@ -658,13 +682,13 @@ private slots:
         QTest::keyClicks(&Editor(), "Z: 2");
         Dialogs->Asked.clear();
         Dialogs->SaveChanges = {TAnswer::Yes};
-        Form->New1Click();
+        Trigger("New1");
         QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save changes"})); // saved under its own name
         QCOMPARE(Editor().toPlainText(), QString());
 
         QTest::keyClicks(&Editor(), "W: 3");
         Dialogs->SaveChanges = {TAnswer::Yes};
-        Form->New1Click(); // no name now: the save dialog, cancelled
+        Trigger("New1"); // no name now: the save dialog, cancelled
         QCOMPARE(Editor().toPlainText(), QStringLiteral("W: 3"));
 
         Dialogs->SaveChanges = {TAnswer::Cancel};
@@ -672,7 +696,7 @@ private slots:
         QVERIFY(Form->isVisible());
         Dialogs->SaveChanges = {TAnswer::No};
         QVERIFY(Form->close());
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void aCharacterTheFileCannotHoldIsRefused()
@@ -680,8 +704,8 @@ private slots:
         Start();
         SetText({"X: C", "Y: 2*\u03b1"});
         Dialogs->SavePaths = {Path("greek.mat")};
-        Form->Save1Click();
-        QCOMPARE(Boxes, QStringList{QString::fromUtf8(
+        Trigger("Save1");
+        QCOMPARE(Dialogs->Errors, QStringList{QString::fromUtf8(
                             "Line 2, column 6: the character \"\u03b1\" (U+03B1) cannot be saved in a model file.")});
         QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // refused before asking for a name
         QVERIFY(!std::filesystem::exists(Path("greek.mat")));
@@ -695,7 +719,7 @@ private slots:
         Field("edYEnd").setText("3");
         const QImage plot = Plot();
         Dialogs->SaveChanges = {TAnswer::No};
-        Form->New1Click();
+        Trigger("New1");
         QCOMPARE(Field("edYEnd").text(), QStringLiteral("3"));
         QCOMPARE(Plot(), plot);
         QCOMPARE(Document().FileName(), std::string());
@@ -703,41 +727,41 @@ private slots:
         SetText({"Y: 5"});
         Dialogs->SaveChanges = {TAnswer::No};
         Dialogs->OpenPaths = {Path("missing.mat")};
-        Form->Open1Click();
+        Trigger("Open1");
         QCOMPARE(Editor().toPlainText(), QStringLiteral("Y: 5"));
         QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
-        QCOMPARE(Boxes, QStringList());
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     void syntaxHighlightSwitchesColouringAndRebuilds()
     {
         Start();
         SetText({"Y: 2*C", "bad: 1+"});
-        Form->cbSyntax->click();
-        QVERIFY(!Form->kvEquationMemo1->PlainText());
-        QCOMPARE(Form->kvEquationMemo1->ErrorLine(), 2);
+        Child<QCheckBox>("cbSyntax").click();
+        QVERIFY(!Memo().PlainText());
+        QCOMPARE(Memo().ErrorLine(), 2);
         SetText({"Y: 2*C"});
-        Form->cbSyntax->click();
-        QVERIFY(Form->kvEquationMemo1->PlainText());
-        QCOMPARE(Form->kvEquationMemo1->ErrorLine(), 0);
+        Child<QCheckBox>("cbSyntax").click();
+        QVERIFY(Memo().PlainText());
+        QCOMPARE(Memo().ErrorLine(), 0);
     }
 
     void theViewerAndTheInformationDialogOpen()
     {
         Start();
         SetText({"Y: 2*C"});
-        Form->kvEquationMemo1->Rebuild();
-        Form->Simplifiedmodel1->trigger();
-        QVERIFY(Form->fmSimplifiedModel->isVisible());
-        QCOMPARE(Form->fmSimplifiedModel->Evaluator(), &Form->kvMathEvaluator1);
-        Form->fmSimplifiedModel->close();
+        Memo().Rebuild();
+        Action("Simplifiedmodel1").trigger();
+        QVERIFY(Child<TfmSimplifiedModel>("fmSimplifiedModel").isVisible());
+        QCOMPARE(Child<TfmSimplifiedModel>("fmSimplifiedModel").Evaluator(), &Form->kvMathEvaluator1());
+        Child<TfmSimplifiedModel>("fmSimplifiedModel").close();
 
         bool modal = false;
         QTimer::singleShot(0, [&] {
-            modal = Form->fmInfo->isVisible() && Form->fmInfo->isModal();
-            Form->fmInfo->reject();
+            modal = Child<TfmInfo>("fmInfo").isVisible() && Child<TfmInfo>("fmInfo").isModal();
+            Child<TfmInfo>("fmInfo").reject();
         });
-        Form->About1->trigger();
+        Action("About1").trigger();
         QVERIFY(modal);
     }
 };

@@ -1,8 +1,8 @@
 // The simplified-model viewer driven as a user drives it: shown, read, keys
 // pressed, shown again.
+#include "ScriptedDialogs.h"
 #include "ViewerFixture.h"
 
-#include "app/gui/ErrorBox.h"
 #include "app/gui/TfmSimplifiedModel.h"
 
 #include <QLineEdit>
@@ -17,8 +17,8 @@ class SimplifiedModelTest : public QObject {
 
 private:
     std::unique_ptr<TViewerModel> Model;
+    std::unique_ptr<TScriptedDialogs> Dialogs;
     std::unique_ptr<TfmSimplifiedModel> Viewer;
-    QStringList Boxes;
 
     QTreeWidget& Tree() { return *Viewer->findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
     QTreeWidgetItem& Equations() { return *TopNode(Tree(), QStringLiteral("Equations")); }
@@ -34,17 +34,16 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale::c());
-        Boxes.clear();
-        SetErrorBoxPresenter([this](const std::string& text) { Boxes << QString::fromStdString(text); });
+        Dialogs = std::make_unique<TScriptedDialogs>();
         Model = std::make_unique<TViewerModel>();
-        Viewer = std::make_unique<TfmSimplifiedModel>();
+        Viewer = std::make_unique<TfmSimplifiedModel>(*Dialogs);
     }
 
     void cleanup()
     {
         Viewer.reset();
         Model.reset();
-        SetErrorBoxPresenter(nullptr);
+        Dialogs.reset();
     }
 
     void windowIsASizeableToolWindowWithAnEditableTree()
@@ -115,7 +114,7 @@ private slots:
         QCOMPARE(Captions(Equations()), equations);
         QCOMPARE(Captions(*Equations().child(0)), firstChildren);
         QVERIFY(Equations().isExpanded());
-        QVERIFY(Boxes.isEmpty());
+        QVERIFY(Dialogs->Errors.isEmpty());
     }
 
     void callsNameTheCalledEquation()
@@ -192,7 +191,7 @@ private slots:
         };
         Viewer->SetEvaluator(&e);
         Viewer->show();
-        QCOMPARE(Boxes, QStringList{"Label K refused."});
+        QCOMPARE(Dialogs->Errors, QStringList{"Label K refused."});
         QVERIFY(Viewer->isVisible());
         QCOMPARE(TopCaptions(Tree()), (QStringList{"Constants", "Operators", "Functions", "Variables", "Equations"}));
         QCOMPARE(Captions(Equations()), QStringList{"Y: 1+F"});
@@ -210,7 +209,7 @@ private slots:
         QCOMPARE(Viewer->Evaluator(), nullptr);
         Viewer->show();
         QCOMPARE(Tree().topLevelItemCount(), 0);
-        QVERIFY(Boxes.isEmpty());
+        QVERIFY(Dialogs->Errors.isEmpty());
     }
 };
 

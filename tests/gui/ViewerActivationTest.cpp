@@ -1,6 +1,7 @@
 // Losing activation closes the viewer: needs a real window system, so this
 // runs under a virtual X server.
 #include "Activation.h"
+#include "ScriptedDialogs.h"
 #include "ViewerFixture.h"
 
 #include "app/gui/TfmSimplifiedModel.h"
@@ -17,7 +18,8 @@ private slots:
         model.Rebuild({"Y: 2*C"});
         QWidget main;
         main.resize(443, 498);
-        TfmSimplifiedModel viewer(&main);
+        TScriptedDialogs dialogs;
+        TfmSimplifiedModel viewer(dialogs, &main);
         viewer.SetEvaluator(&model.Evaluator);
         main.show();
         ClickInto(main);

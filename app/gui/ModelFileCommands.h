@@ -1,0 +1,60 @@
+#pragma once
+
+#include "kvMath/editor/EquationMemo.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class TFormDialogs;
+class TMathModel;
+
+// The main window's file commands over the document, with no widgets of
+// their own: New, Open, Save, Save as and the offer to save unsaved work,
+// asking through the dialogs. They keep the modified flag: the text or a
+// field changed since the last load, save or New. Errors are raised for the
+// window's slot to show.
+class TModelFileCommands {
+public:
+    // What a save needs from the window.
+    struct TSaveSteps {
+        // The settings fields into the document; raises when one does not convert.
+        std::function<void()> FieldsToModel;
+        // The text's first character that a model file cannot hold, if any.
+        std::function<std::optional<TUnencodableCharacter>()> FirstUnencodableCharacter;
+    };
+
+    TModelFileCommands(TMathModel& document, TFormDialogs& dialogs, TSaveSteps saveSteps);
+
+    // The model of the window's first showing, with no file name before it. A
+    // named model (from the command line) must be there; otherwise one that is
+    // not there is skipped without a word. True when a model was read: the
+    // window then shows its numbers and plots it, as after Open.
+    bool OpenStartupModel(const std::string& path, bool named);
+    // Empties the text and forgets the file name; the numbers stay.
+    void New();
+    bool Open();
+    // False when the user cancelled.
+    bool Save();
+    bool SaveAs();
+    // True when a command may discard the text and the fields: nothing
+    // changed, or the user saved them or chose not to.
+    bool ConfirmDiscard();
+
+    bool Modified() const { return FModified; }
+    void MarkModified() { FModified = true; }
+
+private:
+    // Nothing happens (false) when no file is at the path (directories do not count).
+    bool LoadModel(const std::string& path);
+    // Reads the text and the numbers. The name is set before reading, so a
+    // failed read leaves it; either way nothing of the user's is left to lose.
+    void ReadModel(const std::string& path);
+    bool SaveModel(const std::string& path);
+    void RequireSavableText() const;
+
+    TMathModel& FDocument;
+    TFormDialogs& FDialogs;
+    TSaveSteps FSaveSteps;
+    bool FModified = false;
+};

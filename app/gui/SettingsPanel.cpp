@@ -1,0 +1,151 @@
+#include "app/gui/SettingsPanel.h"
+
+#include "app/document/ModelSettings.h"
+#include "app/gui/FormDefaults.h"
+#include "kvMath/core/Exception.h"
+#include "kvMath/editor/Windows1252.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace {
+
+// A row of the panel: its bold title with a hint, at the row's top.
+struct TSettingsRow {
+    const char* Title;
+    const char* Hint;
+    int Y;
+};
+constexpr TSettingsRow SettingsRows[] = {
+    {"Counter (C)", "Use this identifier as independent variable into the equations", 8},
+    {"Horizontal axis (X)", "Horizontal axis limits for the graphic", 35},
+    {"Vertical axis (Y)", "Vertical axis limits for the graphic", 62},
+};
+
+// The field of each setting, in the settings table's order: its name, the
+// label before it, its row and its column.
+struct TSettingField {
+    const char* Name;
+    const char* Label;
+    int Row;
+    int Column;
+};
+constexpr TSettingField SettingFields[] = {
+    {"edCounterStart", "Start:", 0, 0}, {"edCounterEnd", "End:", 0, 1}, {"edCounterResolution", "Resolution:", 0, 2},
+    {"edXStart", "Start:", 1, 0},       {"edXEnd", "End:", 1, 1},       {"edYStart", "Start:", 2, 0},
+    {"edYEnd", "End:", 2, 1},
+};
+static_assert(std::size(SettingFields) == TMathModel::Settings.size());
+
+constexpr int DesignHeight = 87;
+constexpr int TitleX = 8;
+constexpr int DesignColumnX[] = {147, 237, 358};
+constexpr QRect DesignButton(297, 52, 112, 31);
+const QSize FieldSize(50, 21);
+constexpr int FieldGap = 4;
+
+QString FieldText(const TModelSetting& setting, long double value)
+{
+    return FromWindows1252(FormatSetting(setting, value, 15, LocaleDecimalSeparator()));
+}
+
+} // namespace
+
+TSettingsPanel::TSettingsPanel(QWidget& parent) : QWidget(&parent)
+{
+    setObjectName(QStringLiteral("Panel7"));
+    setFixedHeight(DesignHeight);
+    const std::vector<int> columnX = ColumnPlaces(CreateTitles());
+    CreateFields(columnX);
+    // The button stands after the second column, moved right as far as that column was.
+    FButtonPlace = DesignButton.translated(std::max(0, columnX[1] + FieldSize.width() + FieldGap - DesignButton.x()), 0);
+    setMinimumWidth(std::max(FButtonPlace.right() + 1, columnX.back() + FieldSize.width()));
+}
+
+// The titles' right edges, by row.
+std::vector<int> TSettingsPanel::CreateTitles()
+{
+    std::vector<int> titleRight;
+    for (const TSettingsRow& row : SettingsRows) {
+        auto* title = new QLabel(QString::fromLatin1(row.Title), this);
+        title->setFont(Bold(font()));
+        title->setToolTip(QString::fromLatin1(row.Hint));
+        title->setGeometry(QRect(QPoint(TitleX, row.Y), QSize(title->sizeHint().width(), FieldSize.height())));
+        titleRight.push_back(title->geometry().right() + 1);
+    }
+    return titleRight;
+}
+
+// Each column of fields at its design place, or further right where this
+// platform's face needs the room for what stands before it in a row: the
+// title or the previous field, a gap, the label, a gap.
+std::vector<int> TSettingsPanel::ColumnPlaces(const std::vector<int>& titleRight) const
+{
+    std::vector<int> columnX(std::begin(DesignColumnX), std::end(DesignColumnX));
+    for (std::size_t column = 0; column < columnX.size(); ++column) {
+        for (const TSettingField& place : SettingFields) {
+            if (place.Column != int(column))
+                continue;
+            const int before = column == 0 ? titleRight[place.Row] : columnX[column - 1] + FieldSize.width();
+            const int label = fontMetrics().horizontalAdvance(QString::fromLatin1(place.Label));
+            columnX[column] = std::max(columnX[column], before + FieldGap + label + FieldGap);
+        }
+    }
+    return columnX;
+}
+
+// Each field shows its setting's design value.
+void TSettingsPanel::CreateFields(const std::vector<int>& columnX)
+{
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TSettingField& place = SettingFields[i];
+        const TModelSetting& setting = TMathModel::Settings[i];
+        const QPoint at(columnX[place.Column], SettingsRows[place.Row].Y);
+        auto* label = new QLabel(QString::fromLatin1(place.Label), this);
+        const int labelWidth = fontMetrics().horizontalAdvance(label->text());
+        label->setGeometry(at.x() - FieldGap - labelWidth, at.y(), labelWidth, FieldSize.height());
+        auto* field = new QLineEdit(FieldText(setting, setting.Design), this);
+        field->setObjectName(QString::fromLatin1(place.Name));
+        field->setGeometry(QRect(at, FieldSize));
+        connect(field, &QLineEdit::textChanged, this, &TSettingsPanel::FieldEdited);
+        FFields[i] = field;
+    }
+}
+
+void TSettingsPanel::PlaceButton(QPushButton& button)
+{
+    button.setParent(this);
+    button.setGeometry(FButtonPlace);
+}
+
+void TSettingsPanel::ModelToFields(const TMathModel& document)
+{
+    const QScopedValueRollback showing(FShowingModel, true);
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TModelSetting& setting = TMathModel::Settings[i];
+        FFields[i]->setText(FieldText(setting, document.Value(setting)));
+    }
+}
+
+void TSettingsPanel::FieldsToModel(TMathModel& document) const
+{
+    const char separator = LocaleDecimalSeparator();
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TModelSetting& setting = TMathModel::Settings[i];
+        const QString text = FFields[i]->text();
+        long double value = 0;
+        if (!ParseSetting(setting, ToWindows1252(text), value, separator))
+            throw Exception(ConversionError(setting, text.toStdString()));
+        document.SetValue(setting, value);
+    }
+}
+
+void TSettingsPanel::FieldEdited()
+{
+    if (!FShowingModel)
+        emit Edited();
+}

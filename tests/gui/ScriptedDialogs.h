@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/gui/FormDialogs.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QThread>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Answers the windows' questions from queues the test fills, and records
+// every question asked, in order, and every error box's text. A question
+// nobody prepared an answer for is answered as a user who cancels would.
+class TScriptedDialogs final : public TFormDialogs {
+public:
+    std::deque<std::string> OpenPaths, SavePaths, ExportPaths;
+    std::deque<bool> Overwrite;
+    std::deque<TAnswer> SaveChanges;
+    std::vector<std::string> Asked;
+    QStringList Errors;
+    std::function<void()> OnError; // runs as an error box shows
+    bool MessagesOnOtherThreads = false;
+
+    std::string OpenModelFileName() override { return Next(OpenPaths, "open", std::string()); }
+    std::string SaveModelFileName() override { return Next(SavePaths, "save", std::string()); }
+    std::string ExportPlotFileName() override { return Next(ExportPaths, "export", std::string()); }
+    bool ConfirmOverwrite(const std::string& path) override { return Next(Overwrite, "overwrite " + path, false); }
+    TAnswer AskSaveChanges() override { return Next(SaveChanges, "save changes", TAnswer::Cancel); }
+    void ShowMessage(const std::string& text) override
+    {
+        Asked.push_back("message " + text);
+        MessagesOnOtherThreads |= QThread::currentThread() != QCoreApplication::instance()->thread();
+    }
+
+protected:
+    void ShowErrorBox(const std::string& text) override
+    {
+        Errors << QString::fromStdString(text);
+        if (OnError)
+            OnError();
+    }
+
+private:
+    template <class T>
+    T Next(std::deque<T>& answers, const std::string& question, T cancel)
+    {
+        Asked.push_back(question);
+        if (answers.empty())
+            return cancel;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
