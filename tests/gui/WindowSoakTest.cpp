@@ -1,0 +1,279 @@
+// The main window under a long run of random user actions: typing and
+// deleting in the editor, field changes, Graphic, a long plot cancelled, New,
+// Open and Save with scripted answers, the syntax colours and the viewer.
+// After every action the window must be idle and consistent: commands enabled
+// again, the label naming the document's file, a saved file holding what the
+// screen shows, an opened file shown as it is. Under the sanitizers this is
+// also a hunt for memory and threading faults.
+//
+// KV_SOAK_SECONDS sets how long it runs (default 10), KV_SOAK_SEED the seed
+// (default: from the clock, printed so that a failure can be replayed).
+#include "MainWindowFixture.h"
+
+#include "app/document/ModelSettings.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/SettingsPanel.h"
+#include "kvMath/editor/EquationMemo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+using TAnswer = TFormDialogs::TAnswer;
+
+namespace {
+
+// Pieces a user types: whole equations, fragments and mistakes.
+const char* const Snippets[] = {
+    "X: Sin(C/10)*0.9\n", "Y: Cos(C/7)*0.9\n", "Red: 255\n", "Green: 128*Abs(Sin(C))\n", "Blue: 200\n",
+    "f(u;v): u*v-u\n", "g: f(C;2)/100\n", "X: g\n", "Y: 1/(C-50)\n", "bad: (1+\n", "{comment}\n", "→",
+    "Y: Rand(2)-1\n", "X: Ln(C)\n", "+", "*2", "(", ")", "C", " ", "\n", "é", "0.5", "j",
+};
+// Field texts: numbers in range, huge ones, mistakes.
+const char* const FieldTexts[] = {"0", "1", "-1", "99", "250", "0.5", "-0.25", "1e3", "abc", "", "1,5", "1e9999"};
+
+long Setting(const char* name, long fallback)
+{
+    const char* text = std::getenv(name);
+    return text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+} // namespace
+
+class WindowSoakTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder;
+    TScriptedDialogs* Dialogs = nullptr;
+    std::unique_ptr<TForm1> Form;
+    std::mt19937 Random;
+    int Actions = 0;
+
+    std::string Path(const std::string& name) const
+    {
+        return QDir(Folder->path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+    template <class T>
+    T& Child(const char* name) const
+    {
+        return *Form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QPlainTextEdit& Editor() const { return *Child<TkvEquationMemo>("kvEquationMemo1").Editor(); }
+    QList<QLineEdit*> Fields() const { return Child<TSettingsPanel>("Panel7").findChildren<QLineEdit*>(); }
+    std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(Random); }
+    std::string AnyFile() { return Path("m" + std::to_string(Pick(3)) + ".mat"); }
+
+    std::vector<std::string> ScreenLines() const
+    {
+        std::vector<std::string> lines;
+        TStrings& model = Child<TkvEquationMemo>("kvEquationMemo1").Lines();
+        for (int i = 0; i < model.Count(); ++i)
+            lines.push_back(model.Strings(i));
+        return lines;
+    }
+
+    static std::vector<std::string> FileLines(const std::string& path)
+    {
+        TStringList lines;
+        TMathModel file;
+        file.Model = &lines;
+        file.ReadFromFile(path);
+        std::vector<std::string> out;
+        for (int i = 0; i < lines.Count(); ++i)
+            out.push_back(lines.Strings(i));
+        return out;
+    }
+
+    void Type()
+    {
+        QTextCursor cursor = Editor().textCursor();
+        cursor.setPosition(static_cast<int>(Pick(static_cast<std::size_t>(Editor().document()->characterCount()))));
+        Editor().setTextCursor(cursor);
+        const QString text = QString::fromUtf8(Snippets[Pick(std::size(Snippets))]);
+        if (text.front().unicode() >= 0x80) {
+            Editor().insertPlainText(text); // pasted: the test's keyboard has only ASCII keys
+            return;
+        }
+        const QStringList lines = text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(&Editor(), Qt::Key_Return);
+            QTest::keyClicks(&Editor(), lines[i]);
+        }
+    }
+
+    void Delete()
+    {
+        QTextCursor cursor = Editor().textCursor();
+        const int size = Editor().document()->characterCount() - 1;
+        const int from = static_cast<int>(Pick(static_cast<std::size_t>(size + 1)));
+        cursor.setPosition(from);
+        cursor.setPosition(std::min(size, from + static_cast<int>(Pick(40))), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+
+    void EditField()
+    {
+        QLineEdit* field = Fields()[static_cast<qsizetype>(Pick(static_cast<std::size_t>(Fields().size())))];
+        const bool resolution = field->objectName() == QLatin1String("edCounterResolution");
+        field->setText(QString::fromLatin1(resolution ? std::to_string(Pick(2000)).c_str()
+                                                      : FieldTexts[Pick(std::size(FieldTexts))]));
+    }
+
+    void Graphic()
+    {
+        Child<QPushButton>("btGraphic").click();
+        Form->WaitForPlot();
+    }
+
+    void LongPlotCancelled()
+    {
+        QLineEdit& resolution = *Form->findChild<QLineEdit*>(QStringLiteral("edCounterResolution"));
+        const QString kept = resolution.text();
+        resolution.setText(QStringLiteral("50000000"));
+        Child<QPushButton>("btGraphic").click();
+        QTest::qWait(static_cast<int>(Pick(50)));
+        Child<QAction>("CancelPlot1").trigger();
+        Form->WaitForPlot();
+        resolution.setText(kept);
+    }
+
+    void Answer()
+    {
+        static const TAnswer answers[] = {TAnswer::Yes, TAnswer::No, TAnswer::Cancel};
+        Dialogs->SaveChanges = {answers[Pick(3)]};
+        Dialogs->SavePaths = {AnyFile()};
+        Dialogs->Overwrite = {Pick(2) == 0};
+    }
+
+    // A save that reports no error has written what the screen shows.
+    void Save(const char* action)
+    {
+        Dialogs->SavePaths = {AnyFile()};
+        Dialogs->Overwrite = {true};
+        const qsizetype errors = Dialogs->Errors.size();
+        Child<QAction>(action).trigger();
+        const std::string& file = Form->MathModel().FileName();
+        if (Dialogs->Errors.size() == errors && !file.empty())
+            QCOMPARE(FileLines(file), ScreenLines());
+    }
+
+    // An open that reports no error shows the file as it is.
+    void Open()
+    {
+        Answer();
+        const std::string path = AnyFile();
+        Dialogs->OpenPaths = {path};
+        const qsizetype errors = Dialogs->Errors.size();
+        Dialogs->Asked.clear();
+        Child<QAction>("Open1").trigger();
+        Form->WaitForPlot();
+        const bool asked = std::find(Dialogs->Asked.begin(), Dialogs->Asked.end(), "open") != Dialogs->Asked.end();
+        if (asked && Dialogs->Errors.size() == errors && Form->MathModel().FileName() == path)
+            QCOMPARE(ScreenLines(), FileLines(path));
+    }
+
+    void Viewer()
+    {
+        Child<QAction>("Simplifiedmodel1").trigger();
+        QTest::qWait(1);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != Form.get() && window->isVisible())
+                window->close();
+    }
+
+    void Act()
+    {
+        switch (Pick(12)) {
+        case 0: case 1: case 2: Type(); break;
+        case 3: Delete(); break;
+        case 4: EditField(); break;
+        case 5: Graphic(); break;
+        case 6: LongPlotCancelled(); break;
+        case 7: Answer(); Child<QAction>("New1").trigger(); Form->WaitForPlot(); break;
+        case 8: Save(Pick(2) ? "Save1" : "Saveas1"); break;
+        case 9: Open(); break;
+        case 10: Child<QCheckBox>("cbSyntax").click(); break;
+        case 11: Viewer(); break;
+        }
+        if (Pick(4) == 0)
+            QTest::qWait(static_cast<int>(Pick(30))); // a pause: the timed rebuild may run
+        ++Actions;
+    }
+
+    void CheckIdleAndConsistent()
+    {
+        QVERIFY(!Form->PlotRunning());
+        for (const char* name : {"New1", "Open1", "Save1", "Saveas1", "Plotrefresh1"})
+            QVERIFY2(Child<QAction>(name).isEnabled(), name);
+        const std::string& file = Form->MathModel().FileName();
+        const QString label = Child<QLabel>("lbMathModel").text();
+        QVERIFY2(file.empty() ? label.endsWith(QStringLiteral("(new)")) : label.endsWith(QString::fromStdString(file)),
+                 qPrintable(label));
+        for (const QString& error : Dialogs->Errors)
+            QVERIFY(!error.isEmpty());
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        Folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(Folder->isValid());
+        QDir::setCurrent(Folder->path());
+    }
+
+    void cleanup()
+    {
+        Form.reset();
+        QDir::setCurrent(QDir::tempPath());
+        Folder.reset();
+    }
+
+    void randomActionsKeepTheWindowConsistent()
+    {
+        const auto seed = static_cast<unsigned>(
+            Setting("KV_SOAK_SEED", std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+        const long seconds = Setting("KV_SOAK_SECONDS", 10);
+        qInfo("seed %u (replay with KV_SOAK_SEED=%u), %ld s", seed, seed, seconds);
+        Random.seed(seed);
+        auto dialogs = std::make_unique<TScriptedDialogs>();
+        Dialogs = dialogs.get();
+        Form = std::make_unique<TForm1>(std::move(dialogs));
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->WaitForPlot();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000) {
+            Act();
+            if (QTest::currentTestFailed())
+                return;
+            CheckIdleAndConsistent();
+            if (QTest::currentTestFailed())
+                return;
+            Dialogs->Errors.clear();
+        }
+        qInfo("%d actions", Actions);
+        QVERIFY(Actions > 0);
+    }
+};
+
+QTEST_MAIN(WindowSoakTest)
+#include "WindowSoakTest.moc"
