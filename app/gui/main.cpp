@@ -9,8 +9,9 @@
 #include <QCommandLineParser>
 #include <QFile>
 
-#include <cstring>
+#include <initializer_list>
 #include <iostream>
+#include <string_view>
 
 #ifndef KV_APP_ID
 #error "KV_APP_ID must be defined by the build"
@@ -21,14 +22,45 @@
 
 namespace {
 
-bool AsksForScreenshot(int argc, char** argv)
+// Whether an argument is one of the options, alone or as option=value.
+bool AsksFor(int argc, char** argv, std::initializer_list<std::string_view> options)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshot", 12) == 0)
-            return true;
+        const std::string_view argument = argv[i];
+        for (std::string_view option : options) {
+            if (argument == option || (argument.starts_with(option) && argument[option.size()] == '='))
+                return true;
+        }
     }
     return false;
 }
+
+void Describe()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("kvMathEvaluatorDemo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+}
+
+// The command line: the model, the screenshot, help and version.
+struct TCommandLine {
+    QCommandLineParser Parser;
+    QCommandLineOption ScreenshotOption{
+        QStringLiteral("screenshot"),
+        QStringLiteral("Write a picture of the window, once the model is plotted, to <file> and quit."),
+        QStringLiteral("file")};
+
+    TCommandLine()
+    {
+        Parser.setApplicationDescription(
+            QStringLiteral("Write a model of equations over complex numbers and plot its curve."));
+        Parser.addHelpOption();
+        Parser.addVersionOption();
+        Parser.addOption(ScreenshotOption);
+        Parser.addPositionalArgument(QStringLiteral("model"),
+                                     QStringLiteral("The model file to open instead of Default.mat in the current folder."),
+                                     QStringLiteral("[model]"));
+    }
+};
 
 // Nobody is there to answer: what would be shown goes to standard error, and
 // no file is ever chosen.
@@ -82,27 +114,22 @@ int Screenshot(const QStringList& models, const QString& path)
 
 int main(int argc, char** argv)
 {
+    TCommandLine line;
+    // Help and version are text: they need no display, so no window system is started.
+    if (AsksFor(argc, argv, {"--help", "--help-all", "-h", "-?", "--version", "-v"})) {
+        QCoreApplication text(argc, argv);
+        Describe();
+        line.Parser.process(text); // prints and exits
+    }
     // A screenshot needs no display: it is rendered offscreen unless a platform was chosen.
-    if (AsksForScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (AsksFor(argc, argv, {"--screenshot"}) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kvMathEvaluatorDemo"));
-    QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    Describe();
     QApplication::setApplicationDisplayName(QStringLiteral("kvMath")); // the error box's title
     QGuiApplication::setDesktopFileName(QStringLiteral(KV_APP_ID));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Write a model of equations over complex numbers and plot its curve."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Write a picture of the window, once the model is plotted, to <file> and quit."),
-        QStringLiteral("file"));
-    parser.addOption(screenshot);
-    parser.addPositionalArgument(QStringLiteral("model"),
-                                 QStringLiteral("The model file to open instead of Default.mat in the current folder."),
-                                 QStringLiteral("[model]"));
+    QCommandLineParser& parser = line.Parser;
+    const QCommandLineOption& screenshot = line.ScreenshotOption;
     parser.process(app);
     const QStringList models = parser.positionalArguments();
     if (models.size() > 1) {

@@ -33,5 +33,9 @@ code=0
 [ "$code" = 2 ] || fail "two models: exit $code, not 2"
 
 "$app" --version | grep -q '^kvMathEvaluatorDemo [0-9]' || fail "--version"
+# Help and version are text: no display, no platform plugin needed.
+nodisplay() { env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$app" "$@"; }
+nodisplay --version | grep -q '^kvMathEvaluatorDemo [0-9]' || fail "--version without a display"
+nodisplay --help | grep -q -- '--screenshot <file>' || fail "--help without a display"
 [ $status = 0 ] && echo "ok: started with a model, with Default.mat, with a missing model and with two"
 exit $status
