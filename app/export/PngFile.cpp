@@ -1,0 +1,67 @@
+#include "app/export/PngFile.h"
+
+#include "app/plot/ImageCanvas.h"
+#include "kvMath/core/Exception.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace {
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto& out = *static_cast<std::ostream*>(png_get_io_ptr(png));
+    if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length)))
+        png_error(png, "the output stream failed");
+}
+
+void FlushBytes(png_structp png) { static_cast<std::ostream*>(png_get_io_ptr(png))->flush(); }
+
+// One row of 0xFFRRGGBB pixels as R, G, B bytes.
+void PackRow(const uint32_t* pixels, int32_t width, std::vector<png_byte>& row)
+{
+    for (int32_t x = 0; x < width; ++x) {
+        row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+        row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+        row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+    }
+}
+
+// libpng reports errors by a long jump back here: nothing on the way has a
+// destructor to run, and the caller's objects outlive the jump.
+bool Encode(png_structp png, png_infop info, const TImageCanvas& image, std::vector<png_byte>& row,
+            std::ostream& out)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &out, WriteBytes, FlushBytes);
+    const int32_t width = image.ClientWidth(), height = image.ClientHeight();
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < height; ++y) {
+        PackRow(image.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+void WritePng(const TImageCanvas& image, std::ostream& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw Exception("out of memory for the PNG encoder");
+    }
+    std::vector<png_byte> row(3 * static_cast<std::size_t>(image.ClientWidth()));
+    const bool written = Encode(png, info, image, row, out);
+    png_destroy_write_struct(&png, &info);
+    if (!written)
+        throw Exception("the PNG file could not be written");
+}
