@@ -17,6 +17,10 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "the output stream failed");
 }
 
+// The caller reports the failure; libpng's own print to standard error is left out.
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 void FlushBytes(png_structp png) { static_cast<std::ostream*>(png_get_io_ptr(png))->flush(); }
 
 // One row of 0xFFRRGGBB pixels as R, G, B bytes.
@@ -53,7 +57,7 @@ bool Encode(png_structp png, png_infop info, const TImageCanvas& image, std::vec
 
 void WritePng(const TImageCanvas& image, std::ostream& out)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
