@@ -10,6 +10,11 @@ foreach(program kvmath kvMathEvaluatorDemo)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   endif()
 endforeach()
+if(TARGET kvmath_man)
+  install(FILES ${PROJECT_BINARY_DIR}/tools/kvmath.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/kvmath/kvmath.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME kvmath COMPONENT Runtime)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples
         COMPONENT Runtime PATTERN CMakeLists.txt EXCLUDE)
 

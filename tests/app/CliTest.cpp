@@ -469,4 +469,22 @@ TEST_F(Cli, InterruptedPlotLeavesNoFileAndShowsProgressOnlyOnATerminal)
     EXPECT_EQ(Files(), files);
 }
 
+// The completion asks the tool's --help for the commands and each command's
+// options, so it offers what the parser takes.
+TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
+{
+    Put("complete.sh", "source '" KVMATH_COMPLETION "'\n"
+                       "offer() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _kvmath; "
+                       "echo \"${COMPREPLY[*]}\"; }\n"
+                       "offer '" KVMATH_EXE "' ''\n"
+                       "offer '" KVMATH_EXE "' plot --\n"
+                       "offer '" KVMATH_EXE "' write --Counter\n"
+                       "offer '" KVMATH_EXE "' plot --format ''\n");
+    const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
+    EXPECT_EQ(r.out, "eval build tree plot show write --help --version\n"
+                     "--format= --help --output= --raw --set= --size=\n"
+                     "--CounterEnd= --CounterResolution= --CounterStart=\n"
+                     "png svg pdf csv\n--stderr--\n");
+}
+
 } // namespace

@@ -28,6 +28,8 @@ for library_package in libc6 libqt6gui6 libstdc++6; do
   grep -q "$library_package" <<< "$depends" || fail "kvmath does not depend on $library_package"
 done
 contains "$program" usr/bin/kvmath
+contains "$program" usr/share/man/man1/kvmath.1
+contains "$program" usr/share/bash-completion/completions/kvmath
 contains "$program" usr/share/doc/kvmath/examples/lissajous.txt
 contains "$program" usr/share/doc/kvmath/examples/lissajous.mat
 lacks "$program" '^./usr/include'

@@ -208,7 +208,7 @@ void PrintHelp(std::ostream& out)
            "Evaluate, check, inspect, plot and convert kvMath models.\n\n"
         << Conventions << "\nCommands:\n";
     for (const TCommandSpec& command : Commands())
-        out << "  " << UsageLine(command).substr(std::string("kvmath ").size()) << '\n';
+        out << "  " << command.Name << std::string(8 - command.Name.size(), ' ') << UsageLine(command) << '\n';
     out << "\nOptions:\n";
     PrintOption(HelpOption, out);
     PrintOption({"version", 0, "", "show the version and exit"}, out);
