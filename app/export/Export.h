@@ -8,8 +8,9 @@
 #include <ostream>
 #include <string_view>
 
-// The file formats a plot is written in. The window's export and kvmath both
-// write through here, so a plot looks the same whichever wrote it.
+// The file formats a plot is written in, free of any GUI library so that every
+// host writes the same files: kvmath, and the window's export once it moves
+// here from its own PNG writer.
 enum class TExportFormat { Png, Svg, Pdf, Csv };
 
 // The names the formats go by, lower case, for messages and help texts.

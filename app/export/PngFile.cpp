@@ -44,6 +44,9 @@ bool Encode(png_structp png, png_infop info, const TImageCanvas& image, std::vec
     const int32_t width = image.ClientWidth(), height = image.ClientHeight();
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Plots are mostly black rows and thin lines: filtering the rows gains
+    // almost nothing in size and took two thirds of the time of a large picture.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int32_t y = 0; y < height; ++y) {
         PackRow(image.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
