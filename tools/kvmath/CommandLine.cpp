@@ -67,17 +67,17 @@ const TOptionSpec& OptionOf(const std::vector<TOptionSpec>& options, int c)
     return *std::find_if(options.begin(), options.end(), [c](const TOptionSpec& o) { return o.Short == c; });
 }
 
-// What getopt_long refused, said as GNU tools say it.
-std::string Refusal(int c, const std::vector<TOptionSpec>& options, const char* word)
+// What getopt_long refused, said as GNU tools say it; word is where it stopped.
+std::string Refusal(int c, const std::vector<TOptionSpec>& options, const std::string& word)
 {
+    const std::string letter(1, static_cast<char>(optopt));
+    if (!word.starts_with("--"))
+        return c == ':' ? "option requires a value -- '" + letter + "'" : "invalid option -- '" + letter + "'";
     if (c == ':')
-        return optopt && optopt < LongOptionBase ? std::string("option requires a value -- '") + char(optopt) + "'"
-                                                 : std::string("option '") + word + "' requires a value";
-    if (optopt >= LongOptionBase)
-        return "option '--" + OptionOf(options, optopt).Name + "' takes no value";
+        return "option '" + word + "' requires a value";
     if (optopt)
-        return std::string("invalid option -- '") + char(optopt) + "'";
-    return std::string("unrecognized or ambiguous option '") + word + "'";
+        return "option '--" + OptionOf(options, optopt).Name + "' takes no value";
+    return "unrecognized or ambiguous option '" + word + "'";
 }
 
 std::string Count(std::size_t n, const char* word) { return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s"); }

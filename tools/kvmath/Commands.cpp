@@ -93,30 +93,24 @@ void RequirePoints(const TSession& session)
                           " gives no points to plot");
 }
 
-// Rebuilds and draws; an error of the model or of the plot is reported and
-// gives exit code 1, keeping what was drawn. Ctrl+C throws TInterrupted.
-int Draw(TSession& session, TCanvas& canvas)
+// Rebuilds and draws: the message of an error of the model or of the plot
+// (what was drawn stays), or "" when none.
+std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progress)
 {
-    TPlotWatch watch(session.Evaluator);
     try {
         session.Rebuild();
-        DrawGraphic(session.Evaluator, session.Document, canvas, &watch.Progress());
+        DrawGraphic(session.Evaluator, session.Document, canvas, &progress);
     } catch (const TModelError& e) {
-        PrintError(e.what());
-        return ExitModelError;
+        return e.what();
     } catch (const Exception& e) {
-        if (!watch.Interrupted()) {
-            PrintError(session.Source + ": " + e.Message());
-            return ExitModelError;
-        }
+        return session.Source + ": " + e.Message();
     }
-    if (watch.Interrupted())
-        throw TInterrupted();
-    return ExitSuccess;
+    return "";
 }
 
-// The last part of a file: a failing stream is told by the system's reason.
-void Finish(TExportCanvas& canvas, TOutputFile& file)
+// The last part of the file, then the file in its place, unless Ctrl+C came
+// first. A failing stream is told by the system's reason.
+void Complete(TExportCanvas& canvas, TOutputFile& file, const TPlotWatch& watch)
 {
     try {
         canvas.Finish();
@@ -124,6 +118,8 @@ void Finish(TExportCanvas& canvas, TOutputFile& file)
         file.Check();
         throw TToolError(ExitUsageError, file.Name() + ": " + e.Message());
     }
+    if (watch.Interrupted())
+        throw TInterrupted();
     file.Commit();
 }
 
@@ -203,9 +199,15 @@ int PlotCommand(const TParsedCommand& args)
     RequirePoints(session);
     TOutputFile file(output);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
-    const int code = Draw(session, *canvas);
-    Finish(*canvas, file);
-    return code;
+    TPlotWatch watch(session.Evaluator);
+    const std::string failure = DrawModel(session, *canvas, watch.Progress());
+    watch.EndProgress();
+    if (watch.Interrupted())
+        throw TInterrupted();
+    if (!failure.empty())
+        PrintError(failure);
+    Complete(*canvas, file, watch);
+    return failure.empty() ? ExitSuccess : ExitModelError;
 }
 
 int ShowCommand(const TParsedCommand& args)

@@ -60,6 +60,14 @@ TPlotWatch::TPlotWatch(TkvMathEvaluator& evaluator) : FEvaluator(evaluator)
 
 TPlotWatch::~TPlotWatch()
 {
+    EndProgress();
+    FEvaluator.OnCancelQuery = nullptr;
+    CatchInterrupt(false);
+    Watched.store(nullptr);
+}
+
+void TPlotWatch::EndProgress()
+{
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FStopping = true;
@@ -67,9 +75,6 @@ TPlotWatch::~TPlotWatch()
     FWake.notify_all();
     if (FBar.joinable())
         FBar.join();
-    FEvaluator.OnCancelQuery = nullptr;
-    CatchInterrupt(false);
-    Watched.store(nullptr);
 }
 
 void TPlotWatch::ShowProgress()

@@ -8,12 +8,13 @@
 
 class TkvMathEvaluator;
 
-// What watches a plot while it runs on this thread. Ctrl+C asks it to stop at
-// the next point, or within a long equation through the evaluator's
-// cancellation hook; after a second of work, a progress bar is drawn on
-// standard error when that is a terminal (nothing when it is a pipe or file),
-// and erased at the end. A Ctrl+C that the shell had kept from the program (a
-// background job) stays ignored.
+// What watches a plot and the writing of its file, on this thread. Ctrl+C
+// asks the plot to stop at the next point, or within a long equation through
+// the evaluator's cancellation hook, and is remembered until the watch ends;
+// a Ctrl+C that the shell had kept from the program (a background job) stays
+// ignored. After a second of plotting, a progress bar is drawn on standard
+// error when that is a terminal (nothing when it is a pipe or file), erased
+// when the plot ends.
 class TPlotWatch {
 public:
     explicit TPlotWatch(TkvMathEvaluator& evaluator);
@@ -22,6 +23,8 @@ public:
     TPlotWatch& operator=(const TPlotWatch&) = delete;
 
     TPlotProgress& Progress() { return FProgress; }
+    // The plot is over: the bar goes; Ctrl+C is still caught.
+    void EndProgress();
     bool Interrupted() const { return FProgress.CancelRequested(); }
 
 private:
