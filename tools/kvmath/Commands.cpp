@@ -197,9 +197,9 @@ int PlotCommand(const TParsedCommand& args)
     TSession session(text);
     LoadModel(args, session);
     RequirePoints(session);
+    TPlotWatch watch(session.Evaluator); // first, so that Ctrl+C leaves no temporary file
     TOutputFile file(output);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
-    TPlotWatch watch(session.Evaluator);
     const std::string failure = DrawModel(session, *canvas, watch.Progress());
     watch.EndProgress();
     if (watch.Interrupted())
