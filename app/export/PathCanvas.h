@@ -2,6 +2,8 @@
 
 #include "app/export/Export.h"
 
+#include <string>
+
 // A canvas for vector formats: the plotter's pen calls become paths, one for
 // each run of lines drawn in one colour without lifting the pen. Points lie on
 // pixel centres, (x + 0.5, y + 0.5) from the top left, so a vector plot
