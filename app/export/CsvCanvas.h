@@ -16,7 +16,7 @@ public:
     void SetPenColor(int32_t colour) override { FPen = static_cast<uint32_t>(colour); }
     void MoveTo(int32_t x, int32_t y) override { Row(x, y, false); }
     void LineTo(int32_t x, int32_t y) override { Row(x, y, true); }
-    void Finish() override { FOut.flush(); }
+    void Finish(TPlotProgress*) override { FOut.flush(); }
 
 private:
     void Row(int32_t x, int32_t y, bool line);

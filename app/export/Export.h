@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string_view>
 
+struct TPlotProgress;
+
 // The file formats a plot is written in, free of any GUI library so that every
 // host writes the same files: kvmath, and the window's export once it moves
 // here from its own PNG writer.
@@ -28,10 +30,12 @@ uint64_t ExportMemory(TExportFormat format, int32_t width, int32_t height);
 
 // A plot canvas that writes a file of its format to a stream. The vector and
 // point formats write each call of the plotter as it comes; a picture is
-// encoded when finished. Finish once, after the plot, for a complete file.
+// encoded when finished. Finish once, after the plot, for a complete file;
+// with a progress, a long finish (a picture's encoding) counts its rows there
+// and, when asked to cancel, stops with an error, the file left incomplete.
 class TExportCanvas : public TCanvas {
 public:
-    virtual void Finish() = 0;
+    virtual void Finish(TPlotProgress* progress) = 0;
 };
 
 std::unique_ptr<TExportCanvas> MakeExportCanvas(TExportFormat format, int32_t width, int32_t height,

@@ -55,7 +55,7 @@ void TPathCanvas::LineTo(int32_t x, int32_t y)
     FPenY = y;
 }
 
-void TPathCanvas::Finish()
+void TPathCanvas::Finish(TPlotProgress*)
 {
     ClosePath();
     End();

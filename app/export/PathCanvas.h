@@ -19,7 +19,7 @@ public:
     void SetPenColor(int32_t colour) override;
     void MoveTo(int32_t x, int32_t y) override;
     void LineTo(int32_t x, int32_t y) override;
-    void Finish() override;
+    void Finish(TPlotProgress* progress) override;
 
 protected:
     // The format's parts: its opening with a black background, a black

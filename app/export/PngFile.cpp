@@ -1,6 +1,7 @@
 #include "app/export/PngFile.h"
 
 #include "app/plot/ImageCanvas.h"
+#include "app/plot/PlotProgress.h"
 #include "kvMath/core/Exception.h"
 
 #include <png.h>
@@ -36,7 +37,7 @@ void PackRow(const uint32_t* pixels, int32_t width, std::vector<png_byte>& row)
 // libpng reports errors by a long jump back here: nothing on the way has a
 // destructor to run, and the caller's objects outlive the jump.
 bool Encode(png_structp png, png_infop info, const TImageCanvas& image, std::vector<png_byte>& row,
-            std::ostream& out)
+            std::ostream& out, TPlotProgress* progress)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -48,9 +49,17 @@ bool Encode(png_structp png, png_infop info, const TImageCanvas& image, std::vec
     // almost nothing in size and took two thirds of the time of a large picture.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
+    if (progress) {
+        progress->Done.store(0, std::memory_order_relaxed);
+        progress->Points.store(height, std::memory_order_relaxed);
+    }
     for (int32_t y = 0; y < height; ++y) {
+        if (progress && progress->CancelRequested())
+            return false;
         PackRow(image.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
         png_write_row(png, row.data());
+        if (progress)
+            progress->Done.store(y + 1, std::memory_order_relaxed);
     }
     png_write_end(png, nullptr);
     return true;
@@ -58,7 +67,7 @@ bool Encode(png_structp png, png_infop info, const TImageCanvas& image, std::vec
 
 } // namespace
 
-void WritePng(const TImageCanvas& image, std::ostream& out)
+void WritePng(const TImageCanvas& image, std::ostream& out, TPlotProgress* progress)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -67,7 +76,7 @@ void WritePng(const TImageCanvas& image, std::ostream& out)
         throw Exception("out of memory for the PNG encoder");
     }
     std::vector<png_byte> row(3 * static_cast<std::size_t>(image.ClientWidth()));
-    const bool written = Encode(png, info, image, row, out);
+    const bool written = Encode(png, info, image, row, out, progress);
     png_destroy_write_struct(&png, &info);
     if (!written)
         throw Exception("the PNG file could not be written");

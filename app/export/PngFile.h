@@ -6,8 +6,9 @@
 #include <ostream>
 
 // The canvas's pixels as a PNG file: 8-bit RGB, no alpha, rows top to bottom.
-// A failing stream or encoder raises Exception.
-void WritePng(const TImageCanvas& image, std::ostream& out);
+// A failing stream or encoder raises Exception. With a progress, the rows are
+// counted there, and a cancel stops the file short with an error.
+void WritePng(const TImageCanvas& image, std::ostream& out, TPlotProgress* progress = nullptr);
 
 // A plot as a PNG picture: drawn on an image canvas (the window's pixels),
 // encoded when finished.
@@ -21,7 +22,7 @@ public:
     void SetPenColor(int32_t colour) override { FImage.SetPenColor(colour); }
     void MoveTo(int32_t x, int32_t y) override { FImage.MoveTo(x, y); }
     void LineTo(int32_t x, int32_t y) override { FImage.LineTo(x, y); }
-    void Finish() override { WritePng(FImage, FOut); }
+    void Finish(TPlotProgress* progress) override { WritePng(FImage, FOut, progress); }
 
 private:
     TImageCanvas FImage;

@@ -1,5 +1,6 @@
 #include "app/export/Export.h"
 #include "app/export/PngFile.h"
+#include "app/plot/PlotProgress.h"
 #include "kvMath/core/Exception.h"
 
 #include <QImage>
@@ -45,7 +46,7 @@ std::string Draw(TExportFormat format)
     canvas->LineTo(4, 4);
     canvas->MoveTo(5, 5);
     canvas->LineTo(6, 6);
-    canvas->Finish();
+    canvas->Finish(nullptr);
     return out.str();
 }
 
@@ -115,6 +116,20 @@ TEST(ExportFormat, PngHoldsTheCanvasPixels)
             EXPECT_EQ(decoded.pixel(x, y), image.Pixel(x, y)) << x << ',' << y;
     }
     EXPECT_EQ(image.Pixel(0, 0), OpaquePixel(0xFF, 0x80, 0x30));
+}
+
+TEST(ExportFormat, PngCountsItsRowsAndStopsWhenCancelled)
+{
+    const TImageCanvas image(4, 9);
+    TPlotProgress progress;
+    std::ostringstream whole, cut;
+    WritePng(image, whole, &progress);
+    EXPECT_EQ(progress.Points.load(), 9);
+    EXPECT_EQ(progress.Done.load(), 9);
+    progress.Cancelled = true;
+    EXPECT_THROW(WritePng(image, cut, &progress), Exception);
+    EXPECT_EQ(progress.Done.load(), 0);
+    EXPECT_LT(cut.str().size(), whole.str().size());
 }
 
 TEST(ExportFormat, PngOnAFailingStreamRaises)

@@ -108,16 +108,19 @@ std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progres
     return "";
 }
 
-// The last part of the file, then the file in its place, unless Ctrl+C came
-// first. A failing stream is told by the system's reason.
-void Complete(TExportCanvas& canvas, TOutputFile& file, const TPlotWatch& watch)
+// The last part of the file (its progress shown too), then the file in its
+// place, unless Ctrl+C came first. A failing stream is told by the system's reason.
+void Complete(TExportCanvas& canvas, TOutputFile& file, TPlotWatch& watch)
 {
     try {
-        canvas.Finish();
+        canvas.Finish(&watch.Progress());
     } catch (const Exception& e) {
-        file.Check();
-        throw TToolError(ExitUsageError, file.Name() + ": " + e.Message());
+        if (!watch.Interrupted()) {
+            file.Check();
+            throw TToolError(ExitUsageError, file.Name() + ": " + e.Message());
+        }
     }
+    watch.EndProgress();
     if (watch.Interrupted())
         throw TInterrupted();
     file.Commit();
@@ -201,13 +204,13 @@ int PlotCommand(const TParsedCommand& args)
     TOutputFile file(output);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
     const std::string failure = DrawModel(session, *canvas, watch.Progress());
-    watch.EndProgress();
     if (watch.Interrupted())
         throw TInterrupted();
-    if (!failure.empty())
-        PrintError(failure);
     Complete(*canvas, file, watch);
-    return failure.empty() ? ExitSuccess : ExitModelError;
+    if (failure.empty())
+        return ExitSuccess;
+    PrintError(failure);
+    return ExitModelError;
 }
 
 int ShowCommand(const TParsedCommand& args)

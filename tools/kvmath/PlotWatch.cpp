@@ -35,14 +35,14 @@ constexpr auto QuietTime = std::chrono::seconds(1);
 constexpr auto Refresh = std::chrono::milliseconds(200);
 constexpr int BarWidth = 30;
 
-// "\rkvmath: plotting [#######.......]  42% 420/1000 points"
+// "\rkvmath: plotting [#######.......] 42% 420/1000"
 std::string BarLine(int32_t done, int32_t points)
 {
     const double part = points > 0 ? double(done) / points : 0;
     const int filled = static_cast<int>(part * BarWidth);
     return "\rkvmath: plotting [" + std::string(filled, '#') + std::string(BarWidth - filled, '.') + "] " +
            std::to_string(static_cast<int>(part * 100)) + "% " + std::to_string(done) + '/' + std::to_string(points) +
-           " points ";
+           " ";
 }
 
 void WriteError(const std::string& text) { [[maybe_unused]] auto n = ::write(STDERR_FILENO, text.data(), text.size()); }

@@ -12,9 +12,9 @@ class TkvMathEvaluator;
 // asks the plot to stop at the next point, or within a long equation through
 // the evaluator's cancellation hook, and is remembered until the watch ends;
 // a Ctrl+C that the shell had kept from the program (a background job) stays
-// ignored. After a second of plotting, a progress bar is drawn on standard
-// error when that is a terminal (nothing when it is a pipe or file), erased
-// when the plot ends.
+// ignored. After a second of plotting, a progress bar of the plot's points,
+// then of the picture's rows, is drawn on standard error when that is a
+// terminal (nothing when it is a pipe or file), erased when the file is written.
 class TPlotWatch {
 public:
     explicit TPlotWatch(TkvMathEvaluator& evaluator);
@@ -23,7 +23,7 @@ public:
     TPlotWatch& operator=(const TPlotWatch&) = delete;
 
     TPlotProgress& Progress() { return FProgress; }
-    // The plot is over: the bar goes; Ctrl+C is still caught.
+    // The work is done: the bar goes; Ctrl+C is still caught.
     void EndProgress();
     bool Interrupted() const { return FProgress.CancelRequested(); }
 
