@@ -469,7 +469,7 @@ TEST_F(Cli, InterruptedPlotLeavesNoFileAndShowsProgressOnlyOnATerminal)
 
     r = Kvmath("--version >/dev/null; script -qec 'bash interrupt.sh 3>&2' /dev/null");
     EXPECT_NE(r.out.find("\rkvmath: plotting ["), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("%"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r" + std::string(40, ' ')), std::string::npos) << "the bar is erased: " << r.out;
     EXPECT_NE(r.out.find("status=130"), std::string::npos) << r.out;
     EXPECT_EQ(Files(), files);
 }
