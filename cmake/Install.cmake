@@ -1,17 +1,22 @@
-# What `cmake --install` puts where: the programs with their desktop files
-# (component Runtime), and the engine and editor libraries with their headers,
+# What `cmake --install` puts where: the kvmath tool with its manual page,
+# completion and the examples (component Tool), the application with its
+# desktop files (component Runtime), and the engine and editor libraries with their headers,
 # a CMake package and a pkg-config file (component Development). The
 # application's model library (kvModel) is no public API and is not installed.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-foreach(program kvmath kvMathEvaluatorDemo)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-  endif()
-endforeach()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples
-        COMPONENT Runtime PATTERN CMakeLists.txt EXCLUDE)
+if(TARGET kvMathEvaluatorDemo)
+  install(TARGETS kvMathEvaluatorDemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
+if(TARGET kvmath)
+  install(TARGETS kvmath RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tool)
+  install(FILES ${PROJECT_BINARY_DIR}/tools/kvmath.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Tool)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/kvmath/kvmath.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME kvmath COMPONENT Tool)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples
+          COMPONENT Tool PATTERN CMakeLists.txt EXCLUDE)
+endif()
 
 # Headers by folder, so that new and renamed ones follow; the editor's go with its library.
 set(KV_INSTALL_EDITOR FALSE)

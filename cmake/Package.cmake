@@ -1,5 +1,7 @@
-# `cpack` builds two Debian packages: kvmath (the programs, their desktop
-# files and the examples) and libkvmath-dev (the libraries for C++ projects).
+# `cpack` builds Debian packages: kvmath-cli (the command-line tool, its manual
+# page, completion and the examples; no GUI library), kvmath (the desktop
+# application, which brings kvmath-cli along) and libkvmath-dev (the libraries
+# for C++ projects).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvmath)
 set(CPACK_PACKAGE_VENDOR kvMath)
@@ -7,22 +9,30 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kvMath developers <${KV_CONTACT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Math models of equations over complex numbers, evaluated and plotted")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_COMPONENTS_ALL Tool Development)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KV_WEB_ADDRESS})
 
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kvmath)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "Write a model of equations over complex numbers and plot its curve.\n\
-The kvmath command-line tool evaluates, checks and plots models.")
+set(CPACK_DEBIAN_TOOL_PACKAGE_NAME kvmath-cli)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
+set(CPACK_COMPONENT_TOOL_DESCRIPTION
+    "Evaluate, check and plot models of equations over complex numbers.\n\
+The kvmath command-line tool evaluates, checks and plots models into PNG, SVG,\n\
+PDF or CSV files. It needs no display server.")
+
 if(TARGET kvMathEvaluatorDemo)
-  string(APPEND CPACK_COMPONENT_RUNTIME_DESCRIPTION
-         "\nThe desktop application edits them with syntax colouring and draws the curve.")
-  # Loaded at run time, so the library scan cannot see it: Qt's window-system plugins.
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS qt6-qpa-plugins)
+  list(APPEND CPACK_COMPONENTS_ALL Runtime)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kvmath)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION math)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+      "Write a model of equations over complex numbers and plot its curve.\n\
+The desktop application edits them with syntax colouring and draws the curve.")
+  # Loaded at run time, so the library scan cannot see it: Qt's window-system
+  # plugins. The tool comes along, as it did before it had a package of its own.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "qt6-qpa-plugins, kvmath-cli (= ${PROJECT_VERSION})")
 endif()
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkvmath-dev)

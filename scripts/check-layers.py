@@ -30,6 +30,7 @@ LAYERS = [
     ['kvMath/editor'],
     ['app/document'],
     ['app/plot'],
+    ['app/export'],
     ['app/viewer'],
     ['app/gui'],
     ['tools/kvmath'],
@@ -43,8 +44,9 @@ FORBIDDEN = [
     ('kvMath', ['Qt']),
     ('app/document', ['Qt', 'kvMath/editor']),
     ('app/plot', ['Qt', 'kvMath/editor']),
+    ('app/export', ['Qt', 'kvMath/editor']),
     ('app/viewer', ['Qt', 'kvMath/editor']),
-    ('tools', ['app/gui', 'kvMath/editor']),
+    ('tools', ['Qt', 'app/gui', 'kvMath/editor']),
 ]
 
 

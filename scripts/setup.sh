@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking kvMath needs
-# (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too).
+# (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too;
+# libpng-dev: kvmath's pictures; help2man: kvmath's manual page from its --help).
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -14,6 +15,7 @@ packages=(
   xvfb xauth
   desktop-file-utils appstream libxml2-utils shared-mime-info
   dpkg-dev file
+  libpng-dev help2man
 )
 
 missing=()

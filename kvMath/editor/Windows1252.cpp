@@ -1,34 +1,10 @@
 #include "kvMath/editor/Windows1252.h"
 
-#include <array>
+#include "kvMath/core/Windows1252.h"
 
 namespace {
 
-// 0x80 to 0x9F; the rest of the code page is Latin-1. The five undefined bytes
-// map to the C1 controls of the same value.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char16_t ToUnicode(unsigned char byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F)
-        return HighControls[byte - 0x80];
-    return byte;
-}
-
-// The byte of a code point, or none.
-std::optional<char> ToByte(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < HighControls.size(); ++i)
-        if (HighControls[i] == c)
-            return static_cast<char>(0x80 + i);
-    return std::nullopt;
-}
+char16_t ToUnicode(unsigned char byte) { return static_cast<char16_t>(Windows1252ToUnicode(byte)); }
 
 // A surrogate pair starts at i: one character in two UTF-16 units. A lone
 // surrogate counts as a character of its own.
@@ -68,7 +44,7 @@ std::string ToWindows1252(QStringView text)
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     ForEachCodePoint(text, [&bytes](char32_t c) {
-        bytes += ToByte(c).value_or(UnencodableByte);
+        bytes += UnicodeToWindows1252(c).value_or(UnencodableByte);
         return true;
     });
     return bytes;
@@ -80,7 +56,7 @@ std::optional<TUnencodable> FirstUnencodable(QStringView text)
     int column = 0;
     ForEachCodePoint(text, [&](char32_t c) {
         ++column;
-        if (ToByte(c))
+        if (UnicodeToWindows1252(c))
             return true;
         found = TUnencodable{column, c};
         return false;

@@ -7,10 +7,8 @@
 #include <string>
 #include <string_view>
 
-// The model's text is 8-bit Windows-1252, the editor's is Unicode. All 256
-// bytes have a character (the five the code page leaves undefined stand for the
-// C1 controls of the same value), so any line read from a file comes back
-// byte for byte.
+// The model's text is 8-bit Windows-1252 (kvMath/core/Windows1252.h), the
+// editor's is Unicode: the conversions between the two.
 
 // Each byte becomes one character.
 QString FromWindows1252(std::string_view bytes);

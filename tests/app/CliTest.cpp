@@ -1,5 +1,8 @@
 #include "ScratchFolder.h"
-#include "app/document/MathModel.h"
+#include "app/document/BoundModel.h"
+#include "app/plot/ImageCanvas.h"
+#include "app/plot/Plotter.h"
+#include "kvMath/model/Rebuild.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -18,44 +21,92 @@ namespace {
 struct TRun {
     int code;
     std::string out; // standard output, then standard error after "--stderr--"
+
+    std::string Stdout() const { return out.substr(0, out.find("--stderr--\n")); }
+    std::string Stderr() const { return out.substr(out.find("--stderr--\n") + 11); }
 };
 
-// Runs the real kvmath in a scratch folder of the test's own.
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the real kvmath in a scratch folder of the test's own, in a UTF-8
+// locale whatever the caller's.
 class Cli : public ::testing::Test {
 protected:
     std::string In(const char* name) const { return Dir / name; }
+    void Put(const char* name, const std::string& bytes) const
+    {
+        std::ofstream(In(name), std::ios::binary) << bytes;
+    }
 
-    // kvmath with a shell command line after its name.
+    // kvmath with a shell command line after its name, run in the scratch folder.
     TRun Kvmath(const std::string& arguments) const
     {
         const std::string errors = In("stderr.txt");
-        const std::string command = "exec 2>'" + errors + "'; " + std::string(KVMATH_EXE) + " " + arguments + "\n";
+        const std::string command = "cd '" + Dir.Path().string() + "' && export LC_ALL=C.UTF-8 && exec 2>'" + errors +
+                                    "'; " + std::string(KVMATH_EXE) + " " + arguments + "\n";
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
         while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
             out.append(buffer, n);
         const int status = pclose(pipe);
-        std::ifstream err(errors, std::ios::binary);
-        out += "--stderr--\n" + std::string(std::istreambuf_iterator<char>(err), {});
+        out += "--stderr--\n" + Bytes(errors);
         return {WEXITSTATUS(status), out};
+    }
+
+    // Files the scratch folder holds besides the runs' own.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     TScratchFolder Dir;
 };
 
-TEST_F(Cli, EvalPrintsNamedEquationsAndFailsOnTheFirstBadLine)
+TEST_F(Cli, EvalPrintsNamedEquationsAndReportsEachFailureWithItsLine)
 {
     TRun r = Kvmath("eval - <<'EOF'\nf(x;y): x-y\ng: f(5;2)\nz: 1/0\n\nh: C_resol\nEOF");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "g = (3,0)\nz: Invalid floating point operation\nh = (100,0)\n--stderr--\n");
+    EXPECT_EQ(r.out, "g = (3,0)\nh = (100,0)\n--stderr--\nkvmath: <stdin>:3: z: Invalid floating point operation\n");
     r = Kvmath("eval --set c=2 --digits 3 - <<'EOF'\nq: C/3\nEOF");
     EXPECT_EQ(r.out, "q = (0.667,0)\n--stderr--\n");
     r = Kvmath("eval --set C=1e-4940 --digits 6 - <<'EOF'\nq: C*1e4930*1e10\nEOF"); // numbers below the normal range too
     EXPECT_EQ(r.out, "q = (1,0)\n--stderr--\n");
     r = Kvmath("eval - <<'EOF'\na: 1\nb: 1+\nEOF");
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, "--stderr--\nError: Incomplete expression (position:2,6).\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "--stderr--\nkvmath: <stdin>:2:6: Incomplete expression\n");
+}
+
+// The GNU conventions: --opt=value and --opt value, abbreviations, options
+// after operands, and "--" ending the options.
+TEST_F(Cli, OptionsFollowTheGnuConventions)
+{
+    Put("m.txt", "q: C/3\n");
+    Put("-m.txt", "q: 2*C\n");
+    const struct {
+        const char* arguments;
+        const char* out;
+    } cases[] = {
+        {"eval --set=C=3 m.txt", "q = (1,0)\n"},
+        {"eval --set C=3 m.txt", "q = (1,0)\n"},
+        {"eval m.txt --set C=3 --dig=2", "q = (1,0)\n"},
+        {"eval --digits 2 --set C=1 m.txt", "q = (0.33,0)\n"},
+        {"eval --set C=2 -- -m.txt", "q = (4,0)\n"},
+        {"eval --set=C=1 - < m.txt", "q = (0.333333333333333,0)\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun r = Kvmath(c.arguments);
+        EXPECT_EQ(r.code, 0) << c.arguments;
+        EXPECT_EQ(r.out, std::string(c.out) + "--stderr--\n") << c.arguments;
+    }
 }
 
 TEST_F(Cli, WriteReproducesTheExampleFileAndShowReadsItBack)
@@ -68,15 +119,61 @@ TEST_F(Cli, WriteReproducesTheExampleFileAndShowReadsItBack)
     example.Model = &lines;
     example.SetDesignDefaults();
     example.WriteToFile(In("library.mat"));
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(bytes(In("ex.mat")).size(), 202u);
-    EXPECT_EQ(bytes(In("ex.mat")), bytes(In("library.mat")));
+    EXPECT_EQ(Bytes(In("ex.mat")).size(), 202u);
+    EXPECT_EQ(Bytes(In("ex.mat")), Bytes(In("library.mat")));
     r = Kvmath("show " + In("ex.mat"));
     EXPECT_EQ(r.out, "CounterStart = 0\nCounterEnd = 99\nCounterResolution = 100\nXAxisStart = -1\nXAxisEnd = 1\n"
                      "YAxisStart = -1\nYAxisEnd = 1\nModel:\nX: Cos(C)\nY: Sin(C)\n--stderr--\n");
+    // To standard output, the same bytes; read back from standard input, the same model.
+    r = Kvmath("write - --model - <<'EOF'\nX: Cos(C)\nY: Sin(C)\nEOF");
+    EXPECT_EQ(r.Stdout(), Bytes(In("library.mat")));
+    EXPECT_EQ(Kvmath("show - < " + In("ex.mat")).out, Kvmath("show " + In("ex.mat")).out);
+}
+
+// Settings not given are the design values, as for a text model: the written
+// file plots what the text plots.
+TEST_F(Cli, WriteGivesUnsetSettingsTheDesignValues)
+{
+    Put("m.txt", "X: C/99\nY: 1/(C_end-C_start)\nRed: 255\n");
+    TRun r = Kvmath("write w.mat --model m.txt --XAxisEnd 2");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Kvmath("show w.mat").Stdout(), "CounterStart = 0\nCounterEnd = 99\nCounterResolution = 100\n"
+                                             "XAxisStart = -1\nXAxisEnd = 2\nYAxisStart = -1\nYAxisEnd = 1\nModel:\n"
+                                             "X: C/99\nY: 1/(C_end-C_start)\nRed: 255\n");
+    r = Kvmath("plot w.mat -o w.png");
+    EXPECT_EQ(r.out, "--stderr--\n");
+    EXPECT_EQ(r.code, 0);
+}
+
+// A plot's PNG holds the pixels the window's canvas holds for the same model
+// and size, read back by a decoder of its own.
+TEST_F(Cli, PlotWritesThePixelsOfTheImageCanvas)
+{
+    const std::string model = "X: 0.9*Cos(C/10)\nY: 0.9*Sin(C/7)\nRed: 255*Abs(Sin(C/60))\nGreen: 128\nBlue: 255\n";
+    Put("m.txt", model);
+    const TRun r = Kvmath("plot --size 97x41 --set C_end=600 --set C_resol=1200 m.txt -o p.png");
+    ASSERT_EQ(r.code, 0) << r.out;
+    TBoundModel bound;
+    TStringList lines;
+    for (const char* line : {"X: 0.9*Cos(C/10)", "Y: 0.9*Sin(C/7)", "Red: 255*Abs(Sin(C/60))", "Green: 128", "Blue: 255"})
+        lines.Add(line);
+    bound.Document.Model = &lines;
+    bound.Document.SetDesignDefaults();
+    bound.Document.CounterEnd = 600;
+    bound.Document.SetCounterResolution(1200);
+    TImageCanvas expected(97, 41);
+    RebuildEquations(bound.Evaluator, lines);
+    DrawGraphic(bound.Evaluator, bound.Document, expected);
+    const QImage image(QString::fromStdString(In("p.png")));
+    ASSERT_EQ(image.size(), QSize(97, 41));
+    int lit = 0;
+    for (int y = 0; y < 41; ++y) {
+        for (int x = 0; x < 97; ++x) {
+            ASSERT_EQ(image.pixel(x, y), expected.Pixel(x, y)) << x << ',' << y;
+            lit += expected.Pixel(x, y) != OpaquePixel(0, 0, 0);
+        }
+    }
+    EXPECT_GT(lit, 200);
 }
 
 TEST_F(Cli, PlotDrawsTheFirstSegmentAsThePlotterComputes)
@@ -88,20 +185,181 @@ TEST_F(Cli, PlotDrawsTheFirstSegmentAsThePlotterComputes)
     EXPECT_EQ(image.pixel(210, 68), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(315, 34), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(210, 69), qRgb(0, 0, 0));
+    // An error of the plot keeps what was drawn, as the window does.
     r = Kvmath("plot --size 10x5 - -o " + In("e.png") + " <<'EOF'\nX: C\nEOF");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "--stderr--\n\"Y\" function not defined.\n");
+    EXPECT_EQ(r.out, "--stderr--\nkvmath: <stdin>: \"Y\" function not defined\n");
     EXPECT_EQ(QImage(QString::fromStdString(In("e.png"))).size(), QSize(10, 5));
+}
+
+// Each format from its extension (or --format), and each file complete.
+TEST_F(Cli, PlotWritesEveryFormatByItsExtension)
+{
+    Put("m.txt", "X: C\nY: C\nRed: 255\n");
+    const struct {
+        const char* arguments;
+        const char* file;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {"-o p.svg", "p.svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", "</svg>\n"},
+        {"-o p.SVG", "p.SVG", "<?xml", "</svg>\n"},
+        {"-o p.pdf", "p.pdf", "%PDF-1.4\n", "%%EOF\n"},
+        {"-o p.csv", "p.csv", "x,y,red,green,blue,line\n0,135,255,0,0,0\n4,134,255,0,0,1\n", "420,0,255,0,0,1\n"},
+        {"--format svg -o p.txt", "p.txt", "<?xml", "</svg>\n"},
+        {"-o p.png", "p.png", "\x89PNG\r\n", "IEND\xae\x42\x60\x82"},
+    };
+    for (const auto& c : cases) {
+        const TRun r = Kvmath(std::string("plot --set C_end=1 --set X_end=1 --set X_start=0 --set Y_start=0 ") +
+                              "--set C_resol=101 m.txt " + c.arguments);
+        EXPECT_EQ(r.out, "--stderr--\n") << c.arguments;
+        const std::string bytes = Bytes(In(c.file));
+        EXPECT_EQ(bytes.rfind(c.start, 0), 0u) << c.arguments << ": " << bytes.substr(0, 80);
+        EXPECT_TRUE(bytes.ends_with(c.end)) << c.arguments;
+    }
 }
 
 TEST_F(Cli, BuildAndTreeReportEveryLine)
 {
     TRun r = Kvmath("build - <<'EOF'\nY: 2*C\na: 1+\nEOF");
-    EXPECT_EQ(r.out, "1\t0\t0\t211312\tOk\n2\t15\t6\t21131\tIncomplete expression\n--stderr--\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "1\t0\t0\t211312\tOk\n2\t15\t6\t21131\tIncomplete expression\n--stderr--\n"
+                     "kvmath: <stdin>:2:6: Incomplete expression\n");
     r = Kvmath("tree - <<'EOF'\nY: 2*C\nEOF");
+    EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Equations\n  Y: 2*C\n    Real number: 2\n    Variable: C\n    Operator: *\n"),
               std::string::npos);
     EXPECT_EQ(r.out.rfind("Constants\n  e = (2.71828182845905,0)\n  pi = (3.14159265358979,0)\n", 0), 0u);
+    r = Kvmath("tree - <<'EOF'\nY: 2*C\nb: (\nEOF");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("Equations\n  Y: 2*C\n"), std::string::npos);
+    EXPECT_TRUE(r.out.ends_with("--stderr--\nkvmath: <stdin>:2:4: Parentesis opened but not closed\n")) << r.out;
+}
+
+// Every command with good and bad input: standard output, standard error and
+// the exit code of each. The folder holds a good text model, a broken one,
+// a model file, a file that is none, and a folder named like an output.
+TEST_F(Cli, EveryCommandWithGoodAndBadInput)
+{
+    Put("good.txt", "X: C/99\nY: C/99\nRed: 255\n");
+    Put("broken.txt", "a: 1\nb: 1+\n");
+    Put("zeros.mat", std::string(40, '\0'));
+    ASSERT_EQ(Kvmath("write good.mat --model good.txt").code, 0);
+    fs::create_directory(In("dir.png"));
+    const std::string goodEval = "X = (0,0)\nY = (0,0)\nRed = (255,0)\n";
+    const std::string goodShow = "CounterStart = 0\nCounterEnd = 99\nCounterResolution = 100\nXAxisStart = -1\n"
+                                 "XAxisEnd = 1\nYAxisStart = -1\nYAxisEnd = 1\nModel:\nX: C/99\nY: C/99\nRed: 255\n";
+    const std::string goodBuild = "1\t0\t0\t2112133\tOk\n2\t0\t0\t2112133\tOk\n3\t0\t0\t22211333\tOk\n";
+    const std::string full = "No space left on device\n";
+    const std::string missing = "kvmath: missing.txt: No such file or directory\n";
+    const struct {
+        std::string arguments;
+        int code;
+        std::string out; // "*" when it is not this case's concern (long, checked elsewhere)
+        std::string err;
+        const char* absent = nullptr; // a file the run must not leave
+    } cases[] = {
+        {"", 2, "", "Usage: kvmath COMMAND [OPTION]... OPERAND... (kvmath --help lists the commands)\n"},
+        {"frobnicate", 2, "", "kvmath: unknown command 'frobnicate' (kvmath --help lists them)\n"},
+        {"--version", 0, "kvmath (kvMath) " KV_VERSION "\n", ""},
+        {"--version >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        // eval
+        {"eval good.txt", 0, goodEval, ""},
+        {"eval - < good.txt", 0, goodEval, ""},
+        {"eval good.mat", 0, goodEval, ""},
+        {"eval missing.txt", 2, "", missing},
+        {"eval .", 2, "", "kvmath: .: Is a directory\n"},
+        {"eval broken.txt", 1, "", "kvmath: broken.txt:2:6: Incomplete expression\n"},
+        {"eval zeros.mat", 1, "", "kvmath: zeros.mat: Invalid stream format\n"},
+        {"eval --digits 22 good.txt", 2, "", "kvmath: --digits takes a number from 1 to 21\n"},
+        {"eval --digits=x good.txt", 2, "", "kvmath: --digits: 'x' is not a valid integer\n"},
+        {"eval --set C=1,5 good.txt", 2, "", "kvmath: C: '1,5' is not a valid number\n"},
+        {"eval --set Q=1 good.txt", 2, "", "kvmath: --set: unknown variable 'Q'\n"},
+        {"eval --set C good.txt", 2, "", "kvmath: --set takes NAME=VALUE, not 'C'\n"},
+        {"eval --bogus good.txt", 2, "",
+         "kvmath: unrecognized or ambiguous option '--bogus' (kvmath eval --help lists the options)\n"},
+        {"eval --raw=1 good.txt", 2, "",
+         "kvmath: option '--raw' takes no value (kvmath eval --help lists the options)\n"},
+        {"eval --set", 2, "", "kvmath: option '--set' requires a value (kvmath eval --help lists the options)\n"},
+        {"eval -x good.txt", 2, "", "kvmath: invalid option -- 'x' (kvmath eval --help lists the options)\n"},
+        {"eval --help=1", 2, "", "kvmath: option '--help' takes no value (kvmath eval --help lists the options)\n"},
+        {"plot good.txt -o", 2, "", "kvmath: option requires a value -- 'o' (kvmath plot --help lists the options)\n"},
+        {"plot good.txt --out", 2, "",
+         "kvmath: option '--out' requires a value (kvmath plot --help lists the options)\n"},
+        {"eval", 2, "", "kvmath: kvmath eval takes 1 operand, not 0 (kvmath eval --help lists the options)\n"},
+        {"eval good.txt good.txt", 2, "",
+         "kvmath: kvmath eval takes 1 operand, not 2 (kvmath eval --help lists the options)\n"},
+        {"eval good.txt >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        // build and tree
+        {"build good.txt", 0, goodBuild, ""},
+        {"build - < good.txt", 0, goodBuild, ""},
+        {"build missing.txt", 2, "", missing},
+        {"build broken.txt", 1, "1\t0\t0\t2113\tOk\n2\t15\t6\t21131\tIncomplete expression\n",
+         "kvmath: broken.txt:2:6: Incomplete expression\n"},
+        {"build zeros.mat", 1, "", "kvmath: zeros.mat: Invalid stream format\n"},
+        {"build good.txt >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        {"tree good.txt", 0, "*", ""},
+        {"tree missing.txt", 2, "", missing},
+        {"tree broken.txt", 1, "*", "kvmath: broken.txt:2:6: Incomplete expression\n"},
+        {"tree --set C_end=x good.txt", 2, "", "kvmath: C_end: 'x' is not a valid number\n"},
+        {"tree good.txt >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        // plot
+        {"plot good.txt -o p.png", 0, "", ""},
+        {"plot good.txt -o-", 0, "*", ""},
+        {"plot --output=p.csv - < good.txt", 0, "", ""},
+        {"plot good.txt", 2, "", "kvmath: kvmath plot needs -o FILE (kvmath plot --help lists the options)\n"},
+        {"plot missing.txt -o p.png", 2, "", missing, "p.png"},
+        {"plot broken.txt -o p.png", 1, "", "kvmath: broken.txt:2:6: Incomplete expression\n"},
+        {"plot zeros.mat -o p.png", 1, "", "kvmath: zeros.mat: Invalid stream format\n", "p.png"},
+        {"plot good.txt -o p.jpg", 2, "",
+         "kvmath: the extension of 'p.jpg' names no format: use .png, .svg, .pdf or .csv, or --format\n", "p.jpg"},
+        {"plot good.txt --format=gif -o p.png", 2, "", "kvmath: --format takes one of png, svg, pdf, csv, not 'gif'\n",
+         "p.png"},
+        {"plot good.txt -o nowhere/p.png", 2, "", "kvmath: nowhere/p.png: No such file or directory\n"},
+        {"plot good.txt -o dir.png", 2, "", "kvmath: dir.png: Is a directory\n"},
+        {"plot good.txt --format=png -o /dev/full", 2, "", "kvmath: /dev/full: " + full},
+        {"plot good.txt -o - >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        {"plot good.txt --size -5x3 -o p.png", 2, "", "kvmath: --size takes WxH, each from 1 to 16384, not '-5x3'\n",
+         "p.png"},
+        {"plot good.txt --size 100000x100000 -o p.png", 2, "",
+         "kvmath: --size takes WxH, each from 1 to 16384, not '100000x100000'\n", "p.png"},
+        {"plot good.txt --size 4x -o p.png", 2, "", "kvmath: --size: '' is not a valid integer\n", "p.png"},
+        {"plot good.txt --set C_resol=-5 -o p.png", 1, "",
+         "kvmath: good.txt: the counter resolution -5 gives no points to plot\n", "p.png"},
+        {"plot good.txt --set C_resol=3000000000 -o p.png", 2, "",
+         "kvmath: C_resol: '3000000000' is not a valid integer\n", "p.png"},
+        {"plot good.txt --set C_resol=1 -o p.png", 1, "", "kvmath: good.txt: Floating point division by zero\n"},
+        // show and write
+        {"show good.mat", 0, goodShow, ""},
+        {"show - < good.mat", 0, goodShow, ""},
+        {"show missing.txt", 2, "", missing},
+        {"show zeros.mat", 1, "", "kvmath: zeros.mat: Invalid stream format\n"},
+        {"show good.mat >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        {"write w.mat --model good.txt", 0, "", ""},
+        {"write w.mat --model missing.txt", 2, "", missing, "w.mat"},
+        {"write w.mat --model broken.txt", 0, "", ""},
+        {"write w.mat --CounterEnd=abc", 2, "", "kvmath: --CounterEnd: 'abc' is not a valid number\n", "w.mat"},
+        {"write w.mat --CounterResolution 1.5", 2, "", "kvmath: --CounterResolution: '1.5' is not a valid integer\n",
+         "w.mat"},
+        {"write nowhere/w.mat", 2, "", "kvmath: nowhere/w.mat: No such file or directory\n"},
+        {"write /dev/full --model good.txt", 2, "", "kvmath: /dev/full: " + full},
+        {"write - --model good.txt >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+    };
+    const std::vector<std::string> before = Files();
+    for (const auto& c : cases) {
+        const TRun r = Kvmath(c.arguments);
+        EXPECT_EQ(r.code, c.code) << c.arguments << ": " << r.out;
+        if (c.out != "*") {
+            EXPECT_EQ(r.Stdout(), c.out) << c.arguments;
+        }
+        EXPECT_EQ(r.Stderr(), c.err) << c.arguments;
+        if (c.absent) {
+            EXPECT_FALSE(fs::exists(In(c.absent))) << c.arguments;
+        }
+        for (const char* made : {"p.png", "p.csv", "w.mat"})
+            fs::remove(In(made));
+        EXPECT_EQ(Files(), before) << c.arguments << " left a file behind";
+    }
 }
 
 TEST_F(Cli, MistakesGiveOneLineAndExitCodeTwo)
@@ -111,15 +369,15 @@ TEST_F(Cli, MistakesGiveOneLineAndExitCodeTwo)
     for (const char* c : cases) {
         const TRun r = Kvmath(c);
         EXPECT_EQ(r.code, 2) << c;
-        const std::string err = r.out.substr(r.out.find("--stderr--\n") + 11);
+        const std::string err = r.Stderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c << ": " << err;
     }
     EXPECT_EQ(Kvmath("--help").code, 0);
     EXPECT_EQ(Kvmath("eval --help").code, 0);
 }
 
-// A .mat name means a model file: what is not one is an error, whatever its
-// first byte; a text model never holds NUL bytes.
+// A .mat name means a model file: what is not one is a broken model, whatever
+// its first byte; a text model never holds NUL bytes.
 TEST_F(Cli, ModelFilesAreKnownByTheirNameAndTextsHoldNoNul)
 {
     std::ofstream(In("empty.mat"), std::ios::binary).flush();
@@ -128,14 +386,110 @@ TEST_F(Cli, ModelFilesAreKnownByTheirNameAndTextsHoldNoNul)
     const struct {
         const char* file;
         const char* error;
-    } cases[] = {{"empty.mat", "Invalid stream format"},
-                 {"zeros.mat", "Invalid stream format"},
-                 {"nul.txt", "a text model holds no NUL character (line 1)"}};
+    } cases[] = {{"empty.mat", ": Invalid stream format"},
+                 {"zeros.mat", ": Invalid stream format"},
+                 {"nul.txt", ":1:5: a text model holds no NUL character"}};
     for (const auto& c : cases) {
         const TRun r = Kvmath("show " + In(c.file));
-        EXPECT_EQ(r.code, 2) << c.file;
-        EXPECT_EQ(r.out, "--stderr--\nkvmath: " + In(c.file) + ": " + c.error + "\n") << c.file;
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_EQ(r.out, "--stderr--\nkvmath: " + In(c.file) + c.error + "\n") << c.file;
     }
+}
+
+TEST_F(Cli, HelpOfEveryCommandListsItsOptionsAndTheExitCodes)
+{
+    TRun r = Kvmath("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("Exit status:\n  0   success\n  1   the model is broken"), std::string::npos);
+    for (const char* command : {"eval", "build", "tree", "plot", "show", "write"}) {
+        r = Kvmath(std::string(command) + " --help");
+        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_EQ(r.out.rfind("Usage: kvmath " + std::string(command) + " [OPTION]...", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("  -h, --help"), std::string::npos) << command;
+        EXPECT_EQ(r.Stderr(), "") << command;
+    }
+    EXPECT_NE(Kvmath("plot -h").out.find("  -o, --output=FILE"), std::string::npos);
+    EXPECT_NE(Kvmath("write --help").out.find("      --CounterResolution=N\n"), std::string::npos);
+}
+
+// Model text is UTF-8 here and Windows-1252 in the model: converted both ways,
+// and what the code page cannot hold, or what is no UTF-8, is refused where it
+// stands; --raw keeps the bytes.
+TEST_F(Cli, ModelTextIsConvertedBetweenTheLocaleAndWindows1252)
+{
+    Put("utf8.txt", "{température °C}\nt: 20\n");
+    TRun r = Kvmath("write w.mat --model utf8.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(Bytes(In("w.mat")).find("{temp\xE9rature \xB0" "C}"), std::string::npos);
+    r = Kvmath("show w.mat");
+    EXPECT_TRUE(r.Stdout().ends_with("Model:\n{température °C}\nt: 20\n")) << r.out;
+    r = Kvmath("show --raw w.mat");
+    EXPECT_TRUE(r.Stdout().ends_with("Model:\n{temp\xE9rature \xB0" "C}\nt: 20\n")) << r.out;
+    EXPECT_EQ(Kvmath("eval utf8.txt").out, "t = (20,0)\n--stderr--\n");
+    EXPECT_EQ(Kvmath("tree utf8.txt").code, 0);
+
+    const struct {
+        std::string text;
+        std::string err;
+    } refused[] = {
+        {"t: 1\n{€ is there, ā is not}\n",
+         "kvmath: m.txt:2:14: the character \"ā\" (U+0101) cannot be held in a model, whose text is Windows-1252\n"},
+        {"{\xE9}\n", "kvmath: m.txt:1:2: the byte 0xE9 is not UTF-8 text (--raw reads bytes as they are)\n"},
+        {"{\xC0\xAF}\n", "kvmath: m.txt:1:2: the byte 0xC0 is not UTF-8 text (--raw reads bytes as they are)\n"},
+        {"{😀}\n",
+         "kvmath: m.txt:1:2: the character \"😀\" (U+1F600) cannot be held in a model, whose text is Windows-1252\n"},
+        {std::string("a: 1\0\n", 6), "kvmath: m.txt:1:5: a text model holds no NUL character\n"},
+    };
+    for (const auto& c : refused) {
+        Put("m.txt", c.text);
+        r = Kvmath("write w2.mat --model m.txt");
+        EXPECT_EQ(r.code, 1) << c.text;
+        EXPECT_EQ(r.Stderr(), c.err);
+        EXPECT_FALSE(fs::exists(In("w2.mat")));
+    }
+    Put("latin1.txt", "{\xE9}\nt: 2\n");
+    r = Kvmath("write w3.mat --raw --model latin1.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(Bytes(In("w3.mat")).find("{\xE9}"), std::string::npos);
+}
+
+// Ctrl+C stops a plot through the engine's cancellation hook and leaves no
+// file; the program ends by the signal, as the shell expects. On a terminal a
+// progress bar shows after a second and is erased; in a pipe nothing shows.
+TEST_F(Cli, InterruptedPlotLeavesNoFileAndShowsProgressOnlyOnATerminal)
+{
+    Put("m.txt", "X: C\nY: C\nRed: 255\n");
+    Put("interrupt.sh", "set -m\n" + std::string(KVMATH_EXE) + " plot m.txt --set C_resol=2000000000 -o p.png 2>&3 &\n"
+                        "sleep 1.5\nkill -INT %1\nwait %1\necho status=$?\n");
+    const std::vector<std::string> files = {"interrupt.sh", "m.txt", "stderr.txt"};
+    // The tool's own standard error goes through descriptor 3, the shell's job notices elsewhere.
+    TRun r = Kvmath("--version >/dev/null; bash interrupt.sh 3>&1 2>/dev/null");
+    EXPECT_EQ(r.out, "status=130\n--stderr--\n");
+    EXPECT_EQ(Files(), files);
+
+    r = Kvmath("--version >/dev/null; script -qec 'bash interrupt.sh 3>&2' /dev/null");
+    EXPECT_NE(r.out.find("\rkvmath: plotting ["), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r" + std::string(40, ' ')), std::string::npos) << "the bar is erased: " << r.out;
+    EXPECT_NE(r.out.find("status=130"), std::string::npos) << r.out;
+    EXPECT_EQ(Files(), files);
+}
+
+// The completion asks the tool's --help for the commands and each command's
+// options, so it offers what the parser takes.
+TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
+{
+    Put("complete.sh", "source '" KVMATH_COMPLETION "'\n"
+                       "offer() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _kvmath; "
+                       "echo \"${COMPREPLY[*]}\"; }\n"
+                       "offer '" KVMATH_EXE "' ''\n"
+                       "offer '" KVMATH_EXE "' plot --\n"
+                       "offer '" KVMATH_EXE "' write --Counter\n"
+                       "offer '" KVMATH_EXE "' plot --format ''\n");
+    const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
+    EXPECT_EQ(r.out, "eval build tree plot show write --help --version\n"
+                     "--format= --help --output= --raw --set= --size=\n"
+                     "--CounterEnd= --CounterResolution= --CounterStart=\n"
+                     "png svg pdf csv\n--stderr--\n");
 }
 
 } // namespace

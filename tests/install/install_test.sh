@@ -24,6 +24,8 @@ expect present include/kvMath/evaluator/Evaluator.h
 expect present lib/libkvMath.a
 expect present lib/cmake/kvMath/kvMathConfig.cmake
 expect present lib/pkgconfig/kvMath.pc
+expect present share/man/man1/kvmath.1
+expect present share/bash-completion/completions/kvmath
 expect present share/doc/kvmath/examples/lissajous.txt
 expect present share/doc/kvmath/examples/lissajous.mat
 expect absent share/doc/kvmath/examples/CMakeLists.txt
@@ -49,6 +51,12 @@ find "$prefix/include" -type f ! -name '*.h' | sed 's/^/FAIL: not a header: /' |
 (cd "$scratch" && "$prefix/bin/kvmath" eval --set C=12 "$prefix/share/doc/kvmath/examples/lissajous.txt") \
   > "$scratch/eval.txt"
 grep -q '^X = ' "$scratch/eval.txt" || { echo "FAIL: installed kvmath printed:"; cat "$scratch/eval.txt"; status=1; }
+# It runs where there is no display server: no window-system or GUI library.
+if ldd "$prefix/bin/kvmath" | grep -Ei 'libX|libxcb|libEGL|libGL|libQt|fontconfig|dbus'; then
+  echo "FAIL: the installed kvmath links the libraries above"; status=1
+fi
+grep -q '^\.SH' "$prefix/share/man/man1/kvmath.1" && grep -q 'Exit status' "$prefix/share/man/man1/kvmath.1" \
+  || { echo "FAIL: the manual page lacks its sections"; status=1; }
 
 expected='Y = (4,2)'
 cmake -S "$consumer" -B "$scratch/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian packages with CPack, checks their contents and
-# dependencies, unpacks the program package into a scratch root and runs the
+# dependencies, unpacks the program packages into a scratch root and runs the
 # kvmath found there on the example it ships.
 # Arguments: build dir, application id, whether the application is built (1 or 0).
 set -euo pipefail
@@ -10,7 +10,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" \
   || { cat "$scratch/cpack.log"; exit 1; }
-program=$(ls "$scratch"/out/kvmath_*.deb)
+tool=$(ls "$scratch"/out/kvmath-cli_*.deb)
 library=$(ls "$scratch"/out/libkvmath-dev_*.deb)
 
 status=0
@@ -22,17 +22,28 @@ lacks() { # DEB PATTERN
   if dpkg-deb --contents "$1" | awk '{print $NF}' | grep -q "$2"; then fail "$(basename "$1") holds $2"; fi
 }
 
-depends=$(dpkg-deb --field "$program" Depends)
-echo "kvmath depends on: $depends"
-for library_package in libc6 libqt6gui6 libstdc++6; do
-  grep -q "$library_package" <<< "$depends" || fail "kvmath does not depend on $library_package"
+# The tool's package needs no GUI library: it installs on a server without a display.
+depends=$(dpkg-deb --field "$tool" Depends)
+echo "kvmath-cli depends on: $depends"
+for library_package in libc6 libpng16-16 libstdc++6; do
+  grep -q "$library_package" <<< "$depends" || fail "kvmath-cli does not depend on $library_package"
 done
-contains "$program" usr/bin/kvmath
-contains "$program" usr/share/doc/kvmath/examples/lissajous.txt
-contains "$program" usr/share/doc/kvmath/examples/lissajous.mat
-lacks "$program" '^./usr/include'
-lacks "$program" '\.a$'
+if grep -Ei 'qt|libx|xcb|egl|libgl' <<< "$depends"; then fail "kvmath-cli depends on a GUI library"; fi
+contains "$tool" usr/bin/kvmath
+contains "$tool" usr/share/man/man1/kvmath.1
+contains "$tool" usr/share/bash-completion/completions/kvmath
+contains "$tool" usr/share/doc/kvmath/examples/lissajous.txt
+contains "$tool" usr/share/doc/kvmath/examples/lissajous.mat
+lacks "$tool" '^./usr/include'
+lacks "$tool" '\.a$'
 if [ "$with_app" = 1 ]; then
+  program=$(ls "$scratch"/out/kvmath_*.deb)
+  depends=$(dpkg-deb --field "$program" Depends)
+  echo "kvmath depends on: $depends"
+  for package in kvmath-cli libc6 libqt6gui6 libstdc++6; do
+    grep -q "$package" <<< "$depends" || fail "kvmath does not depend on $package"
+  done
+  lacks "$program" '^./usr/include'
   contains "$program" usr/bin/kvMathEvaluatorDemo
   contains "$program" "usr/share/applications/$app_id.desktop"
   contains "$program" "usr/share/metainfo/$app_id.metainfo.xml"
@@ -45,8 +56,9 @@ contains "$library" usr/lib/cmake/kvMath/kvMathConfig.cmake
 contains "$library" usr/lib/pkgconfig/kvMath.pc
 lacks "$library" '^./usr/bin'
 
-# Installed into a scratch root, the program runs with the system's libraries.
-dpkg -x "$program" "$scratch/root"
+# Installed into a scratch root, the programs run with the system's libraries.
+dpkg -x "$tool" "$scratch/root"
+if [ "$with_app" = 1 ]; then dpkg -x "$program" "$scratch/root"; fi
 root=$scratch/root
 (cd "$scratch" && "$root/usr/bin/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt") \
   > "$scratch/eval.txt" || fail "the installed kvmath failed"

@@ -1,265 +1,246 @@
 #include "tools/kvmath/Commands.h"
 
-#include "app/document/ErrorText.h"
-#include "app/plot/ImageCanvas.h"
+#include "app/export/Export.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
-#include "kvMath/model/Rebuild.h"
+#include "tools/kvmath/Errors.h"
+#include "tools/kvmath/OutputFile.h"
+#include "tools/kvmath/PlotWatch.h"
 #include "tools/kvmath/Session.h"
 
-#include <QImage>
-
-#include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
-// Options and operands of one command, read left to right.
-class TOptions {
-public:
-    explicit TOptions(const TArguments& args) : FArgs(args) {}
-
-    bool Next() { return FAt < FArgs.size(); }
-    const std::string& Word() { return FArgs[FAt++]; }
-    const std::string& Value(const std::string& option)
-    {
-        if (FAt >= FArgs.size())
-            throw TUsageError(option + " needs a value");
-        return FArgs[FAt++];
-    }
-
-private:
-    const TArguments& FArgs;
-    std::size_t FAt = 0;
-};
-
-bool IsOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
-
-void Operand(std::string& slot, const std::string& word)
+// The model operand, then the --set assignments in their order.
+void LoadModel(const TParsedCommand& args, TSession& session)
 {
-    if (!slot.empty())
-        throw TUsageError("unexpected argument '" + word + "'");
-    slot = word;
+    session.Load(args.Operands.front());
+    for (const std::string& assignment : args.All("set"))
+        session.Set(assignment);
 }
 
-std::string Required(const std::string& value, const char* what)
-{
-    if (value.empty())
-        throw TUsageError(std::string("missing ") + what);
-    return value;
-}
-
-// The model operand and the --set assignments that every model command takes.
-struct TModelOptions {
-    std::string Model;
-    std::vector<std::string> Sets;
-
-    bool Take(const std::string& word, TOptions& options)
-    {
-        if (word == "--set") {
-            Sets.push_back(options.Value(word));
-            return true;
-        }
-        if (IsOption(word))
-            return false;
-        Operand(Model, word);
-        return true;
-    }
-
-    void Apply(TSession& session) const
-    {
-        session.Load(Required(Model, "MODEL"));
-        for (const std::string& s : Sets)
-            session.Set(s);
-    }
-};
-
-[[noreturn]] void UnknownOption(const std::string& word) { throw TUsageError("unknown option '" + word + "'"); }
-
-// For a command whose only words are the model and its --set assignments.
-void LoadWithModelOptionsOnly(const TArguments& args, TSession& session)
-{
-    TOptions options(args);
-    TModelOptions model;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (!model.Take(word, options))
-            UnknownOption(word);
-    }
-    model.Apply(session);
-}
-
-// "--CounterStart" and the like: the option that sets one saved setting.
-const TModelSetting* SettingOption(const std::string& word)
-{
-    for (const TModelSetting& setting : TMathModel::Settings) {
-        if (word == std::string("--") + setting.Name)
-            return &setting;
-    }
-    return nullptr;
-}
-
-void PrintTree(const std::vector<TTreeNode>& nodes, int indent)
+void PrintTree(const std::vector<TTreeNode>& nodes, int indent, const TLocaleText& text)
 {
     for (const TTreeNode& node : nodes) {
-        std::cout << std::string(static_cast<std::size_t>(indent), ' ') << node.Caption << '\n';
-        PrintTree(node.Children, indent + 2);
+        std::cout << std::string(static_cast<std::size_t>(indent), ' ') << text.FromModel(node.Caption) << '\n';
+        PrintTree(node.Children, indent + 2, text);
     }
+}
+
+int DigitsOption(const TParsedCommand& args)
+{
+    const int digits = IntegerArgument("--digits", args.Last("digits", "15"));
+    if (digits < 1 || digits > 21)
+        throw TUsageError("--digits takes a number from 1 to 21");
+    return digits;
+}
+
+// The plot's default size: the window's plot area at its first size.
+constexpr const char* DefaultPlotSize = "421x136";
+constexpr int32_t LargestSide = 16384;
+
+struct TPlotSize {
+    int32_t Width, Height;
+};
+
+TPlotSize SizeOption(const TParsedCommand& args)
+{
+    const std::string size = args.Last("size", DefaultPlotSize);
+    const std::size_t x = size.find('x');
+    const int32_t width = x == std::string::npos ? 0 : IntegerArgument("--size", size.substr(0, x));
+    const int32_t height = x == std::string::npos ? 0 : IntegerArgument("--size", size.substr(x + 1));
+    if (width < 1 || height < 1 || width > LargestSide || height > LargestSide)
+        throw TUsageError("--size takes WxH, each from 1 to " + std::to_string(LargestSide) + ", not '" + size + "'");
+    return {width, height};
+}
+
+TExportFormat FormatOption(const TParsedCommand& args, const std::string& output)
+{
+    if (args.Has("format")) {
+        if (const auto format = ExportFormatNamed(args.Last("format")))
+            return *format;
+        throw TUsageError("--format takes one of " + std::string(ExportFormatNames) + ", not '" + args.Last("format") +
+                          "'");
+    }
+    if (output == "-")
+        return TExportFormat::Png;
+    if (const auto format = ExportFormatOfFile(output))
+        return *format;
+    throw TUsageError("the extension of '" + output + "' names no format: use .png, .svg, .pdf or .csv, or --format");
+}
+
+// Half the machine's memory for the picture at most: a larger one is refused
+// before any work rather than swapping or failing late.
+void RefuseBeyondMemory(TExportFormat format, TPlotSize size)
+{
+    const uint64_t needed = ExportMemory(format, size.Width, size.Height);
+    const uint64_t memory = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGE_SIZE));
+    constexpr uint64_t MiB = 1 << 20;
+    if (needed > memory / 2)
+        throw TUsageError("--size " + std::to_string(size.Width) + 'x' + std::to_string(size.Height) + " needs " +
+                          std::to_string(needed / MiB) + " MiB for its pixels, more than half of this machine's " +
+                          std::to_string(memory / MiB) + " MiB");
+}
+
+void RequirePoints(const TSession& session)
+{
+    const int32_t points = session.Document.CounterResolution();
+    if (points < 1)
+        throw TModelError(session.Source + ": the counter resolution " + std::to_string(points) +
+                          " gives no points to plot");
+}
+
+// Rebuilds and draws: the message of an error of the model or of the plot
+// (what was drawn stays), or "" when none.
+std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progress)
+{
+    try {
+        session.Rebuild();
+        DrawGraphic(session.Evaluator, session.Document, canvas, &progress);
+    } catch (const TModelError& e) {
+        return e.what();
+    } catch (const Exception& e) {
+        return session.Source + ": " + e.Message();
+    }
+    return "";
+}
+
+// The last part of the file (its progress shown too), then the file in its
+// place, unless Ctrl+C came first. A failing stream is told by the system's reason.
+void Complete(TExportCanvas& canvas, TOutputFile& file, TPlotWatch& watch)
+{
+    try {
+        canvas.Finish(&watch.Progress());
+    } catch (const Exception& e) {
+        if (!watch.Interrupted()) {
+            file.Check();
+            throw TToolError(ExitUsageError, file.Name() + ": " + e.Message());
+        }
+    }
+    watch.EndProgress();
+    if (watch.Interrupted())
+        throw TInterrupted();
+    file.Commit();
 }
 
 } // namespace
 
-int EvalCommand(const TArguments& args)
+int EvalCommand(const TParsedCommand& args)
 {
-    TOptions options(args);
-    TModelOptions model;
-    int digits = 15;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (word == "--digits") {
-            digits = IntegerArgument(word, options.Value(word));
-            if (digits < 1 || digits > 21)
-                throw TUsageError("--digits takes a number from 1 to 21");
-        } else if (!model.Take(word, options)) {
-            UnknownOption(word);
-        }
-    }
-    TSession session;
-    model.Apply(session);
-    const TRebuildResult built = RebuildEquations(session.Evaluator, session.Lines);
-    if (!built.Ok()) {
-        const TEquation& failed = *session.Evaluator.Equations().Items(built.ErrorLine - 1);
-        std::cerr << "Error: " << failed.Message() << " (position:" << built.ErrorLine << ','
-                  << built.ErrorColumn << ").\n";
-        return 2;
-    }
-    int code = 0;
+    const int digits = DigitsOption(args);
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    LoadModel(args, session);
+    session.Rebuild();
+    int code = ExitSuccess;
     TEquations& equations = session.Evaluator.Equations();
     for (int i = 0; i < equations.Count(); ++i) {
         TEquation& equation = *equations.Items(i);
         if (equation.GetName().empty() || equation.Locals().Count() > 0)
             continue;
+        const std::string name = text.FromModel(equation.GetName());
         try {
             const TComplex v = equation.Evaluate();
-            std::cout << equation.GetName() << " = (" << FormatGeneral(v.Real, digits) << ','
-                      << FormatGeneral(v.Imag, digits) << ")\n";
+            std::cout << name << " = (" << FormatGeneral(v.Real, digits) << ',' << FormatGeneral(v.Imag, digits) << ")\n";
         } catch (const Exception& e) {
-            std::cout << equation.GetName() << ": " << e.Message() << '\n';
-            code = 1;
+            PrintError(session.Where(i + 1) + ": " + name + ": " + e.Message());
+            code = ExitModelError;
         }
     }
     return code;
 }
 
-int BuildCommand(const TArguments& args)
+int BuildCommand(const TParsedCommand& args)
 {
-    TSession session;
-    LoadWithModelOptionsOnly(args, session);
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    LoadModel(args, session);
+    int code = ExitSuccess;
     for (int i = 0; i < session.Lines.Count(); ++i) {
         TEquation& equation = *session.Evaluator.Equations().Add(session.Lines.Strings(i));
         equation.Build();
-        std::cout << i + 1 << '\t' << equation.Status() << '\t' << (equation.Status() ? equation.Position() : 0)
-                  << '\t' << equation.CharClasses() << '\t' << equation.Message() << '\n';
-    }
-    return 0;
-}
-
-int TreeCommand(const TArguments& args)
-{
-    TSession session;
-    LoadWithModelOptionsOnly(args, session);
-    RebuildEquations(session.Evaluator, session.Lines);
-    PrintTree(ModelTree(session.Evaluator, '.'), 0);
-    return 0;
-}
-
-int PlotCommand(const TArguments& args)
-{
-    TOptions options(args);
-    TModelOptions model;
-    std::string output;
-    int width = 421, height = 136;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (word == "-o") {
-            output = options.Value(word);
-        } else if (word == "--size") {
-            const std::string size = options.Value(word);
-            const std::size_t x = size.find('x');
-            width = x == std::string::npos ? 0 : IntegerArgument(word, size.substr(0, x));
-            height = x == std::string::npos ? 0 : IntegerArgument(word, size.substr(x + 1));
-            if (width < 1 || height < 1 || width > 16384 || height > 16384)
-                throw TUsageError("--size takes WxH, each from 1 to 16384");
-        } else if (!model.Take(word, options)) {
-            UnknownOption(word);
+        const int position = equation.Status() ? equation.Position() : 0;
+        std::cout << i + 1 << '\t' << equation.Status() << '\t' << position << '\t' << equation.CharClasses() << '\t'
+                  << equation.Message() << '\n';
+        if (equation.Status()) {
+            PrintError(session.Where(i + 1, position) + ": " + equation.Message());
+            code = ExitModelError;
         }
     }
-    Required(output, "-o OUT.png");
-    TSession session;
-    model.Apply(session);
-    TImageCanvas canvas(width, height);
-    int code = 0;
-    try {
-        RebuildEquations(session.Evaluator, session.Lines);
-        DrawGraphic(session.Evaluator, session.Document, canvas);
-    } catch (const Exception& e) {
-        std::cerr << ErrorBoxText(e.Message()) << '\n';
-        code = 1;
-    }
-    const QImage image(reinterpret_cast<const uchar*>(canvas.Pixels()), width, height, QImage::Format_RGB32);
-    if (!image.save(QString::fromLocal8Bit(output.c_str()), "PNG"))
-        throw TUsageError("cannot write " + output);
     return code;
 }
 
-int ShowCommand(const TArguments& args)
+int TreeCommand(const TParsedCommand& args)
 {
-    TOptions options(args);
-    std::string path;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (IsOption(word))
-            UnknownOption(word);
-        Operand(path, word);
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    LoadModel(args, session);
+    try {
+        session.Rebuild();
+    } catch (const TModelError&) {
+        PrintTree(ModelTree(session.Evaluator, '.'), 0, text);
+        throw;
     }
-    TSession session;
-    session.Load(Required(path, "MODEL.mat"));
+    PrintTree(ModelTree(session.Evaluator, '.'), 0, text);
+    return ExitSuccess;
+}
+
+int PlotCommand(const TParsedCommand& args)
+{
+    const std::string output = args.Last("output");
+    if (output.empty())
+        throw TUsageError("kvmath plot needs -o FILE (kvmath plot --help lists the options)");
+    const TExportFormat format = FormatOption(args, output);
+    const TPlotSize size = SizeOption(args);
+    RefuseBeyondMemory(format, size);
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    LoadModel(args, session);
+    RequirePoints(session);
+    TPlotWatch watch(session.Evaluator); // first, so that Ctrl+C leaves no temporary file
+    TOutputFile file(output);
+    const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
+    const std::string failure = DrawModel(session, *canvas, watch.Progress());
+    if (watch.Interrupted())
+        throw TInterrupted();
+    Complete(*canvas, file, watch);
+    if (failure.empty())
+        return ExitSuccess;
+    PrintError(failure);
+    return ExitModelError;
+}
+
+int ShowCommand(const TParsedCommand& args)
+{
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    session.Load(args.Operands.front());
     for (const TModelSetting& setting : TMathModel::Settings)
         std::cout << setting.Name << " = " << FormatSetting(setting, session.Document.Value(setting), 21) << '\n';
     std::cout << "Model:\n";
     for (const std::string& line : session.Lines.Lines())
-        std::cout << line << '\n';
-    return 0;
+        std::cout << text.FromModel(line) << '\n';
+    return ExitSuccess;
 }
 
-int WriteCommand(const TArguments& args)
+int WriteCommand(const TParsedCommand& args)
 {
-    TOptions options(args);
-    std::string output, modelText;
-    TStringList lines;
-    TMathModel document;
-    document.Model = &lines;
-    while (options.Next()) {
-        const std::string& word = options.Word();
-        if (const TModelSetting* setting = SettingOption(word))
-            document.SetValue(*setting, SettingArgument(*setting, word, options.Value(word)));
-        else if (word == "--model")
-            modelText = options.Value(word);
-        else if (IsOption(word))
-            UnknownOption(word);
-        else
-            Operand(output, word);
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    session.Document.SetDesignDefaults();
+    if (args.Has("model"))
+        session.Load(args.Last("model"));
+    for (const auto& [option, value] : args.Options) {
+        for (const TModelSetting& setting : TMathModel::Settings) {
+            if (option == setting.Name)
+                session.Document.SetValue(setting, SettingArgument(setting, "--" + option, value));
+        }
     }
-    Required(output, "OUT.mat");
-    if (!modelText.empty()) {
-        for (const std::string& line : SplitLines(ReadInput(modelText)))
-            lines.Add(line);
-    }
-    try {
-        document.WriteToFile(output);
-    } catch (const Exception& e) {
-        throw TUsageError(e.Message());
-    }
-    return 0;
+    TOutputFile file(args.Operands.front());
+    session.Document.WriteToStream(file.Stream());
+    file.Commit();
+    return ExitSuccess;
 }

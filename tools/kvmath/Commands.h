@@ -1,16 +1,12 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "tools/kvmath/CommandLine.h"
 
-using TArguments = std::vector<std::string>;
-
-// Each command takes the words after its name and returns the exit code:
-// 0 success, 1 an evaluation or plot error, 2 bad usage or unusable input
-// (reported by throwing TUsageError).
-int EvalCommand(const TArguments& args);
-int BuildCommand(const TArguments& args);
-int TreeCommand(const TArguments& args);
-int PlotCommand(const TArguments& args);
-int ShowCommand(const TArguments& args);
-int WriteCommand(const TArguments& args);
+// Each command takes its parsed command line and returns the exit code
+// (TExitCode); what ends it early is thrown (Errors.h).
+int EvalCommand(const TParsedCommand& args);
+int BuildCommand(const TParsedCommand& args);
+int TreeCommand(const TParsedCommand& args);
+int PlotCommand(const TParsedCommand& args);
+int ShowCommand(const TParsedCommand& args);
+int WriteCommand(const TParsedCommand& args);

@@ -2,28 +2,39 @@
 
 #include "kvMath/core/Names.h"
 #include "kvMath/core/NumberText.h"
+#include "kvMath/model/Rebuild.h"
+#include "tools/kvmath/Errors.h"
 
-#include <filesystem>
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
-TSession::TSession()
+TSession::TSession(const TLocaleText& text) : Text(text)
 {
     Document.Model = &Lines;
 }
 
 std::string ReadInput(const std::string& argument)
 {
-    if (argument == "-")
-        return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    if (argument == "-") {
+        std::string text(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad())
+            throw TFileError(StandardInputName, errno);
+        return text;
+    }
+    struct stat status;
+    if (::stat(argument.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw TFileError(argument, EISDIR);
+    errno = 0;
     std::ifstream in(argument, std::ios::binary);
-    if (!in || std::filesystem::is_directory(argument))
-        throw TUsageError("cannot open " + argument);
+    if (!in)
+        throw TFileError(argument, errno);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     if (in.bad())
-        throw TUsageError("cannot read " + argument);
+        throw TFileError(argument, errno);
     return text;
 }
 
@@ -54,26 +65,48 @@ bool NamesModelFile(const std::string& argument)
 
 } // namespace
 
+std::string TSession::Where(int line, int column) const
+{
+    std::string where = Source + ':' + std::to_string(line);
+    if (column > 0)
+        where += ':' + std::to_string(column);
+    return where;
+}
+
 void TSession::Load(const std::string& argument)
 {
+    Source = argument == "-" ? StandardInputName : argument;
     const std::string content = ReadInput(argument);
     if (NamesModelFile(argument) || (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF)) {
         std::istringstream in(content);
         try {
             Document.ReadFromStream(in);
         } catch (const Exception& e) {
-            throw TUsageError(argument + ": " + e.Message());
+            throw TModelError(Source + ": " + e.Message());
         }
         return;
     }
     const std::vector<std::string> lines = SplitLines(content);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find('\0') != std::string::npos)
-            throw TUsageError(argument + ": a text model holds no NUL character (line " + std::to_string(i + 1) + ")");
+        const int line = static_cast<int>(i + 1);
+        if (const std::size_t nul = lines[i].find('\0'); nul != std::string::npos)
+            throw TModelError(Where(line, static_cast<int>(nul + 1)) + ": a text model holds no NUL character");
+        try {
+            Lines.Add(Text.ToModel(lines[i]));
+        } catch (const TLocaleTextError& e) {
+            throw TModelError(Where(line, e.Column) + ": " + e.Message);
+        }
     }
-    for (const std::string& line : lines)
-        Lines.Add(line);
     Document.SetDesignDefaults();
+}
+
+void TSession::Rebuild()
+{
+    const TRebuildResult built = RebuildEquations(Evaluator, Lines);
+    if (built.Ok())
+        return;
+    const TEquation& failed = *Evaluator.Equations().Items(built.ErrorLine - 1);
+    throw TModelError(Where(built.ErrorLine, built.ErrorColumn) + ": " + failed.Message());
 }
 
 long double NumberArgument(const std::string& what, const std::string& text)

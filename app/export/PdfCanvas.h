@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/export/PathCanvas.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A plot as a one-page PDF file, one point to a pixel: a black page, then a
+// stroked path for each run of lines of one colour. The page's content is
+// written as it is drawn; its length and the cross-reference table follow it.
+class TPdfCanvas : public TPathCanvas {
+public:
+    TPdfCanvas(int32_t width, int32_t height, std::ostream& out);
+
+private:
+    void Begin() override;
+    void Background() override;
+    void StartPath(uint32_t rgb, double x, double y) override;
+    void ContinuePath(double x, double y) override;
+    void EndPath() override;
+    void End() override;
+
+    void Put(const std::string& text);
+    void StartObject();
+    // The page's coordinates run upwards from the bottom left.
+    std::string Point(double x, double y) const;
+
+    std::ostream& FOut;
+    uint64_t FWritten = 0;
+    uint64_t FContentStart = 0;
+    std::vector<uint64_t> FObjectOffsets;
+};

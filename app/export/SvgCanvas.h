@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/export/PathCanvas.h"
+
+// A plot as an SVG drawing: a black rectangle, then a path of one-pixel
+// strokes for each run of lines of one colour.
+class TSvgCanvas : public TPathCanvas {
+public:
+    TSvgCanvas(int32_t width, int32_t height, std::ostream& out);
+
+private:
+    void Begin() override;
+    void Background() override;
+    void StartPath(uint32_t rgb, double x, double y) override;
+    void ContinuePath(double x, double y) override;
+    void EndPath() override;
+    void End() override;
+
+    std::ostream& FOut;
+};

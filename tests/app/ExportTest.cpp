@@ -1,0 +1,142 @@
+#include "app/export/Export.h"
+#include "app/export/PngFile.h"
+#include "app/plot/PlotProgress.h"
+#include "kvMath/core/Exception.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+TEST(ExportFormat, ComesFromTheExtensionInAnyLetterCase)
+{
+    const struct {
+        const char* path;
+        std::optional<TExportFormat> format;
+    } cases[] = {
+        {"a.png", TExportFormat::Png}, {"dir/A.PDF", TExportFormat::Pdf}, {"x.Svg", TExportFormat::Svg},
+        {"t.csv", TExportFormat::Csv}, {"a.jpg", std::nullopt},         {"png", std::nullopt},
+        {"a.png/b", std::nullopt},     {"a.png.txt", std::nullopt},      {"-", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportFormatOfFile(c.path), c.format) << c.path;
+    EXPECT_EQ(ExportFormatNamed("CSV"), TExportFormat::Csv);
+    EXPECT_EQ(ExportFormatNamed("jpeg"), std::nullopt);
+    EXPECT_EQ(ExportMemory(TExportFormat::Png, 16384, 16384), 1ull << 30);
+    EXPECT_EQ(ExportMemory(TExportFormat::Svg, 16384, 16384), 0u);
+}
+
+// The plotter's calls for a red run of two lines, a green line from where the
+// pen stands, a lifted pen and one more green line.
+std::string Draw(TExportFormat format)
+{
+    std::ostringstream out;
+    const auto canvas = MakeExportCanvas(format, 8, 6, out);
+    canvas->FillBackground();
+    canvas->SetPenColor(0x0000FF);
+    canvas->MoveTo(0, 0);
+    canvas->LineTo(2, 0);
+    canvas->SetPenColor(0x0000FF);
+    canvas->LineTo(2, 2);
+    canvas->SetPenColor(0x7F00FF00); // beyond 24 bits: ignored
+    canvas->LineTo(4, 4);
+    canvas->MoveTo(5, 5);
+    canvas->LineTo(6, 6);
+    canvas->Finish(nullptr);
+    return out.str();
+}
+
+TEST(ExportFormat, SvgHasAPathForEachRunOfOneColourOnPixelCentres)
+{
+    EXPECT_EQ(Draw(TExportFormat::Svg),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\" viewBox=\"0 0 8 6\">\n"
+              "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n"
+              "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n"
+              "<path stroke=\"#ff0000\" d=\"M0.5 0.5 L2.5 0.5 L2.5 2.5\"/>\n"
+              "<path stroke=\"#00ff00\" d=\"M2.5 2.5 L4.5 4.5\"/>\n"
+              "<path stroke=\"#00ff00\" d=\"M5.5 5.5 L6.5 6.5\"/>\n"
+              "</g>\n</svg>\n");
+}
+
+TEST(ExportFormat, CsvHasARowForEveryPoint)
+{
+    EXPECT_EQ(Draw(TExportFormat::Csv), "x,y,red,green,blue,line\n0,0,255,0,0,0\n2,0,255,0,0,1\n2,2,255,0,0,1\n"
+                                        "4,4,0,255,0,1\n5,5,0,255,0,0\n6,6,0,255,0,1\n");
+}
+
+// The page runs upwards: a pixel row y is at height - y - 0.5. Every offset of
+// the cross-reference table points at its object, and the content's length
+// object holds the content's length.
+TEST(ExportFormat, PdfIsOnePageWithATrueCrossReferenceTable)
+{
+    const std::string pdf = Draw(TExportFormat::Pdf);
+    EXPECT_NE(pdf.find("/MediaBox [0 0 8 6]"), std::string::npos);
+    EXPECT_NE(pdf.find("1 0 0 RG\n0.5 5.5 m\n2.5 5.5 l\n2.5 3.5 l\nS\n0 1 0 RG\n2.5 3.5 m\n4.5 1.5 l\nS\n"),
+              std::string::npos)
+        << pdf;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pdf, m, std::regex("startxref\n(\\d+)\n%%EOF\n$")));
+    const std::size_t xref = std::stoul(m[1]);
+    EXPECT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+    std::istringstream table(pdf.substr(xref));
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    EXPECT_EQ(line, "0 6");
+    std::getline(table, line);
+    for (int object = 1; object <= 5; ++object) {
+        std::getline(table, line);
+        const std::size_t offset = std::stoul(line.substr(0, 10));
+        EXPECT_EQ(pdf.compare(offset, 8, std::to_string(object) + " 0 obj\n"), 0) << object;
+    }
+    const std::size_t start = pdf.find("stream\n") + 7, end = pdf.find("endstream\n");
+    EXPECT_NE(pdf.find("5 0 obj\n" + std::to_string(end - start) + "\nendobj\n"), std::string::npos);
+}
+
+TEST(ExportFormat, PngHoldsTheCanvasPixels)
+{
+    std::ostringstream out;
+    TImageCanvas image(7, 5);
+    image.SetPenColor(0x3080FF);
+    image.MoveTo(0, 0);
+    image.LineTo(6, 4);
+    WritePng(image, out);
+    const std::string bytes = out.str();
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG"));
+    ASSERT_EQ(decoded.size(), QSize(7, 5));
+    EXPECT_FALSE(decoded.hasAlphaChannel());
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(decoded.pixel(x, y), image.Pixel(x, y)) << x << ',' << y;
+    }
+    EXPECT_EQ(image.Pixel(0, 0), OpaquePixel(0xFF, 0x80, 0x30));
+}
+
+TEST(ExportFormat, PngCountsItsRowsAndStopsWhenCancelled)
+{
+    const TImageCanvas image(4, 9);
+    TPlotProgress progress;
+    std::ostringstream whole, cut;
+    WritePng(image, whole, &progress);
+    EXPECT_EQ(progress.Points.load(), 9);
+    EXPECT_EQ(progress.Done.load(), 9);
+    progress.Cancelled = true;
+    EXPECT_THROW(WritePng(image, cut, &progress), Exception);
+    EXPECT_EQ(progress.Done.load(), 0);
+    EXPECT_LT(cut.str().size(), whole.str().size());
+}
+
+TEST(ExportFormat, PngOnAFailingStreamRaises)
+{
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_THROW(WritePng(TImageCanvas(3, 3), out), Exception);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "app/document/MathModel.h"
+#include "tools/kvmath/CommandLine.h"
+#include "tools/kvmath/Commands.h"
+
+namespace {
+
+const TOptionSpec SetOption{"set", 0, "NAME=VALUE",
+                            "give a bound variable a value: C, C_start, C_end, C_resol, X_start, X_end, Y_start or "
+                            "Y_end (any letter case); repeatable"};
+const TOptionSpec RawOption{"raw", 0, "", "keep the model text's bytes as they are, in and out"};
+
+// write's --CounterStart and the like: one for each saved setting.
+std::vector<TOptionSpec> WriteOptions()
+{
+    std::vector<TOptionSpec> options = {
+        {"model", 0, "FILE", "the model: a text file of equations, or a .mat file's model and settings"}};
+    for (const TModelSetting& setting : TMathModel::Settings)
+        options.push_back({setting.Name, 0, setting.Integer ? "N" : "VALUE",
+                           std::string("the saved setting ") + setting.Name + " (" +
+                               FormatSetting(setting, setting.Design) + " when not given)"});
+    options.push_back(RawOption);
+    return options;
+}
+
+} // namespace
+
+const std::vector<TCommandSpec>& Commands()
+{
+    static const std::vector<TCommandSpec> commands = {
+        {"eval",
+         {"MODEL"},
+         "Print NAME = (re,im) for every named equation without parameters.",
+         {{"digits", 0, "N", "significant digits of each value, 1 to 21 (15)"}, SetOption, RawOption},
+         EvalCommand},
+        {"build",
+         {"MODEL"},
+         "Build every line; print its number, status, position, character classes and message.",
+         {SetOption, RawOption},
+         BuildCommand},
+        {"tree",
+         {"MODEL"},
+         "Print the simplified model: the registries and the compiled equations.",
+         {SetOption, RawOption},
+         TreeCommand},
+        {"plot",
+         {"MODEL"},
+         "Draw the curve of X and Y, coloured by Red, Green and Blue, into a PNG picture, an SVG or PDF drawing or a "
+         "CSV table of its points.",
+         {{"output", 'o', "FILE", "the file to write; its extension (.png .svg .pdf .csv) names the format"},
+          {"format", 0, "FORMAT", "png, svg, pdf or csv, whatever the extension (png for -o -)"},
+          {"size", 0, "WxH", "the plot area in pixels, each side 1 to 16384 (421x136)"},
+          SetOption,
+          RawOption},
+         PlotCommand},
+        {"show",
+         {"MODEL"},
+         "Print the seven settings and the lines of a model.",
+         {RawOption},
+         ShowCommand},
+        {"write", {"OUT.mat"}, "Write a model file; settings not given take the design values.", WriteOptions(),
+         WriteCommand},
+    };
+    return commands;
+}

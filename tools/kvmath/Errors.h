@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// kvmath's exit codes, as its help and manual page state them.
+enum TExitCode : int {
+    ExitSuccess = 0,
+    ExitModelError = 1, // the model is broken, or an equation or the plot raised an error
+    ExitUsageError = 2, // a mistake on the command line, or a file that cannot be read or written
+};
+
+// What ends a command: main prints "kvmath: " and the message on standard
+// error and exits with the code.
+class TToolError : public std::runtime_error {
+public:
+    TToolError(TExitCode code, const std::string& message) : std::runtime_error(message), Code(code) {}
+    TExitCode Code;
+};
+
+class TUsageError : public TToolError {
+public:
+    explicit TUsageError(const std::string& message) : TToolError(ExitUsageError, message) {}
+};
+
+// A file that cannot be opened, read or written: its name and the system's reason.
+class TFileError : public TToolError {
+public:
+    TFileError(const std::string& name, int error);
+};
+
+class TModelError : public TToolError {
+public:
+    explicit TModelError(const std::string& message) : TToolError(ExitModelError, message) {}
+};
+
+// Ctrl+C stopped the command; main ends the process by the signal itself, so
+// the shell sees an interrupted program.
+class TInterrupted : public std::exception {};
+
+// "kvmath: " and the message on standard error: how every message is shown.
+void PrintError(const std::string& message);
+
+// How messages name standard input and output.
+inline constexpr const char* StandardInputName = "<stdin>";
+inline constexpr const char* StandardOutputName = "<stdout>";
