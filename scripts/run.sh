@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+# Only what runs here: the tests and benchmarks wait for scripts/test.sh.
+cmake --build build --target kvmath kvMathEvaluatorDemo example_models
 model=build/examples/lissajous.mat
 app=./build/app/gui/kvMathEvaluatorDemo
 
