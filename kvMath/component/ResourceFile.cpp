@@ -111,6 +111,13 @@ TReplace ReplaceFile(const std::string& target, const std::string& image)
     return TReplace::Failed;
 }
 
+// Whether this process (by its effective user) may write the file.
+bool Writable(const std::string& target) { return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0; }
+
+// A file that exists and may not be written: replacing it through its folder
+// would go behind its mode's back.
+bool ReadOnly(const std::string& target) { return ::access(target.c_str(), F_OK) == 0 && !Writable(target); }
+
 // For a folder that takes no new file while the file itself may be written:
 // the image is complete before the file is truncated.
 bool OverwriteFile(const std::string& target, const std::string& image)
@@ -142,12 +149,12 @@ void WriteComponentResFile(const std::string& path, const TComponent& component)
 {
     const std::string image = ResourceImage(component);
     const std::string target = SaveTarget(path);
-    if (target.empty() || std::filesystem::is_directory(target))
+    if (target.empty() || std::filesystem::is_directory(target) || ReadOnly(target))
         throw EFCreateError("Cannot create file " + path);
     const TReplace replaced = ReplaceFile(target, image);
     if (replaced == TReplace::Done)
         return;
-    if (!(replaced == TReplace::FolderRefused && ::access(target.c_str(), W_OK) == 0 && OverwriteFile(target, image)))
+    if (!(replaced == TReplace::FolderRefused && Writable(target) && OverwriteFile(target, image)))
         throw EFCreateError("Cannot create file " + path);
 }
 

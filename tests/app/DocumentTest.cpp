@@ -451,6 +451,26 @@ TEST_F(DocumentFile, FolderThatTakesNoNewFileStillSavesAWritableFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 2);
 }
 
+// A read-only file in a folder that takes new files is refused too, not
+// replaced behind its mode's back; the folder keeps no temporary file.
+TEST_F(DocumentFile, ReadOnlyFileIsRefusedAndKeptWhereTheFolderIsWritable)
+{
+    SetExample();
+    fs::permissions(Dir.Path(), fs::perms::all);
+    Spit(Path("readonly.mat"), "old");
+    fs::permissions(Path("readonly.mat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    AsOrdinaryUser([&] {
+        try {
+            Model.WriteToFile(Path("readonly.mat"));
+            ADD_FAILURE() << "a read-only file was replaced";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file " + Path("readonly.mat"));
+        }
+    });
+    EXPECT_EQ(Slurp(Path("readonly.mat")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
+}
+
 // Runs a save in a child process (whose limits and death are its own) and
 // returns the child's wait status.
 template <class TSave>
