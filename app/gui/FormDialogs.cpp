@@ -19,6 +19,10 @@ const QString SaveTitle = QStringLiteral("Save current math model to file");
 const QString ConfirmTitle = QStringLiteral("Confirm");
 const QString OverwriteQuestion = QStringLiteral("File \"%1\" already exists. Overwrite?");
 const QString SaveChangesQuestion = QStringLiteral("Save changes to the model?");
+// The title of the boxes that carry the application's and the engine's
+// messages. Set here, not as the application's display name, which Qt would
+// append to every window's caption.
+const QString ApplicationTitle = QStringLiteral("kvMath");
 
 std::unique_ptr<QFileDialog> CreateModelDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
 {
@@ -32,8 +36,10 @@ std::unique_ptr<QFileDialog> CreateModelDialog(QWidget* parent, const QString& t
     return dialog;
 }
 
-std::string ChosenPath(QFileDialog& dialog)
+std::string ChosenPath(QFileDialog& dialog, const std::string& folder)
 {
+    if (!folder.empty())
+        dialog.setDirectory(QFile::decodeName(folder.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
@@ -43,9 +49,18 @@ class TQtFormDialogs final : public TFormDialogs {
 public:
     explicit TQtFormDialogs(QWidget& window) : FWindow(window) {}
 
-    std::string OpenModelFileName() override { return ChosenPath(*CreateOpenDialog(&FWindow)); }
-    std::string SaveModelFileName() override { return ChosenPath(*CreateSaveDialog(&FWindow)); }
-    std::string ExportPlotFileName() override { return ChosenPath(*CreateExportDialog(&FWindow)); }
+    std::string OpenModelFileName(const std::string& folder) override
+    {
+        return ChosenPath(*CreateOpenDialog(&FWindow), folder);
+    }
+    std::string SaveModelFileName(const std::string& folder) override
+    {
+        return ChosenPath(*CreateSaveDialog(&FWindow), folder);
+    }
+    std::string ExportPlotFileName(const std::string& folder) override
+    {
+        return ChosenPath(*CreateExportDialog(&FWindow), folder);
+    }
     bool ConfirmOverwrite(const std::string& path) override
     {
         return CreateOverwriteQuestion(&FWindow, path)->exec() == QMessageBox::Yes;
@@ -122,12 +137,12 @@ std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent)
 
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+    return std::make_unique<QMessageBox>(QMessageBox::NoIcon, ApplicationTitle,
                                          QString::fromStdString(text), QMessageBox::Ok, parent);
 }
 
 std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QApplication::applicationDisplayName(),
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle,
                                          QString::fromStdString(text), QMessageBox::Ok, parent);
 }

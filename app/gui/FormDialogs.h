@@ -12,16 +12,17 @@ class QWidget;
 // behind one interface, so that tests answer them and no test waits for a
 // human. Texts are UTF-8: whoever hands over the engine's 8-bit text converts
 // it first. Paths are in the file system's encoding; an empty path means the
-// user cancelled.
+// user cancelled. A file choice starts in the given folder (empty: the
+// current one).
 class TFormDialogs {
 public:
     enum class TAnswer { Yes, No, Cancel };
 
     virtual ~TFormDialogs() = default;
 
-    virtual std::string OpenModelFileName() = 0;
-    virtual std::string SaveModelFileName() = 0;
-    virtual std::string ExportPlotFileName() = 0;
+    virtual std::string OpenModelFileName(const std::string& folder) = 0;
+    virtual std::string SaveModelFileName(const std::string& folder) = 0;
+    virtual std::string ExportPlotFileName(const std::string& folder) = 0;
     // "File "<path>" already exists. Overwrite?": true only for Yes.
     virtual bool ConfirmOverwrite(const std::string& path) = 0;
     // "Save changes to the model?"

@@ -13,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class TfmInfo;
@@ -85,7 +86,13 @@ private:
     void FormShow();
     void FormDestroy();
 
+    void OpenRecentClick(const std::string& path);
     void RunFileCommand(const std::function<void()>& command);
+    void MarkModified();
+    void ShowFileState();
+    void ShowCaption();
+    void ShowRecentFiles();
+    void ReadRecentFiles();
     void ShowReadModel();
     void PlotCommand();
     void DrawGraphic();
@@ -118,6 +125,7 @@ private:
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
     QAction* Exportplot1 = nullptr;
+    QMenu* Recentfiles1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* Simplifiedmodel1 = nullptr;
     QAction* Plotrefresh1 = nullptr;

@@ -118,7 +118,9 @@ void TPlotRunner::ShowProgress()
     auto* dialog = new QDialog(&FWindow);
     dialog->setObjectName(QStringLiteral("PlotProgress"));
     dialog->setWindowTitle(QStringLiteral("Plot"));
-    dialog->setWindowModality(Qt::WindowModal);
+    // Not modal: the main window keeps taking Esc and its close button, which
+    // cancel the run whatever has the focus; its commands are disabled meanwhile.
+    dialog->setWindowModality(Qt::NonModal);
     auto* points = new QLabel(dialog);
     points->setObjectName(QStringLiteral("Points"));
     auto* bar = new QProgressBar(dialog);

@@ -67,9 +67,9 @@ struct TCommandLine {
 class TUnattendedDialogs final : public TFormDialogs {
 public:
     explicit TUnattendedDialogs(bool& reported) : FReported(reported) {}
-    std::string OpenModelFileName() override { return {}; }
-    std::string SaveModelFileName() override { return {}; }
-    std::string ExportPlotFileName() override { return {}; }
+    std::string OpenModelFileName(const std::string&) override { return {}; }
+    std::string SaveModelFileName(const std::string&) override { return {}; }
+    std::string ExportPlotFileName(const std::string&) override { return {}; }
     bool ConfirmOverwrite(const std::string&) override { return false; }
     TAnswer AskSaveChanges() override { return TAnswer::Cancel; }
     void ShowMessage(const std::string& text) override { Report(text); }
@@ -126,7 +126,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Describe();
-    QApplication::setApplicationDisplayName(QStringLiteral("kvMath")); // the error box's title
     QGuiApplication::setDesktopFileName(QStringLiteral(KV_APP_ID));
     QCommandLineParser& parser = line.Parser;
     const QCommandLineOption& screenshot = line.ScreenshotOption;

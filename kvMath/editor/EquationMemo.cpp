@@ -5,11 +5,14 @@
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/model/Rebuild.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -38,6 +41,17 @@ QString ErrorText(const std::string& message, int32_t line, int32_t column)
     return QStringLiteral("Error: %1 (position:%2,%3).").arg(FromWindows1252(message)).arg(line).arg(column);
 }
 const QString RebuildingText = QStringLiteral("Rebuilding...");
+// A rebuild longer than this is a pause the user notices: the next one says it is working.
+constexpr qint64 NoticeableRebuildMs = 100;
+
+// The busy cursor while it lives.
+class TBusyCursor {
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 } // namespace
 
@@ -142,6 +156,9 @@ void TCustomkvEquationMemo::AdoptEditor(QPlainTextEdit* editor)
         FHighlighter->SetClassFont(c, ClassFont(c));
     FLines = std::make_unique<TEditorLines>(*FEditor->document());
     connect(FEditor, &QPlainTextEdit::textChanged, this, &TCustomkvEquationMemo::EditorChange);
+    // Redo on Ctrl+Y too, where the platform's own key for it is another.
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), FEditor, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, FEditor, &QPlainTextEdit::redo);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +224,15 @@ void TCustomkvEquationMemo::Rebuild()
         throw EkvMathEvaluatorError("The equations cannot be rebuilt while they are evaluated");
     FErrorLine = 0;
     FErrorColumn = 0;
+    // The window freezes while a rebuild runs: after a long one, the next
+    // shows the busy cursor and says it is rebuilding before it starts.
+    std::optional<TBusyCursor> busy;
+    if (FEvaluator && FLastRebuildNoticeable) {
+        busy.emplace();
+        ShowRebuilding();
+    }
+    QElapsedTimer clock;
+    clock.start();
     if (FEvaluator) {
         {
             const QScopedValueRollback rebuilding(FRebuilding, true);
@@ -219,6 +245,7 @@ void TCustomkvEquationMemo::Rebuild()
         else
             ShowFailure();
     }
+    FLastRebuildNoticeable = clock.elapsed() > NoticeableRebuildMs;
     if (OnEvaluate)
         OnEvaluate(this);
 }
@@ -246,9 +273,15 @@ void TCustomkvEquationMemo::ShowFailure()
 // nothing has to be put back afterwards.
 void TCustomkvEquationMemo::Colour()
 {
+    ShowRebuilding();
+    FHighlighter->Colour(FEvaluator->Equations());
+}
+
+// Painted at once: what follows keeps the event loop from painting it.
+void TCustomkvEquationMemo::ShowRebuilding()
+{
     SetStatus(RebuildingText, palette().color(QPalette::Disabled, QPalette::WindowText));
     FStatusLine->repaint();
-    FHighlighter->Colour(FEvaluator->Equations());
 }
 
 void TCustomkvEquationMemo::SetStatus(const QString& text, const QColor& colour)

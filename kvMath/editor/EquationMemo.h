@@ -59,7 +59,9 @@ public:
 
     // Replaces the evaluator's equations with one per line, built in order up
     // to the first that fails, then colours the text or shows the error, and
-    // fires OnEvaluate. Refused while the evaluator is evaluating.
+    // fires OnEvaluate. Refused while the evaluator is evaluating. After a
+    // rebuild that took long enough to notice, the next one runs under the
+    // busy cursor with "Rebuilding..." in the status line.
     void Rebuild();
     // The lines as the model's 8-bit line list (the document loads, clears and
     // saves the text through it).
@@ -145,6 +147,7 @@ private:
     void ShowSuccess();
     void ShowFailure();
     void Colour();
+    void ShowRebuilding();
     void SetStatus(const QString& text, const QColor& colour);
     template <class THandler>
     bool Guarded(THandler handler);
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<TStrings> FLines;
     bool FDesigning = false;
     bool FRebuilding = false;
+    bool FLastRebuildNoticeable = false;
     int FHolds = 0;
 };
 

@@ -174,8 +174,8 @@ private slots:
             for (QAction* item : menu->menu()->actions())
                 menus << (item->isSeparator() ? QStringLiteral("-") : item->text() + " " + item->shortcut().toString());
         }
-        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Save Ctrl+S", "&Save as... ",
-                                     "Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
+        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
+                                     "&Save as... ", "&Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
                                      "&Plot refresh ", "&Help", "&About... F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("Incomplete expression"));
 
         const std::unique_ptr<QMessageBox> error = CreateErrorBox(&parent, "Caf\xc3\xa9 failed.");
-        QCOMPARE(error->windowTitle(), QApplication::applicationDisplayName());
+        QCOMPARE(error->windowTitle(), QStringLiteral("kvMath")); // no window carries the display name
         QCOMPARE(error->icon(), QMessageBox::Critical);
         QCOMPARE(error->standardButtons(), QMessageBox::Ok);
         QCOMPARE(error->text(), QString::fromUtf8("Caf\u00e9 failed."));

@@ -12,7 +12,8 @@
 #include <vector>
 
 // Answers the windows' questions from queues the test fills, and records
-// every question asked, in order, and every error box's text. A question
+// every question asked, in order, the folder each file choice started in, and
+// every error box's text. A question
 // nobody prepared an answer for is answered as a user who cancels would.
 class TScriptedDialogs final : public TFormDialogs {
 public:
@@ -20,13 +21,17 @@ public:
     std::deque<bool> Overwrite;
     std::deque<TAnswer> SaveChanges;
     std::vector<std::string> Asked;
+    std::vector<std::string> Folders;
     QStringList Errors;
     std::function<void()> OnError; // runs as an error box shows
     bool MessagesOnOtherThreads = false;
 
-    std::string OpenModelFileName() override { return Next(OpenPaths, "open", std::string()); }
-    std::string SaveModelFileName() override { return Next(SavePaths, "save", std::string()); }
-    std::string ExportPlotFileName() override { return Next(ExportPaths, "export", std::string()); }
+    std::string OpenModelFileName(const std::string& folder) override { return Choose(OpenPaths, "open", folder); }
+    std::string SaveModelFileName(const std::string& folder) override { return Choose(SavePaths, "save", folder); }
+    std::string ExportPlotFileName(const std::string& folder) override
+    {
+        return Choose(ExportPaths, "export", folder);
+    }
     bool ConfirmOverwrite(const std::string& path) override { return Next(Overwrite, "overwrite " + path, false); }
     TAnswer AskSaveChanges() override { return Next(SaveChanges, "save changes", TAnswer::Cancel); }
     void ShowMessage(const std::string& text) override
@@ -44,6 +49,12 @@ protected:
     }
 
 private:
+    std::string Choose(std::deque<std::string>& paths, const std::string& question, const std::string& folder)
+    {
+        Folders.push_back(folder);
+        return Next(paths, question, std::string());
+    }
+
     template <class T>
     T Next(std::deque<T>& answers, const std::string& question, T cancel)
     {
