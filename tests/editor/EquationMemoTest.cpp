@@ -6,6 +6,7 @@
 #include "kvMath/kvMath.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -322,6 +323,52 @@ private slots:
         QVERIFY(recorder.Painted.contains(std::pair(QString("Rebuilding..."), grey)));
         QCOMPARE(StatusLine().text(), QString());
         QCOMPARE(StatusLine().palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    }
+
+    void redoOnCtrlYAsOnTheSystemsKey()
+    {
+        Type("a: 1");
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Editor().toPlainText(), QString());
+        QTest::keyClick(&Editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("a: 1"));
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("a: 1"));
+    }
+
+    // A rebuild that takes long enough to notice (thousands of equations that
+    // call each other) makes the next ones, until a quick one, run under the
+    // busy cursor with "Rebuilding..." painted first, in plain text too.
+    void afterALongRebuildTheNextShowsItIsWorking()
+    {
+        FMemo->SetPlainText(true);
+        QStringList chain = {"e0: 1"};
+        for (int i = 1; i < 3000; ++i)
+            chain << QStringLiteral("e%1: e%2+1").arg(i).arg(i - 1);
+        Editor().setPlainText(chain.join('\n'));
+        TPaintRecorder recorder;
+        StatusLine().installEventFilter(&recorder);
+        QList<bool> busy;
+        FMemo->OnEvaluate = [&](TCustomkvEquationMemo*) {
+            busy << (QGuiApplication::overrideCursor() &&
+                     QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        FMemo->Rebuild();
+        if (clock.elapsed() <= 100)
+            QSKIP("this machine rebuilds the long model too fast to notice");
+        QVERIFY(recorder.Painted.isEmpty());
+        FMemo->Rebuild();
+        QVERIFY(recorder.Painted.contains(
+            std::pair(QString("Rebuilding..."), FMemo->palette().color(QPalette::Disabled, QPalette::WindowText))));
+        Editor().setPlainText(QStringLiteral("a: 1"));
+        FMemo->Rebuild();
+        FMemo->Rebuild();
+        QCOMPARE(busy, (QList<bool>{false, true, true, false}));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(StatusLine().text(), QString());
     }
 
     // Plain text builds and reports but does not colour; the colours of the

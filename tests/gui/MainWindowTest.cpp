@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,6 +147,7 @@ private:
 private slots:
     void init()
     {
+        QSettings().clear(); // no recent files from the test before
         QLocale::setDefault(QLocale::c());
         Folder = std::make_unique<QTemporaryDir>();
         QVERIFY(Folder->isValid());
@@ -540,6 +542,36 @@ private slots:
         QCOMPARE(LitPixels(shown), LitPixels(kept)); // black where the area grew
     }
 
+    // While a plot runs, the area shows the kept plot at half its brightness;
+    // the run's end shows the new one as it is.
+    void theKeptPlotIsDimmedWhileAPlotRuns()
+    {
+        Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        const QImage kept = Plot();
+        const auto shown = [this] { return PlotArea().grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(shown(), kept);
+        QVERIFY(!PlotArea().Stale());
+
+        QVERIFY(StartLongPlot());
+        QVERIFY(PlotArea().Stale());
+        const QImage dimmed = shown();
+        int lit = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) {
+                if (kept.pixel(x, y) == qRgb(0, 0, 0))
+                    continue;
+                ++lit;
+                QVERIFY(qAbs(qRed(dimmed.pixel(x, y)) * 2 - qRed(kept.pixel(x, y))) <= 2);
+            }
+        QVERIFY(lit > 0);
+        Form->CancelPlot();
+        Form->WaitForPlot();
+        QVERIFY(!PlotArea().Stale());
+        QCOMPARE(shown(), Plot());
+    }
+
     void aLongPlotShowsItsProgressAndCancels()
     {
         Start();
@@ -646,6 +678,127 @@ private slots:
         Form->WaitForPlot();
         QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // the abandoned message is not shown late
         QCOMPARE(Dialogs->Errors, QStringList());
+    }
+
+    // Enter and the keypad's Enter press the focused button, as Space does.
+    void enterPressesAFocusedGraphic_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterPressesAFocusedGraphic()
+    {
+        QFETCH(int, key);
+        Start();
+        SetText(DiagonalModel);
+        QCOMPARE(LitPixels(Plot()), 0);
+        QTest::keyClick(&Child<QPushButton>("btGraphic"), Qt::Key(key));
+        Form->WaitForPlot();
+        QVERIFY(LitPixels(Plot()) > 0);
+    }
+
+    // A long value shows its sign and first digits, and the whole as the tooltip.
+    void aLongNumberShowsItsStartAndTheWholeValue()
+    {
+        TModelFile file(DiagonalModel);
+        file.Document.XAxisStart = -1.23456789012346E17L;
+        file.Write(Path("long.mat"));
+        Start();
+        Open(Path("long.mat"));
+        Form->WaitForPlot();
+        for (QLineEdit* field : SettingFields()) {
+            QCOMPARE(field->cursorPosition(), 0);
+            QCOMPARE(field->toolTip(), field->text());
+        }
+        QCOMPARE(Field("edXStart").text(), QStringLiteral("-1.23456789012346E17"));
+        Field("edXStart").setText("-2.5");
+        QCOMPARE(Field("edXStart").toolTip(), QStringLiteral("-2.5"));
+    }
+
+    // The caption is the window's text alone, with a mark while the text or a
+    // field has changes no file holds.
+    void theCaptionMarksUnsavedChanges()
+    {
+        const QString caption = QStringLiteral("kvMathEvaluator demo application");
+        Start();
+        QCOMPARE(Form->windowTitle(), caption);
+        QTest::keyClicks(&Editor(), "Y: 1");
+        QCOMPARE(Form->windowTitle(), caption + "*");
+        Dialogs->SavePaths = {Path("saved.mat")};
+        Trigger("Save1");
+        QCOMPARE(Form->windowTitle(), caption);
+        Field("edXEnd").setText("abc");
+        QCOMPARE(Form->windowTitle(), caption + "*");
+        Trigger("Save1"); // fails on the field: still unsaved
+        QCOMPARE(Dialogs->Errors.size(), 1);
+        QCOMPARE(Form->windowTitle(), caption + "*");
+        Dialogs->SaveChanges = {TAnswer::No};
+        Trigger("New1");
+        QCOMPARE(Form->windowTitle(), caption);
+    }
+
+    // Each file read or written goes to the top of File > Recent files, kept
+    // for the next run; one that has gone leaves the list with a message.
+    void recentFilesListTheFilesUsedLast()
+    {
+        for (const char* name : {"a.mat", "b.mat"})
+            TModelFile(DiagonalModel).Write(Path(name));
+        const auto recent = [this] {
+            QStringList texts;
+            for (QAction* item : Child<QMenu>("Recentfiles1").actions())
+                texts << item->text();
+            return texts;
+        };
+        const auto item = [](int n, const std::string& path) {
+            return QStringLiteral("&%1 %2").arg(n).arg(QString::fromStdString(path));
+        };
+        Start();
+        QCOMPARE(recent(), QStringList());
+        QVERIFY(!Child<QMenu>("Recentfiles1").isEnabled());
+        Open(Path("a.mat"));
+        Form->WaitForPlot();
+        Open(Path("b.mat"));
+        Form->WaitForPlot();
+        QCOMPARE(recent(), (QStringList{item(1, Path("b.mat")), item(2, Path("a.mat"))}));
+        QVERIFY(Child<QMenu>("Recentfiles1").isEnabled());
+
+        Start(); // the next run
+        QCOMPARE(recent(), (QStringList{item(1, Path("b.mat")), item(2, Path("a.mat"))}));
+        std::filesystem::remove(Path("a.mat"));
+        Child<QMenu>("Recentfiles1").actions()[1]->trigger();
+        QCOMPARE(Dialogs->Errors, QStringList{QString::fromStdString(
+                                      "The model file \"" + Path("a.mat") +
+                                      "\" is no longer there; it is removed from the recent files.")});
+        QCOMPARE(recent(), QStringList{item(1, Path("b.mat"))});
+
+        QTest::keyClicks(&Editor(), "Y: 1");
+        Dialogs->SaveChanges = {TAnswer::No};
+        Child<QMenu>("Recentfiles1").actions()[0]->trigger();
+        Form->WaitForPlot();
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("b.mat")));
+        QCOMPARE(ModelLines(), (QStringList{"X: C", "Y: C", "Red: 255"}));
+
+        Dialogs->SavePaths = {Path("c.mat")};
+        Trigger("Saveas1");
+        QCOMPARE(recent(), (QStringList{item(1, Path("c.mat")), item(2, Path("b.mat"))}));
+    }
+
+    // Open, Save as and Export start in the current model's folder.
+    void fileChoicesStartInTheModelsFolder()
+    {
+        std::filesystem::create_directory(Path("sub"));
+        TModelFile(DiagonalModel).Write(Path("sub/m.mat"));
+        Start();
+        Trigger("Open1"); // cancelled
+        Open(Path("sub/m.mat"));
+        Form->WaitForPlot();
+        Trigger("Saveas1");
+        Trigger("Exportplot1");
+        Trigger("New1");
+        Trigger("Open1");
+        QCOMPARE(Dialogs->Folders, (std::vector<std::string>{"", "", Path("sub"), Path("sub"), ""}));
     }
 
     void unsavedChangesAreOfferedForSaving()
