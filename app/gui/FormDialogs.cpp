@@ -80,9 +80,9 @@ public:
 
 protected:
     // Over whichever window is active: the viewer's errors show over the viewer.
-    void ShowErrorBox(const std::string& text) override
+    void ShowErrorBox(const std::string& text, const std::string& place) override
     {
-        CreateErrorBox(QApplication::activeWindow(), text)->exec();
+        CreateErrorBox(QApplication::activeWindow(), text, place)->exec();
     }
 
 private:
@@ -91,7 +91,10 @@ private:
 
 } // namespace
 
-void TFormDialogs::ShowError(const std::string& message) { ShowErrorBox(ErrorBoxText(message)); }
+void TFormDialogs::ShowError(const std::string& message, const std::string& place)
+{
+    ShowErrorBox(ErrorBoxText(message), place);
+}
 
 std::unique_ptr<TFormDialogs> CreateFormDialogs(QWidget& window) { return std::make_unique<TQtFormDialogs>(window); }
 
@@ -141,8 +144,10 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string
                                          QString::fromStdString(text), QMessageBox::Ok, parent);
 }
 
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text)
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text, const std::string& place)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle,
-                                         QString::fromStdString(text), QMessageBox::Ok, parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle, QString::fromStdString(text),
+                                             QMessageBox::Ok, parent);
+    box->setInformativeText(QString::fromStdString(place));
+    return box;
 }

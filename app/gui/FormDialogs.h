@@ -30,12 +30,13 @@ public:
     // The engine's message about an equation that failed to build.
     virtual void ShowMessage(const std::string& text) = 0;
     // The error that ended a command, in the error box: the message with the
-    // period rule of ErrorBoxText applied.
-    void ShowError(const std::string& message);
+    // period rule of ErrorBoxText applied, and, where it is known, where the
+    // error arose (as «in "Y" at C = 12.5») on a line of its own below.
+    void ShowError(const std::string& message, const std::string& place = {});
 
 protected:
     // A modal box with a stop icon, an OK button and the application's title.
-    virtual void ShowErrorBox(const std::string& text) = 0;
+    virtual void ShowErrorBox(const std::string& text, const std::string& place) = 0;
 };
 
 // Runs one command at a slot's boundary: Qt is not exception-safe across its
@@ -61,4 +62,5 @@ std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateOverwriteQuestion(QWidget* parent, const std::string& path);
 std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text);
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text);
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text,
+                                            const std::string& place = {});

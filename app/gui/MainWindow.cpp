@@ -437,7 +437,7 @@ void TForm1::PlotFinished()
     TPlotOutcome outcome = FPlotRunner->TakeOutcome();
     PaintBox1->SetPlot(std::move(outcome.Plot));
     if (!outcome.Error.empty())
-        FDialogs->ShowError(outcome.Error);
+        FDialogs->ShowError(outcome.Error, outcome.ErrorPlace);
 }
 
 void TForm1::ShowFileName(const std::string& path)

@@ -75,7 +75,10 @@ public:
     void ShowMessage(const std::string& text) override { Report(text); }
 
 protected:
-    void ShowErrorBox(const std::string& text) override { Report(text); }
+    void ShowErrorBox(const std::string& text, const std::string& place) override
+    {
+        Report(place.empty() ? text : text + " (" + place + ")");
+    }
 
 private:
     void Report(const std::string& text)

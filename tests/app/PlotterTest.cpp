@@ -1,5 +1,6 @@
 #include "app/document/BoundModel.h"
 #include "app/plot/Canvas.h"
+#include "app/plot/PlotError.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
@@ -146,6 +147,45 @@ TEST_F(Plot, FailuresEndTheRunWithTheirMessages)
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Floating point division by zero");
     Canvas.Width = 1;
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Invalid floating point operation");
+}
+
+// An error at a point says where it arose: the top equation being evaluated
+// (not one it calls) and the counter's value; the plotter's own arithmetic
+// gives the counter alone; errors before the first point have no place.
+TEST_F(Plot, AnErrorAtAPointSaysWhere)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        const char* Message;
+        const char* Place;
+    };
+    const TCase cases[] = {
+        {{"X: C", "Y: 1/(C-50)", "Red: 255"}, "Invalid floating point operation", "in \"Y\" at C = 50"},
+        {{"X: C", "Y: C", "Red: 255", "Green: Ln(C-12.5)"}, "Floating point division by zero", "in \"Green\" at C = 12.5"},
+        {{"f(u): 1/(u-3)", "X: f(C)", "Y: C", "Blue: 1"}, "Invalid floating point operation", "in \"X\" at C = 3"},
+        {{"X: C", "Y: C", "Red: 3e9"}, "Invalid floating point operation", "in \"Red\" at C = 0"},
+        {{"X: 1e20*C", "Y: 0", "Red: 1"}, "Invalid floating point operation", "at C = 0.25"},
+        {{"X: C", "Y: C+", "Red: 1"}, "Equations are not valid", ""},
+    };
+    Document.CounterEnd = 99;
+    Document.SetCounterResolution(397); // steps of a quarter
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.back());
+        Lines.Clear();
+        for (const std::string& l : c.Lines)
+            Lines.Add(l);
+        RebuildEquations(Evaluator, Lines);
+        try {
+            DrawGraphic(Evaluator, Document, Canvas);
+            ADD_FAILURE() << "no error";
+        } catch (const EPlotError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_EQ(e.Place(), c.Place);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_STREQ("", c.Place);
+        }
+    }
 }
 
 TEST_F(Plot, ProgressCountsThePointsAndACancelStopsBeforeTheNext)

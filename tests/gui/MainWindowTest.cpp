@@ -376,6 +376,10 @@ private slots:
         QCOMPARE(error->icon(), QMessageBox::Critical);
         QCOMPARE(error->standardButtons(), QMessageBox::Ok);
         QCOMPARE(error->text(), QString::fromUtf8("Caf\u00e9 failed."));
+        QCOMPARE(error->informativeText(), QString());
+        const std::unique_ptr<QMessageBox> placed = CreateErrorBox(&parent, "Overflow.", "in \"Y\" at C = 12.5");
+        QCOMPARE(placed->text(), QStringLiteral("Overflow."));
+        QCOMPARE(placed->informativeText(), QStringLiteral("in \"Y\" at C = 12.5"));
     }
 
     void aFieldThatDoesNotConvertEndsTheSaveWithTheFieldsBeforeItStored()
@@ -530,6 +534,7 @@ private slots:
         SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
         PlotNow();
         QCOMPARE(Dialogs->Errors, QStringList{"Floating point division by zero."});
+        QCOMPARE(Dialogs->ErrorPlaces, QStringList{"in \"Green\" at C = 50"}); // the box says where, below
         const QImage kept = Plot();
         QVERIFY(LitPixels(kept) > 0); // what was drawn before the error stays
 

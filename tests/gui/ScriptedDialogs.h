@@ -13,7 +13,7 @@
 
 // Answers the windows' questions from queues the test fills, and records
 // every question asked, in order, the folder each file choice started in, and
-// every error box's text. A question
+// every error box's text and place. A question
 // nobody prepared an answer for is answered as a user who cancels would.
 class TScriptedDialogs final : public TFormDialogs {
 public:
@@ -23,6 +23,7 @@ public:
     std::vector<std::string> Asked;
     std::vector<std::string> Folders;
     QStringList Errors;
+    QStringList ErrorPlaces;
     std::function<void()> OnError; // runs as an error box shows
     bool MessagesOnOtherThreads = false;
 
@@ -41,9 +42,10 @@ public:
     }
 
 protected:
-    void ShowErrorBox(const std::string& text) override
+    void ShowErrorBox(const std::string& text, const std::string& place) override
     {
         Errors << QString::fromStdString(text);
+        ErrorPlaces << QString::fromStdString(place);
         if (OnError)
             OnError();
     }
