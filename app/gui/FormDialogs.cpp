@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -76,6 +77,11 @@ public:
             return TAnswer::Cancel;
         }
     }
+    int32_t AskLineNumber(int32_t current, int32_t count) override
+    {
+        const std::unique_ptr<QInputDialog> dialog = CreateGoToLineDialog(&FWindow, current, count);
+        return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
+    }
     void ShowMessage(const std::string& text) override { CreateMessageBox(&FWindow, text)->exec(); }
 
 protected:
@@ -136,6 +142,17 @@ std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent)
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
+}
+
+std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t current, int32_t count)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(QStringLiteral("Go to line"));
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setLabelText(QStringLiteral("&Line number (1 to %1):").arg(count));
+    dialog->setIntRange(1, count);
+    dialog->setIntValue(current);
+    return dialog;
 }
 
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text)

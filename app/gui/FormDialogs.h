@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 
 class QFileDialog;
+class QInputDialog;
 class QMessageBox;
 class QWidget;
 
@@ -27,6 +29,8 @@ public:
     virtual bool ConfirmOverwrite(const std::string& path) = 0;
     // "Save changes to the model?"
     virtual TAnswer AskSaveChanges() = 0;
+    // A line of the model, 1 to count, offered at current; 0 when cancelled.
+    virtual int32_t AskLineNumber(int32_t current, int32_t count) = 0;
     // The engine's message about an equation that failed to build.
     virtual void ShowMessage(const std::string& text) = 0;
     // The error that ended a command, in the error box: the message with the
@@ -61,6 +65,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent);
 std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateOverwriteQuestion(QWidget* parent, const std::string& path);
 std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent);
+std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t current, int32_t count);
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text);
 std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text,
                                             const std::string& place = {});

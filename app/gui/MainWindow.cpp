@@ -98,6 +98,9 @@ void TForm1::CreateActions()
                               &TForm1::Simplifiedmodel1Click);
     Plotrefresh1 = action("Plotrefresh1", "&Plot refresh", QKeySequence(), &TForm1::btGraphicClick);
     About1 = action("About1", "&About...", QKeySequence(Qt::Key_F1), &TForm1::About1Click);
+    Linenumbers1 = action("Linenumbers1", "Line &numbers", QKeySequence(), &TForm1::Linenumbers1Click);
+    Linenumbers1->setCheckable(true);
+    Gotoline1 = action("Gotoline1", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::Gotoline1Click);
     // Not in a menu: Esc cancels a running plot before its progress shows.
     CancelPlot1 = action("CancelPlot1", "Cancel plot", QKeySequence(Qt::Key_Escape), &TForm1::CancelPlot);
     CancelPlot1->setEnabled(false);
@@ -113,7 +116,10 @@ void TForm1::CreateMenus()
     file->addActions({Save1, Saveas1, Exportplot1});
     file->addSeparator();
     file->addAction(Quit1);
-    menuBar()->addMenu(QStringLiteral("&Show"))->addActions({Simplifiedmodel1, Plotrefresh1});
+    QMenu* show = menuBar()->addMenu(QStringLiteral("&Show"));
+    show->addActions({Simplifiedmodel1, Plotrefresh1});
+    show->addSeparator();
+    show->addActions({Linenumbers1, Gotoline1});
     menuBar()->addMenu(QStringLiteral("&Help"))->addAction(About1);
 }
 
@@ -397,6 +403,20 @@ void TForm1::Simplifiedmodel1Click()
         WaitForPlot();
         fmSimplifiedModel->SetEvaluator(&kvMathEvaluator1());
         fmSimplifiedModel->show();
+    });
+}
+
+void TForm1::Linenumbers1Click()
+{
+    RunCommand(*FDialogs, [this] { kvEquationMemo1->SetLineNumbers(Linenumbers1->isChecked()); });
+}
+
+void TForm1::Gotoline1Click()
+{
+    RunCommand(*FDialogs, [this] {
+        const int32_t line = FDialogs->AskLineNumber(kvEquationMemo1->CaretLine(), kvEquationMemo1->LineCount());
+        if (line > 0)
+            kvEquationMemo1->GoToLine(line);
     });
 }
 

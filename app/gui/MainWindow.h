@@ -65,6 +65,8 @@ public:
     void Exportplot1Click();
     void Quit1Click();
     void Simplifiedmodel1Click();
+    void Linenumbers1Click();
+    void Gotoline1Click();
     void About1Click();
 
 protected:
@@ -130,5 +132,7 @@ private:
     QAction* Simplifiedmodel1 = nullptr;
     QAction* Plotrefresh1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* Linenumbers1 = nullptr;
+    QAction* Gotoline1 = nullptr;
     QAction* CancelPlot1 = nullptr;
 };

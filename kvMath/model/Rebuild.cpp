@@ -13,3 +13,22 @@ TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lin
     }
     return TRebuildResult{};
 }
+
+std::vector<TLineError> FailingLines(TkvMathEvaluator& evaluator, const TStrings& lines, const TRebuildResult& rebuilt)
+{
+    if (rebuilt.Ok())
+        return {};
+    TEquations& equations = evaluator.Equations();
+    const int kept = equations.Count();
+    std::vector<TLineError> failures{{rebuilt.ErrorLine, rebuilt.ErrorColumn, equations.Items(kept - 1)->Message()}};
+    for (int i = rebuilt.ErrorLine; i < lines.Count(); ++i) {
+        TEquation* equation = equations.Add(lines.Strings(i));
+        if (equation->Build())
+            continue;
+        failures.push_back({i + 1, equation->Position(), equation->Message()});
+        delete equation;
+    }
+    while (equations.Count() > kept)
+        delete equations.Items(equations.Count() - 1);
+    return failures;
+}

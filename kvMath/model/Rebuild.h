@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TkvMathEvaluator;
 class TStrings;
@@ -16,3 +18,17 @@ struct TRebuildResult {
 // stops at the first line that fails, which stays in the list. This is what the
 // equation editor does after each pause in typing.
 TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lines);
+
+// A line that did not build: 1-based line and column, and the engine's message.
+struct TLineError {
+    int32_t Line = 0;
+    int32_t Column = 0;
+    std::string Message;
+    bool operator==(const TLineError&) const = default;
+};
+
+// After a rebuild that stopped at a failing line, every line that fails, that
+// one first: each later line is built after the lines before it that built,
+// as if the failing ones were not there. The evaluator's equations are left
+// as the rebuild left them.
+std::vector<TLineError> FailingLines(TkvMathEvaluator& evaluator, const TStrings& lines, const TRebuildResult& rebuilt);

@@ -277,3 +277,38 @@ TEST(Rebuild, StopsAtTheFirstFailingLineWhichStaysInTheList)
 }
 
 } // namespace
+
+// Every failing line with its place and message, the first as the rebuild
+// found it; the equations stay as the rebuild left them.
+TEST(Rebuild, FailingLinesListsEveryLineThatFailsAndLeavesTheEquations)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        std::vector<std::pair<int32_t, int32_t>> Failing; // line, column
+    };
+    const TCase cases[] = {
+        {{"a: 1", "b: a+1"}, {}},
+        {{"a: 1", "b: a+", "c: 2", "d: (", "e: c*2"}, {{2, 6}, {4, 4}}},
+        {{"a: )", "b: a", "c: 1"}, {{1, 4}, {2, 5}}}, // b calls a, which failed: b fails too
+        {{"x: 1+", "y: 2+"}, {{1, 6}, {2, 6}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.front() + " ...");
+        TkvMathEvaluator evaluator;
+        TStringList lines(c.Lines);
+        const TRebuildResult rebuilt = RebuildEquations(evaluator, lines);
+        const int kept = evaluator.Equations().Count();
+        const std::vector<TLineError> failing = FailingLines(evaluator, lines, rebuilt);
+        std::vector<std::pair<int32_t, int32_t>> places;
+        for (const TLineError& error : failing) {
+            places.emplace_back(error.Line, error.Column);
+            EXPECT_FALSE(error.Message.empty());
+        }
+        EXPECT_EQ(places, c.Failing);
+        if (!failing.empty()) {
+            EXPECT_EQ(failing.front().Line, rebuilt.ErrorLine);
+            EXPECT_EQ(failing.front().Message, evaluator.Equations().Items(kept - 1)->Message());
+        }
+        EXPECT_EQ(evaluator.Equations().Count(), kept);
+    }
+}

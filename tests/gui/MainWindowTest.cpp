@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -178,7 +179,7 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
                                      "&Save as... ", "&Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "&Help", "&About... F1"}));
+                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
         QStringList names;
@@ -683,6 +684,34 @@ private slots:
         Form->WaitForPlot();
         QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // the abandoned message is not shown late
         QCOMPARE(Dialogs->Errors, QStringList());
+    }
+
+    // Show > Line numbers toggles the editor's numbers; Go to line asks for
+    // a line, offering the caret's, and a cancel leaves the caret.
+    void lineNumbersAndGoToLineFromTheMenu()
+    {
+        Start();
+        SetText({"a: 1", "b: 2", "c: 3", "d: 4", "e: 5"});
+        QVERIFY(!Memo().LineNumbers());
+        Trigger("Linenumbers1");
+        QVERIFY(Memo().LineNumbers());
+        QVERIFY(Action("Linenumbers1").isChecked());
+        Trigger("Linenumbers1");
+        QVERIFY(!Memo().LineNumbers());
+
+        SetCaretLineCol(Editor(), 1, 2);
+        Dialogs->LineNumbers = {4};
+        Trigger("Gotoline1");
+        QCOMPARE(GetCaretLineCol(Editor()), (TLineCol{3, 0}));
+        Trigger("Gotoline1"); // cancelled
+        QCOMPARE(GetCaretLineCol(Editor()), (TLineCol{3, 0}));
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"line 2 of 5", "line 4 of 5"}));
+
+        const std::unique_ptr<QInputDialog> dialog = CreateGoToLineDialog(nullptr, 2, 5);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Go to line"));
+        QCOMPARE(dialog->intValue(), 2);
+        QCOMPARE(dialog->intMaximum(), 5);
+        QCOMPARE(dialog->intMinimum(), 1);
     }
 
     // Enter and the keypad's Enter press the focused button, as Space does.

@@ -20,6 +20,7 @@ public:
     std::deque<std::string> OpenPaths, SavePaths, ExportPaths;
     std::deque<bool> Overwrite;
     std::deque<TAnswer> SaveChanges;
+    std::deque<int32_t> LineNumbers;
     std::vector<std::string> Asked;
     std::vector<std::string> Folders;
     QStringList Errors;
@@ -35,6 +36,10 @@ public:
     }
     bool ConfirmOverwrite(const std::string& path) override { return Next(Overwrite, "overwrite " + path, false); }
     TAnswer AskSaveChanges() override { return Next(SaveChanges, "save changes", TAnswer::Cancel); }
+    int32_t AskLineNumber(int32_t current, int32_t count) override
+    {
+        return Next(LineNumbers, "line " + std::to_string(current) + " of " + std::to_string(count), 0);
+    }
     void ShowMessage(const std::string& text) override
     {
         Asked.push_back("message " + text);

@@ -1,7 +1,8 @@
 // The main window under a long run of random user actions: typing and
 // deleting in the editor, undo and redo, field changes, Graphic by click or
 // Enter, a long plot cancelled by the action or Esc, New, Open, a recent file
-// and Save with scripted answers, the syntax colours and the viewer.
+// and Save with scripted answers, the syntax colours, line numbers, Go to
+// line and the viewer.
 // After every action the window must be idle and consistent: commands enabled
 // again, the label naming the document's file, the caption the window's text
 // with at most the unsaved mark, the recent files at most eight and each
@@ -228,7 +229,7 @@ private:
 
     void Act()
     {
-        switch (Pick(15)) {
+        switch (Pick(17)) {
         case 0: case 1: case 2: Type(); break;
         case 3: Delete(); break;
         case 4: EditField(); break;
@@ -241,6 +242,8 @@ private:
         case 11: Viewer(); break;
         case 12: UndoOrRedo(); break;
         case 13: OpenRecent(); break;
+        case 15: Child<QAction>("Linenumbers1").trigger(); break;
+        case 16: Dialogs->LineNumbers = {static_cast<int32_t>(Pick(40)) + 1}; Child<QAction>("Gotoline1").trigger(); break;
         case 14: Dialogs->ExportPaths = {Path("plot.png")}; Child<QAction>("Exportplot1").trigger(); break;
         }
         if (Pick(4) == 0)
