@@ -6,6 +6,7 @@
 #include "app/gui/PlotRunner.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
+#include "app/gui/TfmLanguage.h"
 #include "app/gui/TfmSimplifiedModel.h"
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
@@ -98,6 +99,8 @@ void TForm1::CreateActions()
                               &TForm1::Simplifiedmodel1Click);
     Plotrefresh1 = action("Plotrefresh1", "&Plot refresh", QKeySequence(), &TForm1::btGraphicClick);
     About1 = action("About1", "&About...", QKeySequence(Qt::Key_F1), &TForm1::About1Click);
+    Equationlanguage1 = action("Equationlanguage1", "&Equation language", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+                               &TForm1::Equationlanguage1Click);
     Linenumbers1 = action("Linenumbers1", "Line &numbers", QKeySequence(), &TForm1::Linenumbers1Click);
     Linenumbers1->setCheckable(true);
     Gotoline1 = action("Gotoline1", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::Gotoline1Click);
@@ -120,7 +123,7 @@ void TForm1::CreateMenus()
     show->addActions({Simplifiedmodel1, Plotrefresh1});
     show->addSeparator();
     show->addActions({Linenumbers1, Gotoline1});
-    menuBar()->addMenu(QStringLiteral("&Help"))->addAction(About1);
+    menuBar()->addMenu(QStringLiteral("&Help"))->addActions({About1, Equationlanguage1});
 }
 
 // Under the menu a line, then a panel with a border of 5 that stacks the
@@ -417,6 +420,19 @@ void TForm1::Gotoline1Click()
         const int32_t line = FDialogs->AskLineNumber(kvEquationMemo1->CaretLine(), kvEquationMemo1->LineCount());
         if (line > 0)
             kvEquationMemo1->GoToLine(line);
+    });
+}
+
+// Made at its first showing, then kept: the reference is built from a fresh
+// evaluator's registries, which takes a moment.
+void TForm1::Equationlanguage1Click()
+{
+    RunCommand(*FDialogs, [this] {
+        if (!fmLanguage)
+            fmLanguage = new TfmLanguage(this);
+        fmLanguage->show();
+        fmLanguage->raise();
+        fmLanguage->activateWindow();
     });
 }
 

@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class TfmInfo;
+class TfmLanguage;
 class TfmSimplifiedModel;
 class TkvEquationMemo;
 class TPlotArea;
@@ -68,6 +69,7 @@ public:
     void Linenumbers1Click();
     void Gotoline1Click();
     void About1Click();
+    void Equationlanguage1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -121,6 +123,7 @@ private:
     TPlotRunner* FPlotRunner = nullptr;
     TfmSimplifiedModel* fmSimplifiedModel = nullptr;
     TfmInfo* fmInfo = nullptr;
+    TfmLanguage* fmLanguage = nullptr;
 
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
@@ -132,6 +135,7 @@ private:
     QAction* Simplifiedmodel1 = nullptr;
     QAction* Plotrefresh1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* Equationlanguage1 = nullptr;
     QAction* Linenumbers1 = nullptr;
     QAction* Gotoline1 = nullptr;
     QAction* CancelPlot1 = nullptr;

@@ -8,6 +8,7 @@
 #include "app/gui/PlotRunner.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
+#include "app/gui/TfmLanguage.h"
 #include "app/gui/TfmSimplifiedModel.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/editor/EquationMemo.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -179,7 +181,8 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
                                      "&Save as... ", "&Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1"}));
+                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1",
+                                     "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
         QStringList names;
@@ -712,6 +715,24 @@ private slots:
         QCOMPARE(dialog->intValue(), 2);
         QCOMPARE(dialog->intMaximum(), 5);
         QCOMPARE(dialog->intMinimum(), 1);
+    }
+
+    // Help > Equation language shows the reference beside the window, not modal.
+    void theLanguageReferenceOpens()
+    {
+        Start();
+        Trigger("Equationlanguage1");
+        auto* reference = Form->findChild<TfmLanguage*>(QStringLiteral("fmLanguage"));
+        QVERIFY(reference);
+        QVERIFY(reference->isVisible());
+        QVERIFY(!reference->isModal());
+        QCOMPARE(reference->windowTitle(), QStringLiteral("Equation language"));
+        const QString text = reference->Text()->toPlainText();
+        for (const char* shown : {"The equation language", "Operators", "ATan(x)", "C_resol", "2^3^2"})
+            QVERIFY2(text.contains(QLatin1String(shown)), shown);
+        Trigger("Equationlanguage1"); // the same window again
+        QCOMPARE(Form->findChildren<TfmLanguage*>().size(), 1);
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     // Enter and the keypad's Enter press the focused button, as Space does.

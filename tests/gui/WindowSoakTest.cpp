@@ -2,7 +2,7 @@
 // deleting in the editor, undo and redo, field changes, Graphic by click or
 // Enter, a long plot cancelled by the action or Esc, New, Open, a recent file
 // and Save with scripted answers, the syntax colours, line numbers, Go to
-// line and the viewer.
+// line, the language reference and the viewer.
 // After every action the window must be idle and consistent: commands enabled
 // again, the label naming the document's file, the caption the window's text
 // with at most the unsaved mark, the recent files at most eight and each
@@ -229,7 +229,7 @@ private:
 
     void Act()
     {
-        switch (Pick(17)) {
+        switch (Pick(18)) {
         case 0: case 1: case 2: Type(); break;
         case 3: Delete(); break;
         case 4: EditField(); break;
@@ -244,6 +244,7 @@ private:
         case 13: OpenRecent(); break;
         case 15: Child<QAction>("Linenumbers1").trigger(); break;
         case 16: Dialogs->LineNumbers = {static_cast<int32_t>(Pick(40)) + 1}; Child<QAction>("Gotoline1").trigger(); break;
+        case 17: Child<QAction>("Equationlanguage1").trigger(); break;
         case 14: Dialogs->ExportPaths = {Path("plot.png")}; Child<QAction>("Exportplot1").trigger(); break;
         }
         if (Pick(4) == 0)
