@@ -45,7 +45,7 @@ QString ErrorText(const std::string& message, int32_t line, int32_t column)
     return QStringLiteral("Error: %1 (position:%2,%3).").arg(FromWindows1252(message)).arg(line).arg(column);
 }
 const QString RebuildingText = QStringLiteral("Rebuilding...");
-// A rebuild longer than this is a pause the user notices: the next one says it is working.
+// A rebuild longer than this is a pause the user notices: it says it is working.
 constexpr qint64 NoticeableRebuildMs = 100;
 
 // The busy cursor while it lives.
@@ -251,22 +251,24 @@ void TCustomkvEquationMemo::Rebuild()
         throw EkvMathEvaluatorError("The equations cannot be rebuilt while they are evaluated");
     FErrorLine = 0;
     FErrorColumn = 0;
-    // The window freezes while a rebuild runs: after a long one, the next
-    // shows the busy cursor and says it is rebuilding before it starts.
+    // The window freezes while a rebuild runs: once it has run long enough to
+    // notice, the busy cursor shows and the status line says so, to its end.
     std::optional<TBusyCursor> busy;
-    if (FEvaluator && FLastRebuildNoticeable) {
-        busy.emplace();
-        ShowRebuilding();
-    }
     QElapsedTimer clock;
     clock.start();
+    const auto noticeLength = [&] {
+        if (busy || clock.elapsed() <= NoticeableRebuildMs)
+            return;
+        busy.emplace();
+        ShowRebuilding();
+    };
     if (FEvaluator) {
         {
             const QScopedValueRollback rebuilding(FRebuilding, true);
-            const TRebuildResult result = RebuildEquations(*FEvaluator, *FLines);
+            const TRebuildResult result = RebuildEquations(*FEvaluator, *FLines, noticeLength);
             FErrorLine = result.ErrorLine;
             FErrorColumn = result.ErrorColumn;
-            FFailingLines = ::FailingLines(*FEvaluator, *FLines, result);
+            FFailingLines = ::FailingLines(*FEvaluator, *FLines, result, noticeLength);
         }
         MarkFailingLines();
         if (FErrorLine == 0)
@@ -274,7 +276,6 @@ void TCustomkvEquationMemo::Rebuild()
         else
             ShowFailure();
     }
-    FLastRebuildNoticeable = clock.elapsed() > NoticeableRebuildMs;
     if (OnEvaluate)
         OnEvaluate(this);
 }

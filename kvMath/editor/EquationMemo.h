@@ -63,9 +63,9 @@ public:
 
     // Replaces the evaluator's equations with one per line, built in order up
     // to the first that fails, then colours the text or shows the error, and
-    // fires OnEvaluate. Refused while the evaluator is evaluating. After a
-    // rebuild that took long enough to notice, the next one runs under the
-    // busy cursor with "Rebuilding..." in the status line.
+    // fires OnEvaluate. Refused while the evaluator is evaluating. A rebuild
+    // that runs long enough to notice shows the busy cursor and
+    // "Rebuilding..." in the status line from then to its end.
     void Rebuild();
     // The lines as the model's 8-bit line list (the document loads, clears and
     // saves the text through it).
@@ -194,7 +194,6 @@ private:
     std::unique_ptr<TStrings> FLines;
     bool FDesigning = false;
     bool FRebuilding = false;
-    bool FLastRebuildNoticeable = false;
     int FHolds = 0;
 };
 

@@ -406,36 +406,36 @@ private slots:
         QCOMPARE(Editor().toPlainText(), QStringLiteral("a: 1"));
     }
 
-    // A rebuild that takes long enough to notice (thousands of equations that
-    // call each other) makes the next ones, until a quick one, run under the
-    // busy cursor with "Rebuilding..." painted first, in plain text too.
-    void afterALongRebuildTheNextShowsItIsWorking()
+    // A rebuild that runs long enough to notice (thousands of equations that
+    // call each other) shows the busy cursor and paints "Rebuilding..." while
+    // it runs, in plain text too; a quick one shows neither.
+    void aLongRebuildShowsItIsWorking()
     {
         FMemo->SetPlainText(true);
         QStringList chain = {"e0: 1"};
-        for (int i = 1; i < 3000; ++i)
+        for (int i = 1; i < 6000; ++i)
             chain << QStringLiteral("e%1: e%2+1").arg(i).arg(i - 1);
-        Editor().setPlainText(chain.join('\n'));
         TPaintRecorder recorder;
         StatusLine().installEventFilter(&recorder);
-        QList<bool> busy;
+        bool busy = false;
         FMemo->OnEvaluate = [&](TCustomkvEquationMemo*) {
-            busy << (QGuiApplication::overrideCursor() &&
-                     QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor);
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
         };
+        const QColor grey = FMemo->palette().color(QPalette::Disabled, QPalette::WindowText);
+
+        Editor().setPlainText(QStringLiteral("a: 1"));
+        FMemo->Rebuild();
+        QVERIFY(!busy);
+        QVERIFY(recorder.Painted.isEmpty());
+
+        Editor().setPlainText(chain.join('\n'));
         QElapsedTimer clock;
         clock.start();
         FMemo->Rebuild();
-        if (clock.elapsed() <= 100)
+        if (clock.elapsed() <= 150)
             QSKIP("this machine rebuilds the long model too fast to notice");
-        QVERIFY(recorder.Painted.isEmpty());
-        FMemo->Rebuild();
-        QVERIFY(recorder.Painted.contains(
-            std::pair(QString("Rebuilding..."), FMemo->palette().color(QPalette::Disabled, QPalette::WindowText))));
-        Editor().setPlainText(QStringLiteral("a: 1"));
-        FMemo->Rebuild();
-        FMemo->Rebuild();
-        QCOMPARE(busy, (QList<bool>{false, true, true, false}));
+        QVERIFY(busy);
+        QVERIFY(recorder.Painted.contains(std::pair(QString("Rebuilding..."), grey)));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(StatusLine().text(), QString());
     }
