@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libmuparser-dev libmuparserx-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   desktop-file-utils appstream libxml2-utils shared-mime-info
   dpkg-dev file
   libpng-dev help2man

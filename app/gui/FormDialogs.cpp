@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,6 +20,10 @@ const QString SaveTitle = QStringLiteral("Save current math model to file");
 const QString ConfirmTitle = QStringLiteral("Confirm");
 const QString OverwriteQuestion = QStringLiteral("File \"%1\" already exists. Overwrite?");
 const QString SaveChangesQuestion = QStringLiteral("Save changes to the model?");
+// The title of the boxes that carry the application's and the engine's
+// messages. Set here, not as the application's display name, which Qt would
+// append to every window's caption.
+const QString ApplicationTitle = QStringLiteral("kvMath");
 
 std::unique_ptr<QFileDialog> CreateModelDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
 {
@@ -32,8 +37,10 @@ std::unique_ptr<QFileDialog> CreateModelDialog(QWidget* parent, const QString& t
     return dialog;
 }
 
-std::string ChosenPath(QFileDialog& dialog)
+std::string ChosenPath(QFileDialog& dialog, const std::string& folder)
 {
+    if (!folder.empty())
+        dialog.setDirectory(QFile::decodeName(folder.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
@@ -43,9 +50,18 @@ class TQtFormDialogs final : public TFormDialogs {
 public:
     explicit TQtFormDialogs(QWidget& window) : FWindow(window) {}
 
-    std::string OpenModelFileName() override { return ChosenPath(*CreateOpenDialog(&FWindow)); }
-    std::string SaveModelFileName() override { return ChosenPath(*CreateSaveDialog(&FWindow)); }
-    std::string ExportPlotFileName() override { return ChosenPath(*CreateExportDialog(&FWindow)); }
+    std::string OpenModelFileName(const std::string& folder) override
+    {
+        return ChosenPath(*CreateOpenDialog(&FWindow), folder);
+    }
+    std::string SaveModelFileName(const std::string& folder) override
+    {
+        return ChosenPath(*CreateSaveDialog(&FWindow), folder);
+    }
+    std::string ExportPlotFileName(const std::string& folder) override
+    {
+        return ChosenPath(*CreateExportDialog(&FWindow), folder);
+    }
     bool ConfirmOverwrite(const std::string& path) override
     {
         return CreateOverwriteQuestion(&FWindow, path)->exec() == QMessageBox::Yes;
@@ -61,13 +77,18 @@ public:
             return TAnswer::Cancel;
         }
     }
+    int32_t AskLineNumber(int32_t current, int32_t count) override
+    {
+        const std::unique_ptr<QInputDialog> dialog = CreateGoToLineDialog(&FWindow, current, count);
+        return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
+    }
     void ShowMessage(const std::string& text) override { CreateMessageBox(&FWindow, text)->exec(); }
 
 protected:
     // Over whichever window is active: the viewer's errors show over the viewer.
-    void ShowErrorBox(const std::string& text) override
+    void ShowErrorBox(const std::string& text, const std::string& place) override
     {
-        CreateErrorBox(QApplication::activeWindow(), text)->exec();
+        CreateErrorBox(QApplication::activeWindow(), text, place)->exec();
     }
 
 private:
@@ -76,7 +97,10 @@ private:
 
 } // namespace
 
-void TFormDialogs::ShowError(const std::string& message) { ShowErrorBox(ErrorBoxText(message)); }
+void TFormDialogs::ShowError(const std::string& message, const std::string& place)
+{
+    ShowErrorBox(ErrorBoxText(message), place);
+}
 
 std::unique_ptr<TFormDialogs> CreateFormDialogs(QWidget& window) { return std::make_unique<TQtFormDialogs>(window); }
 
@@ -120,14 +144,27 @@ std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent)
     return box;
 }
 
+std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t current, int32_t count)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(QStringLiteral("Go to line"));
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setLabelText(QStringLiteral("&Line number (1 to %1):").arg(count));
+    dialog->setIntRange(1, count);
+    dialog->setIntValue(current);
+    return dialog;
+}
+
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+    return std::make_unique<QMessageBox>(QMessageBox::NoIcon, ApplicationTitle,
                                          QString::fromStdString(text), QMessageBox::Ok, parent);
 }
 
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text)
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text, const std::string& place)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                                         QString::fromStdString(text), QMessageBox::Ok, parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle, QString::fromStdString(text),
+                                             QMessageBox::Ok, parent);
+    box->setInformativeText(QString::fromStdString(place));
+    return box;
 }

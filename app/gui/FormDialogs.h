@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 
 class QFileDialog;
+class QInputDialog;
 class QMessageBox;
 class QWidget;
 
@@ -12,29 +14,33 @@ class QWidget;
 // behind one interface, so that tests answer them and no test waits for a
 // human. Texts are UTF-8: whoever hands over the engine's 8-bit text converts
 // it first. Paths are in the file system's encoding; an empty path means the
-// user cancelled.
+// user cancelled. A file choice starts in the given folder (empty: the
+// current one).
 class TFormDialogs {
 public:
     enum class TAnswer { Yes, No, Cancel };
 
     virtual ~TFormDialogs() = default;
 
-    virtual std::string OpenModelFileName() = 0;
-    virtual std::string SaveModelFileName() = 0;
-    virtual std::string ExportPlotFileName() = 0;
+    virtual std::string OpenModelFileName(const std::string& folder) = 0;
+    virtual std::string SaveModelFileName(const std::string& folder) = 0;
+    virtual std::string ExportPlotFileName(const std::string& folder) = 0;
     // "File "<path>" already exists. Overwrite?": true only for Yes.
     virtual bool ConfirmOverwrite(const std::string& path) = 0;
     // "Save changes to the model?"
     virtual TAnswer AskSaveChanges() = 0;
+    // A line of the model, 1 to count, offered at current; 0 when cancelled.
+    virtual int32_t AskLineNumber(int32_t current, int32_t count) = 0;
     // The engine's message about an equation that failed to build.
     virtual void ShowMessage(const std::string& text) = 0;
     // The error that ended a command, in the error box: the message with the
-    // period rule of ErrorBoxText applied.
-    void ShowError(const std::string& message);
+    // period rule of ErrorBoxText applied, and, where it is known, where the
+    // error arose (as «in "Y" at C = 12.5») on a line of its own below.
+    void ShowError(const std::string& message, const std::string& place = {});
 
 protected:
     // A modal box with a stop icon, an OK button and the application's title.
-    virtual void ShowErrorBox(const std::string& text) = 0;
+    virtual void ShowErrorBox(const std::string& text, const std::string& place) = 0;
 };
 
 // Runs one command at a slot's boundary: Qt is not exception-safe across its
@@ -59,5 +65,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent);
 std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateOverwriteQuestion(QWidget* parent, const std::string& path);
 std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent);
+std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t current, int32_t count);
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text);
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text);
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text,
+                                            const std::string& place = {});

@@ -6,6 +6,7 @@
 #include "app/gui/PlotRunner.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
+#include "app/gui/TfmLanguage.h"
 #include "app/gui/TfmSimplifiedModel.h"
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -27,6 +29,9 @@ const QString Caption = QStringLiteral("kvMathEvaluator demo application");
 const QString ModelCaption = QStringLiteral("Math model - %1");
 const QString NewModelName = QStringLiteral("(new)");
 const char* const DefaultModel = "Default.mat";
+// Added to the caption while the model has unsaved changes.
+const QString ModifiedMark = QStringLiteral("*");
+const QString RecentFilesKey = QStringLiteral("RecentFiles");
 
 // The design: the window's outer size and the editor panel's height.
 const QSize DesignWindowSize(443, 498);
@@ -69,6 +74,7 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
     CreatePlotRunner();
     FormCreate();
     CreateSecondaryWindows();
+    ReadRecentFiles();
     resize(DesignWindowSize);
 }
 
@@ -87,12 +93,17 @@ void TForm1::CreateActions()
     Open1 = action("Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
     Save1 = action("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
     Saveas1 = action("Saveas1", "&Save as...", QKeySequence(), &TForm1::Saveas1Click);
-    Exportplot1 = action("Exportplot1", "Export plot...", QKeySequence(), &TForm1::Exportplot1Click);
+    Exportplot1 = action("Exportplot1", "&Export plot...", QKeySequence(), &TForm1::Exportplot1Click);
     Quit1 = action("Quit1", "&Quit", QKeySequence(), &TForm1::Quit1Click);
     Simplifiedmodel1 = action("Simplifiedmodel1", "&Simplified model...", QKeySequence(Qt::Key_F10),
                               &TForm1::Simplifiedmodel1Click);
     Plotrefresh1 = action("Plotrefresh1", "&Plot refresh", QKeySequence(), &TForm1::btGraphicClick);
     About1 = action("About1", "&About...", QKeySequence(Qt::Key_F1), &TForm1::About1Click);
+    Equationlanguage1 = action("Equationlanguage1", "&Equation language", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+                               &TForm1::Equationlanguage1Click);
+    Linenumbers1 = action("Linenumbers1", "Line &numbers", QKeySequence(), &TForm1::Linenumbers1Click);
+    Linenumbers1->setCheckable(true);
+    Gotoline1 = action("Gotoline1", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::Gotoline1Click);
     // Not in a menu: Esc cancels a running plot before its progress shows.
     CancelPlot1 = action("CancelPlot1", "Cancel plot", QKeySequence(Qt::Key_Escape), &TForm1::CancelPlot);
     CancelPlot1->setEnabled(false);
@@ -102,11 +113,17 @@ void TForm1::CreateActions()
 void TForm1::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addActions({New1, Open1, Save1, Saveas1, Exportplot1});
+    file->addActions({New1, Open1});
+    Recentfiles1 = file->addMenu(QStringLiteral("&Recent files"));
+    Recentfiles1->setObjectName(QStringLiteral("Recentfiles1"));
+    file->addActions({Save1, Saveas1, Exportplot1});
     file->addSeparator();
     file->addAction(Quit1);
-    menuBar()->addMenu(QStringLiteral("&Show"))->addActions({Simplifiedmodel1, Plotrefresh1});
-    menuBar()->addMenu(QStringLiteral("&Help"))->addAction(About1);
+    QMenu* show = menuBar()->addMenu(QStringLiteral("&Show"));
+    show->addActions({Simplifiedmodel1, Plotrefresh1});
+    show->addSeparator();
+    show->addActions({Linenumbers1, Gotoline1});
+    menuBar()->addMenu(QStringLiteral("&Help"))->addActions({About1, Equationlanguage1});
 }
 
 // Under the menu a line, then a panel with a border of 5 that stacks the
@@ -163,7 +180,7 @@ QWidget* TForm1::CreateModelPanel()
     kvEquationMemo1->SetRefreshDelay(RefreshDelay);
     kvEquationMemo1->SetPlainText(true);
     kvEquationMemo1->OnError = [this](const std::string& message) { FDialogs->ShowError(message); };
-    kvEquationMemo1->OnChange = [this](TCustomkvEquationMemo*) { FFileCommands.MarkModified(); };
+    kvEquationMemo1->OnChange = [this](TCustomkvEquationMemo*) { MarkModified(); };
     layout->addWidget(kvEquationMemo1, 1);
     setFocusProxy(kvEquationMemo1);
     return panel2;
@@ -185,11 +202,12 @@ QWidget* TForm1::CreateSyntaxPanel()
 QWidget* TForm1::CreateSettingsPanel(QWidget& parent)
 {
     FSettingsPanel = new TSettingsPanel(parent);
-    connect(FSettingsPanel, &TSettingsPanel::Edited, this, [this] { FFileCommands.MarkModified(); });
+    connect(FSettingsPanel, &TSettingsPanel::Edited, this, &TForm1::MarkModified);
     btGraphic = new QPushButton(QIcon(QStringLiteral(":/kvMath/graphic.svg")), QStringLiteral("&Graphic"));
     btGraphic->setObjectName(QStringLiteral("btGraphic"));
     btGraphic->setFont(Bold(font()));
     btGraphic->setToolTip(QStringLiteral("Refresh the graphic"));
+    btGraphic->setAutoDefault(true); // Enter presses it when it has the focus, as Space does
     FSettingsPanel->PlaceButton(*btGraphic);
     connect(btGraphic, &QPushButton::clicked, this, &TForm1::btGraphicClick);
     return FSettingsPanel;
@@ -245,6 +263,7 @@ void TForm1::FormShow()
         if (FFileCommands.OpenStartupModel(FStartupModel, FStartupModelNamed))
             ShowReadModel();
     });
+    ShowFileState();
 }
 
 // A run still going ends here, before the document and the evaluator go.
@@ -274,6 +293,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     WaitForPlot();
     bool discard = false;
     RunCommand(*FDialogs, [&] { discard = FFileCommands.ConfirmDiscard(); });
+    ShowFileState();
     if (discard)
         event->accept();
     else
@@ -304,19 +324,73 @@ void TForm1::Save1Click() { RunFileCommand([this] { FFileCommands.Save(); }); }
 
 void TForm1::Saveas1Click() { RunFileCommand([this] { FFileCommands.SaveAs(); }); }
 
+void TForm1::OpenRecentClick(const std::string& path)
+{
+    RunFileCommand([this, &path] {
+        if (FFileCommands.OpenRecent(path))
+            ShowReadModel();
+    });
+}
+
 // A file command waits for a running plot first: the plot reads the document.
+// Whatever its end, the caption and the recent files show where it left them.
 void TForm1::RunFileCommand(const std::function<void()>& command)
 {
     RunCommand(*FDialogs, [&] {
         WaitForPlot();
         command();
     });
+    ShowFileState();
+}
+
+void TForm1::MarkModified()
+{
+    FFileCommands.MarkModified();
+    ShowCaption();
+}
+
+void TForm1::ShowFileState()
+{
+    ShowCaption();
+    ShowRecentFiles();
+}
+
+void TForm1::ShowCaption() { setWindowTitle(FFileCommands.Modified() ? Caption + ModifiedMark : Caption); }
+
+// The list is kept in the user's settings at every change, so that another
+// window or the next run sees it.
+void TForm1::ShowRecentFiles()
+{
+    const std::vector<std::string>& paths = FFileCommands.RecentFiles().Paths();
+    QStringList stored;
+    Recentfiles1->clear();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const QString path = QFile::decodeName(paths[i].c_str());
+        stored << path;
+        QString text = path;
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = Recentfiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
+        connect(item, &QAction::triggered, this, [this, path = paths[i]] { OpenRecentClick(path); });
+    }
+    Recentfiles1->setEnabled(!paths.empty());
+    QSettings settings;
+    if (settings.value(RecentFilesKey).toStringList() != stored)
+        settings.setValue(RecentFilesKey, stored);
+}
+
+void TForm1::ReadRecentFiles()
+{
+    std::vector<std::string> paths;
+    for (const QString& path : QSettings().value(RecentFilesKey).toStringList())
+        paths.push_back(QFile::encodeName(path).toStdString());
+    FFileCommands.RecentFiles() = TRecentFiles(paths);
+    ShowRecentFiles();
 }
 
 void TForm1::Exportplot1Click()
 {
     RunCommand(*FDialogs, [this] {
-        const std::string path = FDialogs->ExportPlotFileName();
+        const std::string path = FDialogs->ExportPlotFileName(FFileCommands.ModelFolder());
         if (path.empty())
             return;
         if (!PaintBox1->PlotImage().save(QFile::decodeName(path.c_str()), "PNG"))
@@ -332,6 +406,33 @@ void TForm1::Simplifiedmodel1Click()
         WaitForPlot();
         fmSimplifiedModel->SetEvaluator(&kvMathEvaluator1());
         fmSimplifiedModel->show();
+    });
+}
+
+void TForm1::Linenumbers1Click()
+{
+    RunCommand(*FDialogs, [this] { kvEquationMemo1->SetLineNumbers(Linenumbers1->isChecked()); });
+}
+
+void TForm1::Gotoline1Click()
+{
+    RunCommand(*FDialogs, [this] {
+        const int32_t line = FDialogs->AskLineNumber(kvEquationMemo1->CaretLine(), kvEquationMemo1->LineCount());
+        if (line > 0)
+            kvEquationMemo1->GoToLine(line);
+    });
+}
+
+// Made at its first showing, then kept: the reference is built from a fresh
+// evaluator's registries, which takes a moment.
+void TForm1::Equationlanguage1Click()
+{
+    RunCommand(*FDialogs, [this] {
+        if (!fmLanguage)
+            fmLanguage = new TfmLanguage(this);
+        fmLanguage->show();
+        fmLanguage->raise();
+        fmLanguage->activateWindow();
     });
 }
 
@@ -359,6 +460,7 @@ void TForm1::DrawGraphic()
 {
     FPlotHold = std::make_unique<TTimedRebuildHold>(*kvEquationMemo1);
     SetModelCommandsEnabled(false);
+    PaintBox1->SetStale(true);
     FPlotRunner->Start(PaintBox1->CanvasForPlot());
 }
 
@@ -371,7 +473,7 @@ void TForm1::PlotFinished()
     TPlotOutcome outcome = FPlotRunner->TakeOutcome();
     PaintBox1->SetPlot(std::move(outcome.Plot));
     if (!outcome.Error.empty())
-        FDialogs->ShowError(outcome.Error);
+        FDialogs->ShowError(outcome.Error, outcome.ErrorPlace);
 }
 
 void TForm1::ShowFileName(const std::string& path)
@@ -392,6 +494,7 @@ void TForm1::SetModelCommandsEnabled(bool enabled)
 {
     for (QAction* action : {New1, Open1, Save1, Saveas1, Exportplot1, Simplifiedmodel1, Plotrefresh1})
         action->setEnabled(enabled);
+    Recentfiles1->setEnabled(enabled && !FFileCommands.RecentFiles().Paths().empty());
     btGraphic->setEnabled(enabled);
     cbSyntax->setEnabled(enabled);
     CancelPlot1->setEnabled(!enabled);

@@ -13,9 +13,11 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class TfmInfo;
+class TfmLanguage;
 class TfmSimplifiedModel;
 class TkvEquationMemo;
 class TPlotArea;
@@ -64,7 +66,10 @@ public:
     void Exportplot1Click();
     void Quit1Click();
     void Simplifiedmodel1Click();
+    void Linenumbers1Click();
+    void Gotoline1Click();
     void About1Click();
+    void Equationlanguage1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,7 +90,13 @@ private:
     void FormShow();
     void FormDestroy();
 
+    void OpenRecentClick(const std::string& path);
     void RunFileCommand(const std::function<void()>& command);
+    void MarkModified();
+    void ShowFileState();
+    void ShowCaption();
+    void ShowRecentFiles();
+    void ReadRecentFiles();
     void ShowReadModel();
     void PlotCommand();
     void DrawGraphic();
@@ -112,15 +123,20 @@ private:
     TPlotRunner* FPlotRunner = nullptr;
     TfmSimplifiedModel* fmSimplifiedModel = nullptr;
     TfmInfo* fmInfo = nullptr;
+    TfmLanguage* fmLanguage = nullptr;
 
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
     QAction* Exportplot1 = nullptr;
+    QMenu* Recentfiles1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* Simplifiedmodel1 = nullptr;
     QAction* Plotrefresh1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* Equationlanguage1 = nullptr;
+    QAction* Linenumbers1 = nullptr;
+    QAction* Gotoline1 = nullptr;
     QAction* CancelPlot1 = nullptr;
 };

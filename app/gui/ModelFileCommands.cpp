@@ -10,7 +10,11 @@
 
 namespace {
 
-bool IsFile(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).isFile(); }
+QFileInfo Info(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())); }
+
+bool IsFile(const std::string& path) { return Info(path).isFile(); }
+
+std::string AbsolutePath(const std::string& path) { return QFile::encodeName(Info(path).absoluteFilePath()).toStdString(); }
 
 } // namespace
 
@@ -41,8 +45,29 @@ bool TModelFileCommands::Open()
 {
     if (!ConfirmDiscard())
         return false;
-    const std::string path = FDialogs.OpenModelFileName();
+    const std::string path = FDialogs.OpenModelFileName(ModelFolder());
     return !path.empty() && LoadModel(path);
+}
+
+bool TModelFileCommands::OpenRecent(const std::string& path)
+{
+    if (!IsFile(path)) {
+        FRecentFiles.Remove(path);
+        throw Exception(QStringLiteral("The model file \"%1\" is no longer there; it is removed from the recent files")
+                            .arg(QFile::decodeName(path.c_str()))
+                            .toStdString());
+    }
+    if (!ConfirmDiscard())
+        return false;
+    ReadModel(path);
+    return true;
+}
+
+std::string TModelFileCommands::ModelFolder() const
+{
+    if (FDocument.FileName().empty())
+        return {};
+    return QFile::encodeName(Info(FDocument.FileName()).absolutePath()).toStdString();
 }
 
 bool TModelFileCommands::LoadModel(const std::string& path)
@@ -63,6 +88,7 @@ void TModelFileCommands::ReadModel(const std::string& path)
         throw;
     }
     FModified = false;
+    FRecentFiles.Use(AbsolutePath(path));
 }
 
 bool TModelFileCommands::Save()
@@ -75,7 +101,7 @@ bool TModelFileCommands::Save()
 bool TModelFileCommands::SaveAs()
 {
     RequireSavableText();
-    const std::string path = FDialogs.SaveModelFileName();
+    const std::string path = FDialogs.SaveModelFileName(ModelFolder());
     return !path.empty() && SaveModel(path);
 }
 
@@ -104,6 +130,7 @@ bool TModelFileCommands::SaveModel(const std::string& path)
     FDocument.SetFileName(path);
     FDocument.WriteToFile(path);
     FModified = false;
+    FRecentFiles.Use(AbsolutePath(path));
     return true;
 }
 

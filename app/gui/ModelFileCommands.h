@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/document/RecentFiles.h"
 #include "kvMath/editor/EquationMemo.h"
 
 #include <functional>
@@ -10,10 +11,12 @@ class TFormDialogs;
 class TMathModel;
 
 // The main window's file commands over the document, with no widgets of
-// their own: New, Open, Save, Save as and the offer to save unsaved work,
-// asking through the dialogs. They keep the modified flag: the text or a
-// field changed since the last load, save or New. Errors are raised for the
-// window's slot to show.
+// their own: New, Open, Open of a recent file, Save, Save as and the offer to
+// save unsaved work, asking through the dialogs, whose file choices start in
+// the model's folder. They keep the modified flag (the text or a field changed
+// since the last load, save or New) and the recent files (each file read or
+// written, by its absolute path). Errors are raised for the window's slot to
+// show.
 class TModelFileCommands {
 public:
     // What a save needs from the window.
@@ -34,6 +37,8 @@ public:
     // Empties the text and forgets the file name; the numbers stay.
     void New();
     bool Open();
+    // Opens a recent file; one that is no longer there leaves the list with an error.
+    bool OpenRecent(const std::string& path);
     // False when the user cancelled.
     bool Save();
     bool SaveAs();
@@ -43,6 +48,11 @@ public:
 
     bool Modified() const { return FModified; }
     void MarkModified() { FModified = true; }
+
+    TRecentFiles& RecentFiles() { return FRecentFiles; }
+    // The current model file's folder, where file choices start; empty (the
+    // current folder) for a new model.
+    std::string ModelFolder() const;
 
 private:
     // Nothing happens (false) when no file is at the path (directories do not count).
@@ -57,4 +67,5 @@ private:
     TFormDialogs& FDialogs;
     TSaveSteps FSaveSteps;
     bool FModified = false;
+    TRecentFiles FRecentFiles;
 };

@@ -13,6 +13,9 @@ QImage ImageOf(const TImageCanvas& canvas)
                   QImage::Format_RGB32);
 }
 
+// Laid over a stale plot: half its brightness.
+const QColor StaleShade(0, 0, 0, 128);
+
 } // namespace
 
 TPlotArea::TPlotArea(QWidget* parent) : QWidget(parent)
@@ -31,6 +34,13 @@ TImageCanvas TPlotArea::CanvasForPlot() const
 void TPlotArea::SetPlot(TImageCanvas plot)
 {
     FPlot = std::move(plot);
+    FStale = false;
+    update();
+}
+
+void TPlotArea::SetStale(bool stale)
+{
+    FStale = stale;
     update();
 }
 
@@ -49,6 +59,8 @@ void TPlotArea::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     if (FPlot)
         painter.drawImage(0, 0, ImageOf(*FPlot));
+    if (FStale)
+        painter.fillRect(rect(), StaleShade);
 }
 
 QFrame* FramePlotArea(TPlotArea& area)

@@ -11,7 +11,8 @@ class QFrame;
 
 // The plot area: black, showing the last plot, whose pixels it keeps. A resize
 // or an uncovered window shows the kept plot as it is (on black where the area
-// grew); only the next plot draws at the new size.
+// grew); only the next plot draws at the new size. While a plot runs, the kept
+// one shows dimmed, so that nobody takes it for the new one.
 class TPlotArea : public QWidget {
     Q_OBJECT
 
@@ -24,7 +25,10 @@ public:
     // What the next plot draws on: the area's size, holding what the area
     // shows now, so that a plot that draws nothing leaves the area as it was.
     TImageCanvas CanvasForPlot() const;
+    // Shows the plot, no longer dimmed.
     void SetPlot(TImageCanvas plot);
+    void SetStale(bool stale);
+    bool Stale() const { return FStale; }
     // The kept plot's pixels, or the black area before the first plot.
     QImage PlotImage() const;
 
@@ -35,6 +39,7 @@ protected:
 
 private:
     std::optional<TImageCanvas> FPlot;
+    bool FStale = false;
 };
 
 // The area in its sunken black frame (Panel5 of the design), which it fills.

@@ -2,7 +2,9 @@
 
 #include "app/document/BoundModel.h"
 #include "app/gui/FormDialogs.h"
+#include "app/plot/PlotError.h"
 #include "app/plot/Plotter.h"
+#include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 
 #include <QCoreApplication>
@@ -60,6 +62,7 @@ void TPlotRunner::Start(TImageCanvas canvas)
         throw std::logic_error("A plot is already running");
     FCanvas = std::move(canvas);
     FError.clear();
+    FErrorPlace.clear();
     FProgress.Points = 0;
     FProgress.Done = 0;
     FThread = std::thread(&TPlotRunner::Run, this);
@@ -92,6 +95,9 @@ void TPlotRunner::Run()
 {
     try {
         DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress);
+    } catch (const EPlotError& e) {
+        FError = e.what();
+        FErrorPlace = e.Place();
     } catch (const std::exception& e) {
         FError = e.what();
     }
@@ -102,7 +108,8 @@ void TPlotRunner::Finish()
 {
     FThread.join();
     const bool cancelled = FProgress.Cancelled.exchange(false);
-    FOutcome = TPlotOutcome{std::move(*FCanvas), cancelled ? std::string() : FError};
+    FOutcome = cancelled ? TPlotOutcome{std::move(*FCanvas), {}, {}}
+                         : TPlotOutcome{std::move(*FCanvas), FError, FromWindows1252(FErrorPlace).toStdString()};
     FCanvas.reset();
     FProgressDelay->stop();
     FProgressPoll->stop();
@@ -118,7 +125,9 @@ void TPlotRunner::ShowProgress()
     auto* dialog = new QDialog(&FWindow);
     dialog->setObjectName(QStringLiteral("PlotProgress"));
     dialog->setWindowTitle(QStringLiteral("Plot"));
-    dialog->setWindowModality(Qt::WindowModal);
+    // Not modal: the main window keeps taking Esc and its close button, which
+    // cancel the run whatever has the focus; its commands are disabled meanwhile.
+    dialog->setWindowModality(Qt::NonModal);
     auto* points = new QLabel(dialog);
     points->setObjectName(QStringLiteral("Points"));
     auto* bar = new QProgressBar(dialog);

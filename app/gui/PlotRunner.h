@@ -20,10 +20,12 @@ class TkvMathEvaluator;
 class TMathModel;
 
 // How a plot run ended: the pixels it drew, and the message of the error that
-// ended it (empty when it completed or was cancelled).
+// ended it (empty when it completed or was cancelled) with where it arose, in
+// UTF-8 (empty when unknown).
 struct TPlotOutcome {
     TImageCanvas Plot;
     std::string Error;
+    std::string ErrorPlace;
 };
 
 // Runs the plotter on a thread of its own, so that the window stays alive.
@@ -76,6 +78,7 @@ private:
     TPlotProgress FProgress;
     std::optional<TImageCanvas> FCanvas; // drawn on by the run's thread
     std::string FError;                  // written by the run's thread
+    std::string FErrorPlace;             // likewise, in the engine's 8-bit text
     std::optional<TPlotOutcome> FOutcome;
     std::thread FThread;
     QTimer* FProgressDelay = nullptr;

@@ -53,6 +53,14 @@ QString FieldText(const TModelSetting& setting, long double value)
     return FromWindows1252(FormatSetting(setting, value, 15, LocaleDecimalSeparator()));
 }
 
+// A text put into a field shows from its start, where the sign and the first
+// digits are: a field scrolls to its caret, which setText puts at the end.
+void ShowText(QLineEdit& field, const QString& text)
+{
+    field.setText(text);
+    field.setCursorPosition(0);
+}
+
 } // namespace
 
 TSettingsPanel::TSettingsPanel(QWidget& parent) : QWidget(&parent)
@@ -108,9 +116,12 @@ void TSettingsPanel::CreateFields(const std::vector<int>& columnX)
         auto* label = new QLabel(QString::fromLatin1(place.Label), this);
         const int labelWidth = fontMetrics().horizontalAdvance(label->text());
         label->setGeometry(at.x() - FieldGap - labelWidth, at.y(), labelWidth, FieldSize.height());
-        auto* field = new QLineEdit(FieldText(setting, setting.Design), this);
+        auto* field = new QLineEdit(this);
         field->setObjectName(QString::fromLatin1(place.Name));
         field->setGeometry(QRect(at, FieldSize));
+        // The whole value as the tooltip: a narrow field shows only its start.
+        connect(field, &QLineEdit::textChanged, field, &QLineEdit::setToolTip);
+        ShowText(*field, FieldText(setting, setting.Design));
         connect(field, &QLineEdit::textChanged, this, &TSettingsPanel::FieldEdited);
         FFields[i] = field;
     }
@@ -127,7 +138,7 @@ void TSettingsPanel::ModelToFields(const TMathModel& document)
     const QScopedValueRollback showing(FShowingModel, true);
     for (std::size_t i = 0; i < FFields.size(); ++i) {
         const TModelSetting& setting = TMathModel::Settings[i];
-        FFields[i]->setText(FieldText(setting, document.Value(setting)));
+        ShowText(*FFields[i], FieldText(setting, document.Value(setting)));
     }
 }
 

@@ -67,15 +67,19 @@ struct TCommandLine {
 class TUnattendedDialogs final : public TFormDialogs {
 public:
     explicit TUnattendedDialogs(bool& reported) : FReported(reported) {}
-    std::string OpenModelFileName() override { return {}; }
-    std::string SaveModelFileName() override { return {}; }
-    std::string ExportPlotFileName() override { return {}; }
+    std::string OpenModelFileName(const std::string&) override { return {}; }
+    std::string SaveModelFileName(const std::string&) override { return {}; }
+    std::string ExportPlotFileName(const std::string&) override { return {}; }
     bool ConfirmOverwrite(const std::string&) override { return false; }
     TAnswer AskSaveChanges() override { return TAnswer::Cancel; }
+    int32_t AskLineNumber(int32_t, int32_t) override { return 0; }
     void ShowMessage(const std::string& text) override { Report(text); }
 
 protected:
-    void ShowErrorBox(const std::string& text) override { Report(text); }
+    void ShowErrorBox(const std::string& text, const std::string& place) override
+    {
+        Report(place.empty() ? text : text + " (" + place + ")");
+    }
 
 private:
     void Report(const std::string& text)
@@ -126,7 +130,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Describe();
-    QApplication::setApplicationDisplayName(QStringLiteral("kvMath")); // the error box's title
     QGuiApplication::setDesktopFileName(QStringLiteral(KV_APP_ID));
     QCommandLineParser& parser = line.Parser;
     const QCommandLineOption& screenshot = line.ScreenshotOption;

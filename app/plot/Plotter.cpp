@@ -2,11 +2,26 @@
 
 #include "app/document/MathModel.h"
 #include "app/plot/Canvas.h"
+#include "app/plot/PlotError.h"
 #include "app/plot/PlotProgress.h"
+#include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
 namespace {
+
+// Runs one step of a point; an error it raises leaves with the point's place.
+template <class TStep>
+auto AtPoint(const TMathModel& model, const TEquation* equation, TStep step)
+{
+    try {
+        return step();
+    } catch (const EPlotError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EPlotError(e.what(), PlotPlace(equation ? equation->Name() : std::string(), model.Counter));
+    }
+}
 
 // The plotter's own arithmetic follows the engine's convention: a fault of the
 // operation that produced v ends the run.
@@ -29,9 +44,11 @@ int32_t RoundChecked(long double v)
 }
 
 // An equation's rounded value scaled into its colour byte, with 32-bit wrap-around.
-uint32_t ColourPart(TEquation* equation, uint32_t scale)
+uint32_t ColourPart(const TMathModel& model, TEquation* equation, uint32_t scale)
 {
-    return equation ? static_cast<uint32_t>(RoundChecked(equation->EvaluateReal())) * scale : 0u;
+    if (!equation)
+        return 0u;
+    return AtPoint(model, equation, [&] { return static_cast<uint32_t>(RoundChecked(equation->EvaluateReal())) * scale; });
 }
 
 // Where a point falls on the canvas. The arithmetic is left unchecked and its
@@ -93,18 +110,25 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
     for (int32_t point = 1; point <= points; ++point) {
         if (progress && progress->CancelRequested())
             return;
-        const uint32_t colour = ColourPart(red, 1u) + ColourPart(green, 256u) + ColourPart(blue, 65536u);
+        const uint32_t colour =
+            ColourPart(model, red, 1u) + ColourPart(model, green, 256u) + ColourPart(model, blue, 65536u);
         canvas.SetPenColor(static_cast<int32_t>(colour));
-        const long double vx = x->EvaluateReal();
-        const long double vy = y->EvaluateReal();
+        const long double vx = AtPoint(model, x, [x] { return x->EvaluateReal(); });
+        const long double vy = AtPoint(model, y, [y] { return y->EvaluateReal(); });
         int32_t px, py;
-        pixels.Map(vx, vy, px, py);
+        AtPoint(model, nullptr, [&] { pixels.Map(vx, vy, px, py); });
         if (point == 1 || colour == 0)
             canvas.MoveTo(px, py);
         else
             canvas.LineTo(px, py);
-        model.Counter = Checked(model.Counter + step);
+        model.Counter = AtPoint(model, nullptr, [&] { return Checked(model.Counter + step); });
         if (progress)
             progress->Done.store(point, std::memory_order_relaxed);
     }
+}
+
+std::string PlotPlace(const std::string& equation, long double counter)
+{
+    const std::string at = "at C = " + FormatGeneral(counter);
+    return equation.empty() ? at : "in \"" + equation + "\" " + at;
 }

@@ -1,15 +1,22 @@
 #include "kvMath/editor/EquationMemo.h"
 
 #include "kvMath/editor/EditorLines.h"
+#include "kvMath/editor/LineNumbers.h"
 #include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/model/Rebuild.h"
 
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -38,6 +45,17 @@ QString ErrorText(const std::string& message, int32_t line, int32_t column)
     return QStringLiteral("Error: %1 (position:%2,%3).").arg(FromWindows1252(message)).arg(line).arg(column);
 }
 const QString RebuildingText = QStringLiteral("Rebuilding...");
+// A rebuild longer than this is a pause the user notices: it says it is working.
+constexpr qint64 NoticeableRebuildMs = 100;
+
+// The busy cursor while it lives.
+class TBusyCursor {
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 } // namespace
 
@@ -88,6 +106,7 @@ TCustomkvEquationMemo::~TCustomkvEquationMemo()
     FEditor->disconnect(this);
     FTimer->disconnect(this);
     FStatusLine->removeEventFilter(this);
+    FEditor->viewport()->removeEventFilter(this);
     SetkvMathEvaluator(nullptr);
 }
 
@@ -141,12 +160,22 @@ void TCustomkvEquationMemo::AdoptEditor(QPlainTextEdit* editor)
     for (TCharClass c : {ccRemark, ccSymbol, ccIdentifier, ccNumber})
         FHighlighter->SetClassFont(c, ClassFont(c));
     FLines = std::make_unique<TEditorLines>(*FEditor->document());
+    FEditor->viewport()->installEventFilter(this); // for the failing lines' tooltips
     connect(FEditor, &QPlainTextEdit::textChanged, this, &TCustomkvEquationMemo::EditorChange);
+    // Redo on Ctrl+Y too, where the platform's own key for it is another.
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), FEditor, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, FEditor, &QPlainTextEdit::redo);
 
+    FLineNumbers = new TLineNumbers(*FEditor, this);
+    FLineNumbers->hide();
+    auto* text = new QHBoxLayout;
+    text->setSpacing(0);
+    text->addWidget(FLineNumbers);
+    text->addWidget(FEditor, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(FEditor, 1);
+    layout->addLayout(text, 1);
     layout->addWidget(FBevel);
     layout->addWidget(FStatusLine);
 }
@@ -186,6 +215,21 @@ void TCustomkvEquationMemo::SetRefreshDelay(int32_t milliseconds)
 
 void TCustomkvEquationMemo::SetFocus() { FEditor->setFocus(); }
 
+void TCustomkvEquationMemo::GoToLine(int32_t line)
+{
+    SetCaretLineCol(*FEditor, line - 1, 0);
+    FEditor->centerCursor();
+    SetFocus();
+}
+
+int32_t TCustomkvEquationMemo::CaretLine() const { return GetCaretLineCol(*FEditor).Line + 1; }
+
+int32_t TCustomkvEquationMemo::LineCount() const { return FEditor->document()->blockCount(); }
+
+bool TCustomkvEquationMemo::LineNumbers() const { return !FLineNumbers->isHidden(); }
+
+void TCustomkvEquationMemo::SetLineNumbers(bool visible) { FLineNumbers->setVisible(visible); }
+
 void TCustomkvEquationMemo::Loaded()
 {
     if (OnCreate)
@@ -207,13 +251,26 @@ void TCustomkvEquationMemo::Rebuild()
         throw EkvMathEvaluatorError("The equations cannot be rebuilt while they are evaluated");
     FErrorLine = 0;
     FErrorColumn = 0;
+    // The window freezes while a rebuild runs: once it has run long enough to
+    // notice, the busy cursor shows and the status line says so, to its end.
+    std::optional<TBusyCursor> busy;
+    QElapsedTimer clock;
+    clock.start();
+    const auto noticeLength = [&] {
+        if (busy || clock.elapsed() <= NoticeableRebuildMs)
+            return;
+        busy.emplace();
+        ShowRebuilding();
+    };
     if (FEvaluator) {
         {
             const QScopedValueRollback rebuilding(FRebuilding, true);
-            const TRebuildResult result = RebuildEquations(*FEvaluator, *FLines);
+            const TRebuildResult result = RebuildEquations(*FEvaluator, *FLines, noticeLength);
             FErrorLine = result.ErrorLine;
             FErrorColumn = result.ErrorColumn;
+            FFailingLines = ::FailingLines(*FEvaluator, *FLines, result, noticeLength);
         }
+        MarkFailingLines();
         if (FErrorLine == 0)
             ShowSuccess();
         else
@@ -242,13 +299,55 @@ void TCustomkvEquationMemo::ShowFailure()
     SetStatus(ErrorText(FStatusMessage, FErrorLine, FErrorColumn), Maroon);
 }
 
+// Extra selections, not formats: they leave the class colours, the text and
+// its undo steps alone, and move with the text as it is edited.
+void TCustomkvEquationMemo::MarkFailingLines()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const TLineError& error : FFailingLines) {
+        const QTextBlock block = FEditor->document()->findBlockByNumber(error.Line - 1);
+        if (!block.isValid())
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(block);
+        const int from = static_cast<int>(IndexOfColumn(block.text(), std::max(error.Column - 1, 0)));
+        // At least one character: an error past the end marks the line's last one.
+        mark.cursor.setPosition(block.position() + std::min(from, std::max(int(block.text().size()) - 1, 0)));
+        mark.cursor.setPosition(block.position() + int(block.text().size()), QTextCursor::KeepAnchor);
+        mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        mark.format.setUnderlineColor(Qt::red);
+        marks.append(mark);
+    }
+    FEditor->setExtraSelections(marks);
+}
+
+// Over a failing line, its message.
+bool TCustomkvEquationMemo::ShowLineToolTip(const QPoint& position, const QPoint& globalPosition)
+{
+    const int line = FEditor->cursorForPosition(position).blockNumber() + 1;
+    for (const TLineError& error : FFailingLines) {
+        if (error.Line == line) {
+            QToolTip::showText(globalPosition, FromWindows1252(error.Message), FEditor->viewport());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return false;
+}
+
 // The formats are laid without touching the text, the caret or the focus, so
 // nothing has to be put back afterwards.
 void TCustomkvEquationMemo::Colour()
 {
+    ShowRebuilding();
+    FHighlighter->Colour(FEvaluator->Equations());
+}
+
+// Painted at once: what follows keeps the event loop from painting it.
+void TCustomkvEquationMemo::ShowRebuilding()
+{
     SetStatus(RebuildingText, palette().color(QPalette::Disabled, QPalette::WindowText));
     FStatusLine->repaint();
-    FHighlighter->Colour(FEvaluator->Equations());
 }
 
 void TCustomkvEquationMemo::SetStatus(const QString& text, const QColor& colour)
@@ -304,6 +403,12 @@ void TCustomkvEquationMemo::StatusLineClick()
 
 bool TCustomkvEquationMemo::eventFilter(QObject* watched, QEvent* event)
 {
+    // The status line is watched before the editor is adopted.
+    if (FEditor && watched == FEditor->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (ShowLineToolTip(help->pos(), help->globalPos()))
+            return true;
+    }
     if (watched == FStatusLine && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         FStatusLine->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))

@@ -2,6 +2,7 @@
 
 #include "kvMath/core/Strings.h"
 #include "kvMath/editor/ClassHighlighter.h"
+#include "kvMath/model/Rebuild.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class TLineNumbers;
 class TkvMathEvaluator;
 
 // A place in the editor: a 0-based line and a 0-based column in characters as
@@ -48,7 +50,9 @@ struct TUnencodableCharacter {
 // the inner editor; a pause of RefreshDelay milliseconds rebuilds the bound
 // evaluator's equations from the lines, then colours the text by token class or
 // shows the first failing line in the status line, where a click puts the
-// caret on the error. The evaluator is referred to, never owned.
+// caret on the error, and underlines every failing line from its error's
+// place with a wavy red line, the message as its tooltip. Line numbers show
+// at the left when asked for. The evaluator is referred to, never owned.
 class TCustomkvEquationMemo : public QFrame {
     Q_OBJECT
 public:
@@ -59,13 +63,29 @@ public:
 
     // Replaces the evaluator's equations with one per line, built in order up
     // to the first that fails, then colours the text or shows the error, and
-    // fires OnEvaluate. Refused while the evaluator is evaluating.
+    // fires OnEvaluate. Refused while the evaluator is evaluating. A rebuild
+    // that runs long enough to notice shows the busy cursor and
+    // "Rebuilding..." in the status line from then to its end.
     void Rebuild();
     // The lines as the model's 8-bit line list (the document loads, clears and
     // saves the text through it).
     TStrings& Lines() { return *FLines; }
     // Gives the keyboard focus to the inner editor.
     void SetFocus();
+    // Puts the caret at the start of a 1-based line (held within the text)
+    // and the focus in the editor.
+    void GoToLine(int32_t line);
+    // The caret's 1-based line, and how many lines there are.
+    int32_t CaretLine() const;
+    int32_t LineCount() const;
+
+    // Off by default.
+    bool LineNumbers() const;
+    void SetLineNumbers(bool visible);
+
+    // Every line that failed the last rebuild, in line order; empty after a
+    // successful one.
+    const std::vector<TLineError>& FailingLines() const { return FFailingLines; }
     // The host calls this once it has set the properties from a stored form:
     // fires OnCreate.
     virtual void Loaded();
@@ -144,7 +164,10 @@ private:
     bool TimedRebuildHeld() const;
     void ShowSuccess();
     void ShowFailure();
+    void MarkFailingLines();
+    bool ShowLineToolTip(const QPoint& position, const QPoint& globalPosition);
     void Colour();
+    void ShowRebuilding();
     void SetStatus(const QString& text, const QColor& colour);
     template <class THandler>
     bool Guarded(THandler handler);
@@ -165,7 +188,9 @@ private:
     std::string FStatusMessage;
     int32_t FStatusCode = 0;
     QPlainTextEdit* FEditor = nullptr;
+    TLineNumbers* FLineNumbers = nullptr;
     TClassHighlighter* FHighlighter = nullptr;
+    std::vector<TLineError> FFailingLines;
     std::unique_ptr<TStrings> FLines;
     bool FDesigning = false;
     bool FRebuilding = false;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 class TkvMathEvaluator;
 class TStrings;
@@ -14,5 +17,22 @@ struct TRebuildResult {
 
 // Replaces the evaluator's equations with one per line, built in line order, and
 // stops at the first line that fails, which stays in the list. This is what the
-// equation editor does after each pause in typing.
-TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lines);
+// equation editor does after each pause in typing. The host's step, if any,
+// runs after each line (the editor watches how long the rebuild takes).
+using TLineStep = std::function<void()>;
+TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lines, const TLineStep& afterLine = {});
+
+// A line that did not build: 1-based line and column, and the engine's message.
+struct TLineError {
+    int32_t Line = 0;
+    int32_t Column = 0;
+    std::string Message;
+    bool operator==(const TLineError&) const = default;
+};
+
+// After a rebuild that stopped at a failing line, every line that fails, that
+// one first: each later line is built after the lines before it that built,
+// as if the failing ones were not there. The evaluator's equations are left
+// as the rebuild left them.
+std::vector<TLineError> FailingLines(TkvMathEvaluator& evaluator, const TStrings& lines, const TRebuildResult& rebuilt,
+                                    const TLineStep& afterLine = {});

@@ -1,5 +1,6 @@
 #include "app/document/BoundModel.h"
 #include "app/plot/Canvas.h"
+#include "app/plot/PlotError.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
@@ -148,6 +149,45 @@ TEST_F(Plot, FailuresEndTheRunWithTheirMessages)
     EXPECT_EQ(Run({"X: C", "Y: C", "Red: 1"}), "Invalid floating point operation");
 }
 
+// An error at a point says where it arose: the top equation being evaluated
+// (not one it calls) and the counter's value; the plotter's own arithmetic
+// gives the counter alone; errors before the first point have no place.
+TEST_F(Plot, AnErrorAtAPointSaysWhere)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        const char* Message;
+        const char* Place;
+    };
+    const TCase cases[] = {
+        {{"X: C", "Y: 1/(C-50)", "Red: 255"}, "Invalid floating point operation", "in \"Y\" at C = 50"},
+        {{"X: C", "Y: C", "Red: 255", "Green: Ln(C-12.5)"}, "Floating point division by zero", "in \"Green\" at C = 12.5"},
+        {{"f(u): 1/(u-3)", "X: f(C)", "Y: C", "Blue: 1"}, "Invalid floating point operation", "in \"X\" at C = 3"},
+        {{"X: C", "Y: C", "Red: 3e9"}, "Invalid floating point operation", "in \"Red\" at C = 0"},
+        {{"X: 1e20*C", "Y: 0", "Red: 1"}, "Invalid floating point operation", "at C = 0.25"},
+        {{"X: C", "Y: C+", "Red: 1"}, "Equations are not valid", ""},
+    };
+    Document.CounterEnd = 99;
+    Document.SetCounterResolution(397); // steps of a quarter
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.back());
+        Lines.Clear();
+        for (const std::string& l : c.Lines)
+            Lines.Add(l);
+        RebuildEquations(Evaluator, Lines);
+        try {
+            DrawGraphic(Evaluator, Document, Canvas);
+            ADD_FAILURE() << "no error";
+        } catch (const EPlotError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_EQ(e.Place(), c.Place);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_STREQ("", c.Place);
+        }
+    }
+}
+
 TEST_F(Plot, ProgressCountsThePointsAndACancelStopsBeforeTheNext)
 {
     TPlotProgress progress;
@@ -237,3 +277,38 @@ TEST(Rebuild, StopsAtTheFirstFailingLineWhichStaysInTheList)
 }
 
 } // namespace
+
+// Every failing line with its place and message, the first as the rebuild
+// found it; the equations stay as the rebuild left them.
+TEST(Rebuild, FailingLinesListsEveryLineThatFailsAndLeavesTheEquations)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        std::vector<std::pair<int32_t, int32_t>> Failing; // line, column
+    };
+    const TCase cases[] = {
+        {{"a: 1", "b: a+1"}, {}},
+        {{"a: 1", "b: a+", "c: 2", "d: (", "e: c*2"}, {{2, 6}, {4, 4}}},
+        {{"a: )", "b: a", "c: 1"}, {{1, 4}, {2, 5}}}, // b calls a, which failed: b fails too
+        {{"x: 1+", "y: 2+"}, {{1, 6}, {2, 6}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.front() + " ...");
+        TkvMathEvaluator evaluator;
+        TStringList lines(c.Lines);
+        const TRebuildResult rebuilt = RebuildEquations(evaluator, lines);
+        const int kept = evaluator.Equations().Count();
+        const std::vector<TLineError> failing = FailingLines(evaluator, lines, rebuilt);
+        std::vector<std::pair<int32_t, int32_t>> places;
+        for (const TLineError& error : failing) {
+            places.emplace_back(error.Line, error.Column);
+            EXPECT_FALSE(error.Message.empty());
+        }
+        EXPECT_EQ(places, c.Failing);
+        if (!failing.empty()) {
+            EXPECT_EQ(failing.front().Line, rebuilt.ErrorLine);
+            EXPECT_EQ(failing.front().Message, evaluator.Equations().Items(kept - 1)->Message());
+        }
+        EXPECT_EQ(evaluator.Equations().Count(), kept);
+    }
+}

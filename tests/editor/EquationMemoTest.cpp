@@ -6,6 +6,9 @@
 #include "kvMath/kvMath.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -251,6 +254,73 @@ private slots:
         QCOMPARE(GetCaretLineCol(Editor()), (TLineCol{0, 1}));
     }
 
+    // Every failing line is underlined, wavy and red, from its error's place
+    // to the line's end (at least its last character), with the message as
+    // the tooltip; the status line keeps the first error.
+    void everyFailingLineIsUnderlinedWithItsMessage()
+    {
+        Type("a: 1\nb: a+\nc: 2\nd: 12jx\ne: c");
+        FMemo->Rebuild();
+        QCOMPARE(StatusLine().text(), QStringLiteral("Error: Incomplete expression (position:2,6)."));
+        const QList<QTextEdit::ExtraSelection> marks = Editor().extraSelections();
+        QCOMPARE(marks.size(), 2);
+        QStringList marked;
+        for (const QTextEdit::ExtraSelection& mark : marks) {
+            QCOMPARE(mark.format.underlineStyle(), QTextCharFormat::WaveUnderline);
+            QCOMPARE(mark.format.underlineColor(), QColor(Qt::red));
+            marked << QString::number(mark.cursor.blockNumber() + 1) + ": " + mark.cursor.selectedText();
+        }
+        QCOMPARE(marked, (QStringList{"2: +", "4: x"}));
+        QCOMPARE(FMemo->FailingLines().size(), std::size_t(2));
+        QCOMPARE(FEvaluator->Equations().Count(), 2); // the rebuild's own outcome stays
+
+        const auto tipAt = [this](int line) {
+            const QPoint at = Editor().cursorRect(QTextCursor(Line(line))).center();
+            QHelpEvent help(QEvent::ToolTip, at, Editor().viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(Editor().viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(3), QStringLiteral("Invalid symbol to identify an operator"));
+        QCOMPARE(tipAt(1), QStringLiteral("Incomplete expression"));
+        tipAt(0); // a line that built: no tip
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        Editor().setPlainText(QStringLiteral("a: 1"));
+        FMemo->Rebuild();
+        QVERIFY(Editor().extraSelections().isEmpty());
+        QVERIFY(FMemo->FailingLines().empty());
+    }
+
+    // Line numbers: hidden at first, shown beside the text on request, as
+    // wide as the last number needs; Go to line puts the caret there.
+    void lineNumbersAndGoToLine()
+    {
+        QWidget& numbers = *FMemo->findChild<QWidget*>(QStringLiteral("LineNumbers"));
+        QVERIFY(!FMemo->LineNumbers());
+        QVERIFY(!numbers.isVisible());
+        const int width = Editor().width();
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines << QStringLiteral("v%1: %1").arg(i);
+        Editor().setPlainText(lines.join('\n'));
+        FMemo->SetLineNumbers(true);
+        QVERIFY(FMemo->LineNumbers());
+        QTRY_VERIFY(numbers.isVisible());
+        QTRY_COMPARE(Editor().width(), width - numbers.width());
+        QVERIFY(numbers.width() >= 3 * Editor().fontMetrics().horizontalAdvance('9'));
+        QCOMPARE(FMemo->LineCount(), 120);
+
+        FOther->setFocus();
+        FMemo->GoToLine(100);
+        QCOMPARE(FMemo->CaretLine(), 100);
+        QCOMPARE(GetCaretLineCol(Editor()), (TLineCol{99, 0}));
+        QTRY_VERIFY(Editor().hasFocus());
+        FMemo->GoToLine(500); // held within the text
+        QCOMPARE(FMemo->CaretLine(), 120);
+        FMemo->SetLineNumbers(false);
+        QTRY_COMPARE(Editor().width(), width);
+    }
+
     // An error reported one past the end of its line puts the caret at the end.
     void errorPastTheEndOfTheLine()
     {
@@ -322,6 +392,52 @@ private slots:
         QVERIFY(recorder.Painted.contains(std::pair(QString("Rebuilding..."), grey)));
         QCOMPARE(StatusLine().text(), QString());
         QCOMPARE(StatusLine().palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    }
+
+    void redoOnCtrlYAsOnTheSystemsKey()
+    {
+        Type("a: 1");
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Editor().toPlainText(), QString());
+        QTest::keyClick(&Editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("a: 1"));
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Editor().toPlainText(), QStringLiteral("a: 1"));
+    }
+
+    // A rebuild that runs long enough to notice (thousands of equations that
+    // call each other) shows the busy cursor and paints "Rebuilding..." while
+    // it runs, in plain text too; a quick one shows neither.
+    void aLongRebuildShowsItIsWorking()
+    {
+        FMemo->SetPlainText(true);
+        QStringList chain = {"e0: 1"};
+        for (int i = 1; i < 6000; ++i)
+            chain << QStringLiteral("e%1: e%2+1").arg(i).arg(i - 1);
+        TPaintRecorder recorder;
+        StatusLine().installEventFilter(&recorder);
+        bool busy = false;
+        FMemo->OnEvaluate = [&](TCustomkvEquationMemo*) {
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        };
+        const QColor grey = FMemo->palette().color(QPalette::Disabled, QPalette::WindowText);
+
+        Editor().setPlainText(QStringLiteral("a: 1"));
+        FMemo->Rebuild();
+        QVERIFY(!busy);
+        QVERIFY(recorder.Painted.isEmpty());
+
+        Editor().setPlainText(chain.join('\n'));
+        QElapsedTimer clock;
+        clock.start();
+        FMemo->Rebuild();
+        if (clock.elapsed() <= 150)
+            QSKIP("this machine rebuilds the long model too fast to notice");
+        QVERIFY(busy);
+        QVERIFY(recorder.Painted.contains(std::pair(QString("Rebuilding..."), grey)));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(StatusLine().text(), QString());
     }
 
     // Plain text builds and reports but does not colour; the colours of the

@@ -76,6 +76,37 @@ private slots:
         QCOMPARE(addresses.size(), 1);
     }
 
+    // Tab reaches each link, and Enter or Space opens it; the focus frame
+    // shows only when the keyboard brought the focus.
+    void theKeyboardReachesAndOpensTheLinks()
+    {
+        TfmInfo info;
+        QStringList addresses;
+        info.SetUrlOpener([&](const QString& address) { addresses << address; });
+        info.show();
+        QVERIFY(QTest::qWaitForWindowActive(&info));
+        TLinkLabel& email = Child<TLinkLabel>(info, "EMail");
+        TLinkLabel& web = Child<TLinkLabel>(info, "Label4");
+        email.clearFocus();
+        const QImage unfocused = email.grab().toImage();
+        email.setFocus(Qt::MouseFocusReason);
+        QCOMPARE(email.grab().toImage(), unfocused);
+        email.clearFocus();
+
+        QTest::keyClick(&info, Qt::Key_Tab);
+        QTRY_VERIFY(email.hasFocus() || web.hasFocus());
+        if (web.hasFocus())
+            QTest::keyClick(&info, Qt::Key_Tab);
+        QTRY_VERIFY(email.hasFocus());
+        QVERIFY(email.grab().toImage() != unfocused);
+        QTest::keyClick(&email, Qt::Key_Return);
+        QTest::keyClick(&info, Qt::Key_Tab);
+        QTRY_VERIFY(web.hasFocus());
+        QTest::keyClick(&web, Qt::Key_Space);
+        QCOMPARE(addresses, (QStringList{QStringLiteral("mailto:" KV_CONTACT_EMAIL), QStringLiteral(KV_WEB_ADDRESS)}));
+        QVERIFY(info.isVisible());
+    }
+
     void aPressThatLeavesTheLinkIsNoClick()
     {
         TfmInfo info;

@@ -8,6 +8,7 @@
 #include "app/gui/PlotRunner.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
+#include "app/gui/TfmLanguage.h"
 #include "app/gui/TfmSimplifiedModel.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/editor/EquationMemo.h"
@@ -18,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,6 +150,7 @@ private:
 private slots:
     void init()
     {
+        QSettings().clear(); // no recent files from the test before
         QLocale::setDefault(QLocale::c());
         Folder = std::make_unique<QTemporaryDir>();
         QVERIFY(Folder->isValid());
@@ -174,9 +179,10 @@ private slots:
             for (QAction* item : menu->menu()->actions())
                 menus << (item->isSeparator() ? QStringLiteral("-") : item->text() + " " + item->shortcut().toString());
         }
-        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Save Ctrl+S", "&Save as... ",
-                                     "Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "&Help", "&About... F1"}));
+        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
+                                     "&Save as... ", "&Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
+                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1",
+                                     "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
         QStringList names;
@@ -370,10 +376,14 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("Incomplete expression"));
 
         const std::unique_ptr<QMessageBox> error = CreateErrorBox(&parent, "Caf\xc3\xa9 failed.");
-        QCOMPARE(error->windowTitle(), QApplication::applicationDisplayName());
+        QCOMPARE(error->windowTitle(), QStringLiteral("kvMath")); // no window carries the display name
         QCOMPARE(error->icon(), QMessageBox::Critical);
         QCOMPARE(error->standardButtons(), QMessageBox::Ok);
         QCOMPARE(error->text(), QString::fromUtf8("Caf\u00e9 failed."));
+        QCOMPARE(error->informativeText(), QString());
+        const std::unique_ptr<QMessageBox> placed = CreateErrorBox(&parent, "Overflow.", "in \"Y\" at C = 12.5");
+        QCOMPARE(placed->text(), QStringLiteral("Overflow."));
+        QCOMPARE(placed->informativeText(), QStringLiteral("in \"Y\" at C = 12.5"));
     }
 
     void aFieldThatDoesNotConvertEndsTheSaveWithTheFieldsBeforeItStored()
@@ -528,6 +538,7 @@ private slots:
         SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
         PlotNow();
         QCOMPARE(Dialogs->Errors, QStringList{"Floating point division by zero."});
+        QCOMPARE(Dialogs->ErrorPlaces, QStringList{"in \"Green\" at C = 50"}); // the box says where, below
         const QImage kept = Plot();
         QVERIFY(LitPixels(kept) > 0); // what was drawn before the error stays
 
@@ -538,6 +549,36 @@ private slots:
         const QImage shown = PlotArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.copy(0, 0, 421, 136), kept);
         QCOMPARE(LitPixels(shown), LitPixels(kept)); // black where the area grew
+    }
+
+    // While a plot runs, the area shows the kept plot at half its brightness;
+    // the run's end shows the new one as it is.
+    void theKeptPlotIsDimmedWhileAPlotRuns()
+    {
+        Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        const QImage kept = Plot();
+        const auto shown = [this] { return PlotArea().grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(shown(), kept);
+        QVERIFY(!PlotArea().Stale());
+
+        QVERIFY(StartLongPlot());
+        QVERIFY(PlotArea().Stale());
+        const QImage dimmed = shown();
+        int lit = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) {
+                if (kept.pixel(x, y) == qRgb(0, 0, 0))
+                    continue;
+                ++lit;
+                QVERIFY(qAbs(qRed(dimmed.pixel(x, y)) * 2 - qRed(kept.pixel(x, y))) <= 2);
+            }
+        QVERIFY(lit > 0);
+        Form->CancelPlot();
+        Form->WaitForPlot();
+        QVERIFY(!PlotArea().Stale());
+        QCOMPARE(shown(), Plot());
     }
 
     void aLongPlotShowsItsProgressAndCancels()
@@ -646,6 +687,173 @@ private slots:
         Form->WaitForPlot();
         QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // the abandoned message is not shown late
         QCOMPARE(Dialogs->Errors, QStringList());
+    }
+
+    // Show > Line numbers toggles the editor's numbers; Go to line asks for
+    // a line, offering the caret's, and a cancel leaves the caret.
+    void lineNumbersAndGoToLineFromTheMenu()
+    {
+        Start();
+        SetText({"a: 1", "b: 2", "c: 3", "d: 4", "e: 5"});
+        QVERIFY(!Memo().LineNumbers());
+        Trigger("Linenumbers1");
+        QVERIFY(Memo().LineNumbers());
+        QVERIFY(Action("Linenumbers1").isChecked());
+        Trigger("Linenumbers1");
+        QVERIFY(!Memo().LineNumbers());
+
+        SetCaretLineCol(Editor(), 1, 2);
+        Dialogs->LineNumbers = {4};
+        Trigger("Gotoline1");
+        QCOMPARE(GetCaretLineCol(Editor()), (TLineCol{3, 0}));
+        Trigger("Gotoline1"); // cancelled
+        QCOMPARE(GetCaretLineCol(Editor()), (TLineCol{3, 0}));
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"line 2 of 5", "line 4 of 5"}));
+
+        const std::unique_ptr<QInputDialog> dialog = CreateGoToLineDialog(nullptr, 2, 5);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Go to line"));
+        QCOMPARE(dialog->intValue(), 2);
+        QCOMPARE(dialog->intMaximum(), 5);
+        QCOMPARE(dialog->intMinimum(), 1);
+    }
+
+    // Help > Equation language shows the reference beside the window, not modal.
+    void theLanguageReferenceOpens()
+    {
+        Start();
+        Trigger("Equationlanguage1");
+        auto* reference = Form->findChild<TfmLanguage*>(QStringLiteral("fmLanguage"));
+        QVERIFY(reference);
+        QVERIFY(reference->isVisible());
+        QVERIFY(!reference->isModal());
+        QCOMPARE(reference->windowTitle(), QStringLiteral("Equation language"));
+        const QString text = reference->Text()->toPlainText();
+        for (const char* shown : {"The equation language", "Operators", "ATan(x)", "C_resol", "2^3^2"})
+            QVERIFY2(text.contains(QLatin1String(shown)), shown);
+        Trigger("Equationlanguage1"); // the same window again
+        QCOMPARE(Form->findChildren<TfmLanguage*>().size(), 1);
+        QCOMPARE(Dialogs->Errors, QStringList());
+    }
+
+    // Enter and the keypad's Enter press the focused button, as Space does.
+    void enterPressesAFocusedGraphic_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterPressesAFocusedGraphic()
+    {
+        QFETCH(int, key);
+        Start();
+        SetText(DiagonalModel);
+        QCOMPARE(LitPixels(Plot()), 0);
+        QTest::keyClick(&Child<QPushButton>("btGraphic"), Qt::Key(key));
+        Form->WaitForPlot();
+        QVERIFY(LitPixels(Plot()) > 0);
+    }
+
+    // A long value shows its sign and first digits, and the whole as the tooltip.
+    void aLongNumberShowsItsStartAndTheWholeValue()
+    {
+        TModelFile file(DiagonalModel);
+        file.Document.XAxisStart = -1.23456789012346E17L;
+        file.Write(Path("long.mat"));
+        Start();
+        Open(Path("long.mat"));
+        Form->WaitForPlot();
+        for (QLineEdit* field : SettingFields()) {
+            QCOMPARE(field->cursorPosition(), 0);
+            QCOMPARE(field->toolTip(), field->text());
+        }
+        QCOMPARE(Field("edXStart").text(), QStringLiteral("-1.23456789012346E17"));
+        Field("edXStart").setText("-2.5");
+        QCOMPARE(Field("edXStart").toolTip(), QStringLiteral("-2.5"));
+    }
+
+    // The caption is the window's text alone, with a mark while the text or a
+    // field has changes no file holds.
+    void theCaptionMarksUnsavedChanges()
+    {
+        const QString caption = QStringLiteral("kvMathEvaluator demo application");
+        Start();
+        QCOMPARE(Form->windowTitle(), caption);
+        QTest::keyClicks(&Editor(), "Y: 1");
+        QCOMPARE(Form->windowTitle(), caption + "*");
+        Dialogs->SavePaths = {Path("saved.mat")};
+        Trigger("Save1");
+        QCOMPARE(Form->windowTitle(), caption);
+        Field("edXEnd").setText("abc");
+        QCOMPARE(Form->windowTitle(), caption + "*");
+        Trigger("Save1"); // fails on the field: still unsaved
+        QCOMPARE(Dialogs->Errors.size(), 1);
+        QCOMPARE(Form->windowTitle(), caption + "*");
+        Dialogs->SaveChanges = {TAnswer::No};
+        Trigger("New1");
+        QCOMPARE(Form->windowTitle(), caption);
+    }
+
+    // Each file read or written goes to the top of File > Recent files, kept
+    // for the next run; one that has gone leaves the list with a message.
+    void recentFilesListTheFilesUsedLast()
+    {
+        for (const char* name : {"a.mat", "b.mat"})
+            TModelFile(DiagonalModel).Write(Path(name));
+        const auto recent = [this] {
+            QStringList texts;
+            for (QAction* item : Child<QMenu>("Recentfiles1").actions())
+                texts << item->text();
+            return texts;
+        };
+        const auto item = [](int n, const std::string& path) {
+            return QStringLiteral("&%1 %2").arg(n).arg(QString::fromStdString(path));
+        };
+        Start();
+        QCOMPARE(recent(), QStringList());
+        QVERIFY(!Child<QMenu>("Recentfiles1").isEnabled());
+        Open(Path("a.mat"));
+        Form->WaitForPlot();
+        Open(Path("b.mat"));
+        Form->WaitForPlot();
+        QCOMPARE(recent(), (QStringList{item(1, Path("b.mat")), item(2, Path("a.mat"))}));
+        QVERIFY(Child<QMenu>("Recentfiles1").isEnabled());
+
+        Start(); // the next run
+        QCOMPARE(recent(), (QStringList{item(1, Path("b.mat")), item(2, Path("a.mat"))}));
+        std::filesystem::remove(Path("a.mat"));
+        Child<QMenu>("Recentfiles1").actions()[1]->trigger();
+        QCOMPARE(Dialogs->Errors, QStringList{QString::fromStdString(
+                                      "The model file \"" + Path("a.mat") +
+                                      "\" is no longer there; it is removed from the recent files.")});
+        QCOMPARE(recent(), QStringList{item(1, Path("b.mat"))});
+
+        QTest::keyClicks(&Editor(), "Y: 1");
+        Dialogs->SaveChanges = {TAnswer::No};
+        Child<QMenu>("Recentfiles1").actions()[0]->trigger();
+        Form->WaitForPlot();
+        QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("b.mat")));
+        QCOMPARE(ModelLines(), (QStringList{"X: C", "Y: C", "Red: 255"}));
+
+        Dialogs->SavePaths = {Path("c.mat")};
+        Trigger("Saveas1");
+        QCOMPARE(recent(), (QStringList{item(1, Path("c.mat")), item(2, Path("b.mat"))}));
+    }
+
+    // Open, Save as and Export start in the current model's folder.
+    void fileChoicesStartInTheModelsFolder()
+    {
+        std::filesystem::create_directory(Path("sub"));
+        TModelFile(DiagonalModel).Write(Path("sub/m.mat"));
+        Start();
+        Trigger("Open1"); // cancelled
+        Open(Path("sub/m.mat"));
+        Form->WaitForPlot();
+        Trigger("Saveas1");
+        Trigger("Exportplot1");
+        Trigger("New1");
+        Trigger("Open1");
+        QCOMPARE(Dialogs->Folders, (std::vector<std::string>{"", "", Path("sub"), Path("sub"), ""}));
     }
 
     void unsavedChangesAreOfferedForSaving()

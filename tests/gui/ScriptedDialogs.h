@@ -12,23 +12,34 @@
 #include <vector>
 
 // Answers the windows' questions from queues the test fills, and records
-// every question asked, in order, and every error box's text. A question
+// every question asked, in order, the folder each file choice started in, and
+// every error box's text and place. A question
 // nobody prepared an answer for is answered as a user who cancels would.
 class TScriptedDialogs final : public TFormDialogs {
 public:
     std::deque<std::string> OpenPaths, SavePaths, ExportPaths;
     std::deque<bool> Overwrite;
     std::deque<TAnswer> SaveChanges;
+    std::deque<int32_t> LineNumbers;
     std::vector<std::string> Asked;
+    std::vector<std::string> Folders;
     QStringList Errors;
+    QStringList ErrorPlaces;
     std::function<void()> OnError; // runs as an error box shows
     bool MessagesOnOtherThreads = false;
 
-    std::string OpenModelFileName() override { return Next(OpenPaths, "open", std::string()); }
-    std::string SaveModelFileName() override { return Next(SavePaths, "save", std::string()); }
-    std::string ExportPlotFileName() override { return Next(ExportPaths, "export", std::string()); }
+    std::string OpenModelFileName(const std::string& folder) override { return Choose(OpenPaths, "open", folder); }
+    std::string SaveModelFileName(const std::string& folder) override { return Choose(SavePaths, "save", folder); }
+    std::string ExportPlotFileName(const std::string& folder) override
+    {
+        return Choose(ExportPaths, "export", folder);
+    }
     bool ConfirmOverwrite(const std::string& path) override { return Next(Overwrite, "overwrite " + path, false); }
     TAnswer AskSaveChanges() override { return Next(SaveChanges, "save changes", TAnswer::Cancel); }
+    int32_t AskLineNumber(int32_t current, int32_t count) override
+    {
+        return Next(LineNumbers, "line " + std::to_string(current) + " of " + std::to_string(count), 0);
+    }
     void ShowMessage(const std::string& text) override
     {
         Asked.push_back("message " + text);
@@ -36,14 +47,21 @@ public:
     }
 
 protected:
-    void ShowErrorBox(const std::string& text) override
+    void ShowErrorBox(const std::string& text, const std::string& place) override
     {
         Errors << QString::fromStdString(text);
+        ErrorPlaces << QString::fromStdString(place);
         if (OnError)
             OnError();
     }
 
 private:
+    std::string Choose(std::deque<std::string>& paths, const std::string& question, const std::string& folder)
+    {
+        Folders.push_back(folder);
+        return Next(paths, question, std::string());
+    }
+
     template <class T>
     T Next(std::deque<T>& answers, const std::string& question, T cancel)
     {

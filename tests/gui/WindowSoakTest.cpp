@@ -1,9 +1,13 @@
 // The main window under a long run of random user actions: typing and
-// deleting in the editor, field changes, Graphic, a long plot cancelled, New,
-// Open and Save with scripted answers, the syntax colours and the viewer.
+// deleting in the editor, undo and redo, field changes, Graphic by click or
+// Enter, a long plot cancelled by the action or Esc, New, Open, a recent file
+// and Save with scripted answers, the syntax colours, line numbers, Go to
+// line, the language reference and the viewer.
 // After every action the window must be idle and consistent: commands enabled
-// again, the label naming the document's file, a saved file holding what the
-// screen shows, an opened file shown as it is. Under the sanitizers this is
+// again, the label naming the document's file, the caption the window's text
+// with at most the unsaved mark, the recent files at most eight and each
+// once, a saved file holding what the screen shows, an opened file shown as
+// it is. Under the sanitizers this is
 // also a hunt for memory and threading faults.
 //
 // KV_SOAK_SECONDS sets how long it runs (default 10), KV_SOAK_SEED the seed
@@ -23,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -136,9 +142,29 @@ private:
                                                       : FieldTexts[Pick(std::size(FieldTexts))]));
     }
 
+    void UndoOrRedo()
+    {
+        QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+        if (Pick(2) == 0)
+            QTest::keyClick(&Editor(), Qt::Key_Y, Qt::ControlModifier);
+    }
+
     void Graphic()
     {
-        Child<QPushButton>("btGraphic").click();
+        if (Pick(2) == 0)
+            Child<QPushButton>("btGraphic").click();
+        else
+            QTest::keyClick(&Child<QPushButton>("btGraphic"), Qt::Key_Return);
+        Form->WaitForPlot();
+    }
+
+    void OpenRecent()
+    {
+        const QList<QAction*> items = Child<QMenu>("Recentfiles1").actions();
+        if (items.isEmpty())
+            return;
+        Answer();
+        items[static_cast<qsizetype>(Pick(static_cast<std::size_t>(items.size())))]->trigger();
         Form->WaitForPlot();
     }
 
@@ -149,7 +175,10 @@ private:
         resolution.setText(QStringLiteral("50000000"));
         Child<QPushButton>("btGraphic").click();
         QTest::qWait(static_cast<int>(Pick(50)));
-        Child<QAction>("CancelPlot1").trigger();
+        if (Pick(2) == 0)
+            Child<QAction>("CancelPlot1").trigger();
+        else
+            QTest::keyClick(Form.get(), Qt::Key_Escape);
         Form->WaitForPlot();
         resolution.setText(kept);
     }
@@ -200,7 +229,7 @@ private:
 
     void Act()
     {
-        switch (Pick(12)) {
+        switch (Pick(18)) {
         case 0: case 1: case 2: Type(); break;
         case 3: Delete(); break;
         case 4: EditField(); break;
@@ -211,6 +240,12 @@ private:
         case 9: Open(); break;
         case 10: Child<QCheckBox>("cbSyntax").click(); break;
         case 11: Viewer(); break;
+        case 12: UndoOrRedo(); break;
+        case 13: OpenRecent(); break;
+        case 15: Child<QAction>("Linenumbers1").trigger(); break;
+        case 16: Dialogs->LineNumbers = {static_cast<int32_t>(Pick(40)) + 1}; Child<QAction>("Gotoline1").trigger(); break;
+        case 17: Child<QAction>("Equationlanguage1").trigger(); break;
+        case 14: Dialogs->ExportPaths = {Path("plot.png")}; Child<QAction>("Exportplot1").trigger(); break;
         }
         if (Pick(4) == 0)
             QTest::qWait(static_cast<int>(Pick(30))); // a pause: the timed rebuild may run
@@ -228,11 +263,19 @@ private:
                  qPrintable(label));
         for (const QString& error : Dialogs->Errors)
             QVERIFY(!error.isEmpty());
+        const QString caption = QStringLiteral("kvMathEvaluator demo application");
+        QVERIFY2(Form->windowTitle() == caption || Form->windowTitle() == caption + "*", qPrintable(Form->windowTitle()));
+        QStringList recent;
+        for (QAction* item : Child<QMenu>("Recentfiles1").actions())
+            recent << item->text().section(' ', 1);
+        QVERIFY(recent.size() <= 8);
+        QCOMPARE(recent.size(), QSet<QString>(recent.begin(), recent.end()).size());
     }
 
 private slots:
     void init()
     {
+        QSettings().clear();
         QLocale::setDefault(QLocale::c());
         Folder = std::make_unique<QTemporaryDir>();
         QVERIFY(Folder->isValid());

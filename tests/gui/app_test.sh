@@ -8,6 +8,7 @@ app=$1 model=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen
+export XDG_CONFIG_HOME=$scratch/settings # the recent files go there, not to the user's
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 png() { file "$1" | grep -q 'PNG image data'; }
