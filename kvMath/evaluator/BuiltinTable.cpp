@@ -120,6 +120,8 @@ int32_t BuiltinOperatorIndex(TOperatorProc proc)
     return -1;
 }
 
+TFunctionProc BuiltinFunction(int32_t index) { return Functions[index].Proc; }
+
 TFunctionProc CheckedFunction(int32_t index)
 {
     const TFunctionEntry& f = Functions[index];

@@ -34,6 +34,7 @@ inline uint64_t Mantissa(const long double& v)
 inline bool IsFinite(const long double& v) { return (SignExponent(v) & 0x7FFFu) != 0x7FFFu; }
 inline bool IsZero(const long double& v) { return Mantissa(v) == 0 && (SignExponent(v) & 0x7FFFu) == 0; }
 inline bool IsFiniteReal(const TComplex& v) { return IsFinite(v.Real) && IsZero(v.Imag); }
+inline bool IsPlusZero(const long double& v) { return Mantissa(v) == 0 && SignExponent(v) == 0; }
 
 // The host's variables and constants that a real program reads: finite real
 // parts (an infinity, say, would make the complex program's 0·inf an invalid
@@ -49,12 +50,13 @@ inline bool InputsReal(const TProgram& program)
     return !(beyond & 0x8000u) && imaginary == 0;
 }
 
-// The arguments bound to an equation's own parameters (missing ones are 0).
+// The arguments bound to an equation's own parameters (missing ones are 0):
+// finite real parts and imaginary parts +0, as the linker takes them.
 inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t parameters)
 {
     const std::size_t bound = std::min(count, static_cast<std::size_t>(std::max(parameters, 0)));
     for (std::size_t i = 0; i < bound; ++i) {
-        if (!IsFiniteReal(args[i]))
+        if (!IsFinite(args[i].Real) || !IsPlusZero(args[i].Imag))
             return false;
     }
     return true;
@@ -158,12 +160,12 @@ template <bool Checked>
 {
     BindParameters(equation, args, count);
     TActivation active(program);
-    const long double real = program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) &&
-                                     InputsReal(program)
-                                 ? ExecuteReal(program)
-                                 : NotReal;
+    bool negativeZero = false;
+    long double real = NotReal;
+    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program))
+        real = program.RealSigns ? ExecuteReal<true>(program, negativeZero) : ExecuteReal<false>(program, negativeZero);
     exact = real != real;
-    return exact ? Execute<false>(program) : Complex(real, 0.0L);
+    return exact ? Execute<false>(program) : Complex(real, negativeZero ? -0.0L : 0.0L);
 }
 
 // A call of an equation without parameters whose value cannot change within

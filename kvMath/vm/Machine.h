@@ -64,7 +64,8 @@ private:
     static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
     static inline TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args,
                                         std::size_t count, bool& exact);
-    static long double ExecuteReal(TProgram& program);
+    template <bool Signs>
+    static long double ExecuteReal(TProgram& program, bool& negativeZero);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);
