@@ -160,12 +160,11 @@ template <bool Checked>
 {
     BindParameters(equation, args, count);
     TActivation active(program);
-    bool negativeZero = false;
     long double real = NotReal;
     if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program))
-        real = program.RealSigns ? ExecuteReal<true>(program, negativeZero) : ExecuteReal<false>(program, negativeZero);
+        real = program.RealSigns ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
     exact = real != real;
-    return exact ? Execute<false>(program) : Complex(real, negativeZero ? -0.0L : 0.0L);
+    return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
 }
 
 // A call of an equation without parameters whose value cannot change within

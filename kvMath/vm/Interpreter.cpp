@@ -232,10 +232,10 @@ inline bool ComplexOfReal(const TStep& s, long double& x, unsigned& sign)
 // quotient that is zero, a called equation's complex or infinite value, or
 // where signs are not followed, its -0 imaginary part): the complex program
 // then runs from the start. (A NaN of its own comes only with a fault, which
-// the complex program flags again.) negativeZero: the result's imaginary part
-// is -0.
+// the complex program flags again.) Following signs, it leaves its result's
+// in the program.
 template <bool Signs>
-long double TMachine::ExecuteReal(TProgram& program, bool& negativeZero)
+long double TMachine::ExecuteReal(TProgram& program)
 {
     long double acc = 0.0L;
     long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
@@ -360,11 +360,12 @@ long double TMachine::ExecuteReal(TProgram& program, bool& negativeZero)
             break;
         }
     }
-    negativeZero = Signs ? sign != 0 : program.RealNegativeZero;
+    if constexpr (Signs)
+        program.RealImaginary = ZeroOfSign(sign);
     return acc;
 }
 
-template long double TMachine::ExecuteReal<false>(TProgram&, bool&);
-template long double TMachine::ExecuteReal<true>(TProgram&, bool&);
+template long double TMachine::ExecuteReal<false>(TProgram&);
+template long double TMachine::ExecuteReal<true>(TProgram&);
 template TComplex TMachine::Execute<false>(TProgram&);
 template TComplex TMachine::Execute<true>(TProgram&);

@@ -65,7 +65,7 @@ private:
     static inline TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args,
                                         std::size_t count, bool& exact);
     template <bool Signs>
-    static long double ExecuteReal(TProgram& program, bool& negativeZero);
+    static long double ExecuteReal(TProgram& program);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);

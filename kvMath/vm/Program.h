@@ -106,8 +106,10 @@ struct TProgram {
     // that leave the program (its result, the parameters it binds, the
     // arguments it passes), they are part of the program; where not, it
     // follows them as it runs, one bit per value (1 for -0).
-    bool RealSigns = false;          // it follows them
-    bool RealNegativeZero = false;   // where it does not: its result's is -0
+    bool RealSigns = false; // it follows them
+    // Its result's: known to the linker where it does not follow them, left
+    // by the last run where it does.
+    long double RealImaginary = 0.0L;
     std::vector<uint8_t> RealSignStack;
 
     // The value of the last run that evaluated it (a pure equation without

@@ -76,7 +76,7 @@ public:
             return false;
         const TBit result = FKnown.empty() ? TBit::Clear : FKnown.back().Imag; // none: the base value (0, 0)
         Leaves(result);
-        FProgram.RealNegativeZero = result == TBit::Set;
+        FProgram.RealImaginary = result == TBit::Set ? -0.0L : 0.0L;
         return true;
     }
 
