@@ -15,8 +15,9 @@
 #include <cstring>
 
 // What a value held for the host is, read from the bits of the x87 format
-// (an exponent of all ones is an infinity or a NaN). Invalid encodings are
-// left to the arithmetic, which treats them alike in both programs.
+// (an exponent of all ones is an infinity or a NaN; the integer bit, bit 63,
+// is set exactly where the exponent is not zero, or the encoding is one the
+// unit does not produce: a pseudo-denormal, an unnormal).
 inline uint16_t SignExponent(const long double& v)
 {
     uint16_t word;
@@ -32,22 +33,35 @@ inline uint64_t Mantissa(const long double& v)
 }
 
 inline bool IsFinite(const long double& v) { return (SignExponent(v) & 0x7FFFu) != 0x7FFFu; }
+
+// 1 where the integer bit disagrees with the exponent.
+inline unsigned Misencoded(const long double& v)
+{
+    return static_cast<unsigned>(Mantissa(v) >> 63) ^ static_cast<unsigned>((SignExponent(v) & 0x7FFFu) != 0);
+}
+
+inline bool IsFiniteValid(const long double& v) { return IsFinite(v) && !Misencoded(v); }
 inline bool IsZero(const long double& v) { return Mantissa(v) == 0 && (SignExponent(v) & 0x7FFFu) == 0; }
 inline bool IsFiniteReal(const TComplex& v) { return IsFinite(v.Real) && IsZero(v.Imag); }
 inline bool IsPlusZero(const long double& v) { return Mantissa(v) == 0 && SignExponent(v) == 0; }
 
 // The host's variables and constants that a real program reads: finite real
 // parts (an infinity, say, would make the complex program's 0·inf an invalid
-// operation that the real one does not compute) and imaginary parts +0.
+// operation that the real one does not compute) in encodings the unit
+// produces (it treats the others differently by instruction, so the complex
+// program runs), and imaginary parts +0.
 inline bool InputsReal(const TProgram& program)
 {
     unsigned beyond = 0; // bit 15 set by an exponent of all ones
-    for (const long double* re : program.RealInputs)
+    unsigned misencoded = 0;
+    for (const long double* re : program.RealInputs) {
         beyond |= (SignExponent(*re) & 0x7FFFu) + 1u;
+        misencoded |= Misencoded(*re);
+    }
     uint64_t imaginary = 0;
     for (const long double* im : program.ImaginaryInputs)
         imaginary |= Mantissa(*im) | SignExponent(*im);
-    return !(beyond & 0x8000u) && imaginary == 0;
+    return !(beyond & 0x8000u) && !misencoded && imaginary == 0;
 }
 
 // The arguments bound to an equation's own parameters (missing ones are 0):
@@ -56,7 +70,7 @@ inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t param
 {
     const std::size_t bound = std::min(count, static_cast<std::size_t>(std::max(parameters, 0)));
     for (std::size_t i = 0; i < bound; ++i) {
-        if (!IsFinite(args[i].Real) || !IsPlusZero(args[i].Imag))
+        if (!IsFiniteValid(args[i].Real) || !IsPlusZero(args[i].Imag))
             return false;
     }
     return true;

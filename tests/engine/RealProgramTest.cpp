@@ -338,6 +338,39 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
     }
 }
 
+// Encodings the x87 unit does not produce, in the host's storage: a
+// pseudo-denormal (exponent 0, integer bit set), an unnormal (integer bit clear
+// under a nonzero exponent) and a pseudo-infinity give what the complex program
+// gives, in the value and the fault.
+TEST(RealProgram, InvalidEncodingsOfTheHostsValuesGiveTheComplexProgramsResults)
+{
+    const struct {
+        uint64_t mantissa;
+        uint16_t signExponent;
+    } encodings[] = {{0x8000000000000001u, 0x0000}, {0x8000000000000000u, 0x8000}, {0x4000000000000000u, 0x3FFF},
+                     {0x0000000000000000u, 0x4001}, {0x0000000000000000u, 0x7FFF}};
+    for (const char* text : {"a: Sin(x)", "a: x and 1", "a: 0 or x", "a: x*2 + 1", "a: Abs(x) > 0", "f(u): u*3", "a: If(x; 1; 2)"}) {
+        TModel m;
+        m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
+        if (std::string(text).starts_with("f(")) {
+            m.Add(text);
+            text = "a: f(x)";
+        }
+        TEquation& equation = m.Add(text);
+        TEquation& outer = m.Add("r: Nest(0)");
+        ASSERT_NE(RealStepListing(equation), "") << text;
+        Nested = &equation;
+        for (const auto& encoding : encodings) {
+            std::memcpy(&m.X, &encoding.mantissa, 8);
+            std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
+            const TObserved top = Observe(equation);
+            outer.Evaluate();
+            SCOPED_TRACE(std::string(text) + " at an encoding of exponent " + std::to_string(encoding.signExponent));
+            ExpectSameAsNested(top);
+        }
+    }
+}
+
 TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
 {
     TModel m;
