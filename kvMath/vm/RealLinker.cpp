@@ -2,6 +2,7 @@
 
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/BuiltinTable.h"
+#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
 
 #include <algorithm>
@@ -313,7 +314,8 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     program.RealSteps.clear();
     program.RealInputs.clear();
     program.ImaginaryInputs.clear();
-    program.Real = program.Pure && !program.CallsHost && TRealTranslator(program).Translate();
+    program.Real = program.Pure && !program.CallsHost &&
+                   program.Evaluator->MayTake(TkvMathEvaluator::epRealPrograms) && TRealTranslator(program).Translate();
     if (!program.Real) {
         program.RealSteps.clear();
         program.RealInputs.clear();

@@ -135,4 +135,31 @@ TEST(Linker, ALongListAsksTheCancellationHookEveryFewThousandSteps)
     EXPECT_EQ(StepListing(m.Add("b: x+x+x")).find("Poll"), std::string::npos);
 }
 
+// The evaluator's paths: each turned off, the model is linked without it at
+// its next use; all of them again, as before.
+TEST(Linker, TheEvaluationPathsTurnedOffAreNotLinked)
+{
+    TModel m{"b: x*2", "c: b+1", "a: c+c"};
+    const std::string both = "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd";
+    ASSERT_EQ(RealStepListing(m.Last()), both);
+    const struct {
+        uint8_t paths;
+        const char* real;
+        const char* complex;
+    } cases[] = {
+        {TkvMathEvaluator::epRealPrograms, "CallEquation c/0\nCallEquation c/0\nAdd",
+         "CallEquation c/0\nCallEquation c/0\nAdd"},
+        {TkvMathEvaluator::epCachedCalls, "", "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
+        {0, "", "CallEquation c/0\nCallEquation c/0\nAdd"},
+        {TkvMathEvaluator::AllEvaluationPaths, both.c_str(), "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
+    };
+    for (const auto& c : cases) {
+        m.Evaluator.SetEvaluationPaths(c.paths);
+        EXPECT_EQ(RealStepListing(m.Last()), c.real) << int(c.paths);
+        EXPECT_EQ(StepListing(m.Last()), c.complex) << int(c.paths);
+        m.X = 1.5;
+        EXPECT_EQ(m.Last().Evaluate().Real, 8.0L) << int(c.paths);
+    }
+}
+
 } // namespace
