@@ -80,9 +80,10 @@ struct TStep {
 // Where every value it computes is real, the equation also has a real
 // program: the same steps on the real parts alone (a product of two complex
 // values costs four multiplications, of two real ones one). It runs when the
-// inputs are finite and real, where it gives the real part of the complex
-// program's result bit for bit, with the same faults; where a value leaves the
-// real numbers it stops, and the complex program runs instead.
+// inputs are finite and real, where it gives the complex program's result bit
+// for bit, the sign of its zero imaginary part included, with the same faults;
+// where a value leaves the real numbers it stops, and the complex program runs
+// instead.
 struct TProgram {
     std::vector<TStep> Steps;
     std::deque<TComplex> Literals; // operands of the steps, at stable addresses
