@@ -169,14 +169,19 @@ template <bool Checked>
 // An unchecked activation that takes the equation's real program where it has
 // one and its inputs are finite and real; the complex program where not, or
 // from the start where the real one stops. exact: the complex program ran.
+// realPartOnly: the caller reads the real part alone, so a real program need
+// not follow signs for its result's imaginary part.
 [[gnu::always_inline]] inline TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program,
-                                                              const TComplex* args, std::size_t count, bool& exact)
+                                                              const TComplex* args, std::size_t count, bool& exact,
+                                                              bool realPartOnly)
 {
     BindParameters(equation, args, count);
     TActivation active(program);
     long double real = NotReal;
-    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program))
-        real = program.RealSigns ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program)) {
+        const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
+        real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+    }
     exact = real != real;
     return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
 }

@@ -24,7 +24,7 @@ public:
                 listing += '\n';
             listing += Step(s);
         }
-        if (FReal && FProgram.RealSigns)
+        if (FReal && (FProgram.RealSigns || FProgram.RealSignOfResult))
             listing += "\nsigns";
         return listing;
     }

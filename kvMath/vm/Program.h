@@ -107,7 +107,8 @@ struct TProgram {
     // that leave the program (its result, the parameters it binds, the
     // arguments it passes), they are part of the program; where not, it
     // follows them as it runs, one bit per value (1 for -0).
-    bool RealSigns = false; // it follows them
+    bool RealSigns = false;        // it follows them: a parameter it binds or an argument it passes needs them
+    bool RealSignOfResult = false; // it follows them where its result's imaginary part is wanted
     // Its result's: known to the linker where it does not follow them, left
     // by the last run where it does.
     long double RealImaginary = 0.0L;

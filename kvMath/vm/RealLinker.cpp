@@ -60,7 +60,8 @@ TKnown Quotient(TKnown a, TKnown b) { return {TBit::Unknown, And(Xor(b.Real, a.I
 // The real program of a complex one, step by step, with the stack of what is
 // known of each value's signs (the real program runs only while every value
 // is real: its imaginary part a zero of either sign). Where the sign of a zero
-// that leaves the program is not known, the program follows them as it runs.
+// that leaves the program is not known, the program follows them as it runs
+// (for its result, only where the caller wants the imaginary part).
 class TRealTranslator {
 public:
     explicit TRealTranslator(TProgram& program) : FProgram(program)
@@ -73,10 +74,11 @@ public:
     {
         FProgram.RealSteps = FProgram.Steps;
         FProgram.RealSigns = false;
+        FProgram.RealSignOfResult = false;
         if (!std::all_of(FProgram.RealSteps.begin(), FProgram.RealSteps.end(), [&](TStep& s) { return Step(s); }))
             return false;
         const TBit result = FKnown.empty() ? TBit::Clear : FKnown.back().Imag; // none: the base value (0, 0)
-        Leaves(result);
+        FProgram.RealSignOfResult = result == TBit::Unknown;
         FProgram.RealImaginary = result == TBit::Set ? -0.0L : 0.0L;
         return true;
     }
@@ -128,7 +130,7 @@ private:
         }
     }
 
-    // A zero whose sign is not known leaves the program: it follows them.
+    // A parameter or an argument whose sign is not known: the program follows them.
     void Leaves(TBit imag)
     {
         if (imag == TBit::Unknown)
@@ -323,5 +325,5 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
         return;
     }
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
-    program.RealSignStack.assign(program.RealSigns ? program.RealStack.size() : 0, 0);
+    program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
 }

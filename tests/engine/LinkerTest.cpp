@@ -87,7 +87,7 @@ const TLinkCase RealCases[] = {
      "Push $x\nNegate\nMultiplyOperand 2 guarded\nPushSubtract $x #k\nPushAdd #k $x\nMultiply\n"
      "DivideOperand 3 guarded\nAdd\nsigns"},
     {{"f(u): u*u", "a: f(x) + f(-x)*k"},
-     "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u\nPushMultiply @f.u @f.u guarded\n"
+     "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u -0\nPushMultiply @f.u @f.u guarded\n"
      "MultiplyOperand #k guarded\nAdd\nsigns"},
     {{"f(u): u*2", "g(v): f(v)", "a: g(x) + g(x*x)"},
      "Push $x\nCallEquation g/1\nPushMultiply $x $x\nCallEquation g/1 guarded\nAdd\nsigns"},

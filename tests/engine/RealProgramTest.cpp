@@ -334,6 +334,9 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
             outer.Evaluate();
             SCOPED_TRACE(std::string(lines.back()) + " at x = " + std::to_string(double(x)));
             ExpectSameAsNested(top);
+            // The real part alone, where the result's sign need not be followed.
+            if (top.Outcome == "value")
+                EXPECT_TRUE(SameBits(equation.EvaluateReal(), top.Value.Real));
         }
     }
 }
