@@ -52,16 +52,20 @@ inline bool IsPlusZero(const long double& v) { return Mantissa(v) == 0 && SignEx
 // program runs), and imaginary parts +0.
 inline bool InputsReal(const TProgram& program)
 {
-    unsigned beyond = 0; // bit 15 set by an exponent of all ones
-    unsigned misencoded = 0;
+    // Bit 15 set by an exponent of all ones (exponent + 1), or by an integer
+    // bit (bit 15 of the word) that differs from bit 15 of exponent + 0x7FFF,
+    // which is set where the exponent is not zero.
+    uint32_t refused = 0;
     for (const long double* re : program.RealInputs) {
-        beyond |= (SignExponent(*re) & 0x7FFFu) + 1u;
-        misencoded |= Misencoded(*re);
+        uint32_t word; // the top 16 bits of the mantissa, then the sign and exponent
+        std::memcpy(&word, reinterpret_cast<const char*>(re) + 6, sizeof word);
+        const uint32_t exponent = (word >> 16) & 0x7FFFu;
+        refused |= (exponent + 1u) | ((exponent + 0x7FFFu) ^ word);
     }
     uint64_t imaginary = 0;
     for (const long double* im : program.ImaginaryInputs)
         imaginary |= Mantissa(*im) | SignExponent(*im);
-    return !(beyond & 0x8000u) && !misencoded && imaginary == 0;
+    return !(refused & 0x8000u) && imaginary == 0;
 }
 
 // The arguments bound to an equation's own parameters (missing ones are 0):

@@ -241,19 +241,19 @@ long double TMachine::ExecuteReal(TProgram& program)
     long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
     unsigned sign = 0;
     uint8_t* signs = program.RealSignStack.data();
-    const auto push = [&](long double value, unsigned valueSign) {
+    const auto spill = [&] { // the top value goes under a new one
         *++below = acc;
-        acc = value;
-        if constexpr (Signs) {
+        if constexpr (Signs)
             *++signs = static_cast<uint8_t>(sign);
-            sign = valueSign;
-        }
     };
     const TStep* const end = program.RealSteps.data() + program.RealSteps.size();
     for (const TStep* s = program.RealSteps.data(); s != end; ++s) {
         switch (s->Op) {
         case TOpcode::Push:
-            push(*s->A.Re, Signs ? ImagSignOf(s->A) : 0u);
+            spill();
+            acc = *s->A.Re;
+            if constexpr (Signs)
+                sign = ImagSignOf(s->A);
             break;
 #define KV_REAL_BINARY_STEPS(unused, name, complex, real, realOnly)                                    \
     case TOpcode::name:                                                                                 \
@@ -271,8 +271,10 @@ long double TMachine::ExecuteReal(TProgram& program)
             return NotReal;                                                                             \
         break;                                                                                          \
     case TOpcode::Push##name:                                                                           \
-        push(RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re),                                \
-             Signs ? ImagSign<TOpcode::name>(*s->A.Re, ImagSignOf(s->A), *s->B.Re, ImagSignOf(s->B)) : 0u); \
+        spill();                                                                                        \
+        if constexpr (Signs)                                                                            \
+            sign = ImagSign<TOpcode::name>(*s->A.Re, ImagSignOf(s->A), *s->B.Re, ImagSignOf(s->B));     \
+        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re);                               \
         if (!StaysReal<TOpcode::name>(*s, acc))                                                         \
             return NotReal;                                                                             \
         break;
@@ -283,7 +285,9 @@ long double TMachine::ExecuteReal(TProgram& program)
             sign = 0;
             break;
         case TOpcode::PushPowerInt:
-            push(IntegralPower(*s->A.Re, s->Count), 0u);
+            spill();
+            acc = IntegralPower(*s->A.Re, s->Count);
+            sign = 0;
             break;
         case TOpcode::Negate:
             acc = -acc;
@@ -312,7 +316,10 @@ long double TMachine::ExecuteReal(TProgram& program)
                 return NotReal;
             break;
         case TOpcode::CallOperand1:
-            push(*s->A.Re, Signs ? ImagSignOf(s->A) : 0u);
+            spill();
+            acc = *s->A.Re;
+            if constexpr (Signs)
+                sign = ImagSignOf(s->A);
             if (Signs && s->SignFromValue) {
                 if (!ComplexOfReal(*s, acc, sign))
                     return NotReal;
@@ -331,9 +338,9 @@ long double TMachine::ExecuteReal(TProgram& program)
                 const bool top = i == n - 1;
                 args[i] = Complex(top ? acc : below[i - n + 2], ZeroOfSign(!Signs ? 0u : top ? sign : signs[i - n + 2]));
             }
-            if (n == 0)
-                push(acc, sign);
-            else {
+            if (n == 0) {
+                spill();
+            } else {
                 below -= n - 1;
                 signs -= Signs ? n - 1 : 0;
             }
