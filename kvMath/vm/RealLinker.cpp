@@ -108,16 +108,15 @@ private:
         case TOpcode::Call4:
             return false; // only the host's
         case TOpcode::CallEquation:
-            for (int32_t k = 0; k < s.Count; ++k) {
-                const TBit imag = Pop().Imag;
-                s.Guarded = imag != TBit::Clear || s.Guarded;
-                Leaves(imag);
-            }
+            // Arguments pass as +0 where the program does not follow signs.
+            for (int32_t k = 0; k < s.Count; ++k)
+                s.Guarded = Pop().Imag != TBit::Clear || s.Guarded;
+            FProgram.RealSigns = FProgram.RealSigns || s.Guarded;
             FKnown.push_back(PlusZero); // or the real program stops
             return true;
         case TOpcode::Bind: {
             const TKnown value = Pop();
-            Leaves(value.Imag);
+            FProgram.RealSigns = FProgram.RealSigns || value.Imag == TBit::Unknown;
             s.NegativeZero = value.Imag == TBit::Set;
             Bind(s.Target, value);
             return true;
@@ -128,13 +127,6 @@ private:
         default:
             return Binary(s);
         }
-    }
-
-    // A parameter or an argument whose sign is not known: the program follows them.
-    void Leaves(TBit imag)
-    {
-        if (imag == TBit::Unknown)
-            FProgram.RealSigns = true;
     }
 
     bool Push(const TOperand& a, TSource source)

@@ -315,6 +315,9 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
         {"f(u;v): u*v + 1", "a: f(-x; -y)"},
         {"f(u;v): u + v", "b: f(x*y; -3)", "a: b*b + x"},
         {"c: -y", "a: c*x"},
+        // arguments of a called (not inlined) equation: -0 known, and either
+        {"f(u): u*3", "g(v): f(v)*1", "a: g(-x)"},
+        {"f(u): u*3", "g(v): f(v)*1", "a: g(x*y) + g(Sin(x))"},
     };
     for (const auto& lines : models) {
         TModel m;
