@@ -34,3 +34,8 @@ struct TRealFunctionForm {
 };
 TRealFunctionForm RealFunctionForm(int32_t index);
 TRealOperator RealOperatorForm(int32_t index);
+
+// For a function whose complex routine gives a real argument an imaginary
+// zero of either sign: its real form with that sign (RealForms.h), nullptr
+// where it has none.
+TSignedRealFunction SignedRealForm(int32_t index);

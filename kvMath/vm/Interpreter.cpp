@@ -211,10 +211,15 @@ template <TOpcode Op>
 }
 
 // A built-in whose imaginary zero takes its sign from the argument's value,
-// where the real program follows signs: the complex routine gives both parts
-// (its real part is the real form's, bit for bit, where that one is real).
+// where the real program follows signs: its signed real form, or the complex
+// routine, which gives both parts (its real part is the real form's, bit for
+// bit, where that one is real).
 inline bool ComplexOfReal(const TStep& s, long double& x, unsigned& sign)
 {
+    if (const TSignedRealFunction form = SignedRealForm(s.Builtin)) {
+        x = form(x, sign);
+        return x == x;
+    }
     const TComplex value = BuiltinFunction(s.Builtin).Proc1(Complex(x, ZeroOfSign(sign)));
     if (!IsFinite(value.Real) || !IsZero(value.Imag))
         return false;
