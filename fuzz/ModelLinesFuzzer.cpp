@@ -1,5 +1,6 @@
 // Builds the input's lines as one model and evaluates every equation that
 // built. KV_FUZZ_SYNTAX: the first seven bytes are the syntax characters.
+#include "Lines.h"
 #include "app/document/MathModel.h"
 #include "app/document/BoundModel.h"
 #include "kvMath/kvMath.h"
@@ -16,17 +17,6 @@ void Require(bool holds)
 {
     if (!holds)
         std::abort();
-}
-
-std::vector<std::string> Lines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
 }
 
 void SetSyntax(TkvMathEvaluator& e, std::string_view& text)

@@ -24,14 +24,14 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(model_lines syntax_lines mat_reader number_text)
+[ ${#targets[@]} -gt 0 ] || targets=(model_lines syntax_lines evaluation_paths mat_reader number_text)
 
 bash scripts/setup.sh
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON > /dev/null
 cmake --build build-fuzz
 
 failed=0
-summary=$(printf '%-14s %8s %12s %10s %8s %9s' target seconds executions coverage corpus findings)
+summary=$(printf '%-16s %8s %12s %10s %8s %9s' target seconds executions coverage corpus findings)
 for target in "${targets[@]}"; do
   fuzzer="build-fuzz/fuzz/${target}_fuzzer"
   seeds="fuzz/corpus/$target"
@@ -64,7 +64,7 @@ for target in "${targets[@]}"; do
   done
   found=$(find "$findings" -type f | wc -l)
   [ "$found" -eq 0 ] || failed=1
-  summary+=$'\n'$(printf '%-14s %8s %12s %10s %8s %9s' "$target" "$seconds" "$executions" "$coverage" \
+  summary+=$'\n'$(printf '%-16s %8s %12s %10s %8s %9s' "$target" "$seconds" "$executions" "$coverage" \
     "$(ls "$work" | wc -l)" "$found")
 
   if [ "$merge" -eq 1 ]; then

@@ -23,20 +23,28 @@ inline TComplex ComplexDifference(TComplex a, TComplex b)
     return Complex(re, P::Part(a.Imag - b.Imag));
 }
 
+// The products inside a part are parts of their own, in the order written, so
+// that the first operation to fault decides (0·inf is invalid before
+// 1e3000·1e3000 overflows). Without tests the code is that of one expression.
 template <class P = Fpu::TUnchecked>
 inline TComplex ComplexProduct(TComplex a, TComplex b)
 {
-    const long double re = P::Part(a.Real * b.Real - a.Imag * b.Imag);
-    return Complex(re, P::Part(a.Imag * b.Real + a.Real * b.Imag));
+    const long double rr = P::Part(a.Real * b.Real);
+    const long double re = P::Part(rr - P::Part(a.Imag * b.Imag));
+    const long double ir = P::Part(a.Imag * b.Real);
+    return Complex(re, P::Part(ir + P::Part(a.Real * b.Imag)));
 }
 
 // No scaling and no test for a zero divisor: a zero b is the invalid 0/0.
 template <class P = Fpu::TUnchecked>
 inline TComplex ComplexQuotient(TComplex a, TComplex b)
 {
-    const long double d = P::Part(b.Real * b.Real + b.Imag * b.Imag);
-    const long double re = P::Part((a.Imag * b.Imag + a.Real * b.Real) / d);
-    return Complex(re, P::Part((b.Real * a.Imag - a.Real * b.Imag) / d));
+    const long double rr = P::Part(b.Real * b.Real);
+    const long double d = P::Part(rr + P::Part(b.Imag * b.Imag));
+    const long double ii = P::Part(a.Imag * b.Imag);
+    const long double re = P::Part(P::Part(ii + P::Part(a.Real * b.Real)) / d);
+    const long double ri = P::Part(b.Real * a.Imag);
+    return Complex(re, P::Part(P::Part(ri - P::Part(a.Real * b.Imag)) / d));
 }
 
 template <class P = Fpu::TUnchecked>

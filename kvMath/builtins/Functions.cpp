@@ -38,11 +38,9 @@ TComplex CosParts(TExpPair ey, TSinCos x)
 
 // Of a real argument (e^y = e^-y = 1) the sine's imaginary part is the
 // cosine times +0 and the cosine's the sine times +0: zeros that take the
-// signs of the cosine and the sine. Below 1.5 in magnitude (under pi/2) those
-// are + and the sign of x, so one primitive suffices and a stand-in of the same
+// signs of the cosine and the sine. Below CosinePositive in magnitude those are
+// + and the sign of x, so one primitive suffices and a stand-in of the same
 // sign takes the other's place.
-constexpr long double CosinePositive = 1.5L;
-
 bool SmallReal(TComplex z) { return z.Imag == 0 && std::fabs(z.Real) < CosinePositive; }
 
 } // namespace

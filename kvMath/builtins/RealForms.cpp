@@ -98,6 +98,35 @@ long double RealTanh(long double x) { return FnTanh(Complex(x, 0.0L)).Real; }
 long double RealRe(long double x) { return x; }
 long double RealDiode(long double x) { return x > 0 ? x : 0.0L; }
 
+// e^x·(±0) and (e^x + e^-x)/2·(±0): the argument's zero, times a positive value.
+long double SignedRealExp(long double x, unsigned&) { return RealExp(x); }
+long double SignedRealSinh(long double x, unsigned&) { return RealSinh(x); }
+
+// The sine's imaginary part is the cosine times +0, the cosine's the sine
+// times +0 (FnSin, FnCos): below CosinePositive in magnitude their stand-ins
+// are 1 and the argument; from 2^63 on both are 0.
+long double SignedRealSin(long double x, unsigned& sign)
+{
+    if (std::fabs(x) < CosinePositive) {
+        sign = 0;
+        return RealSin(x);
+    }
+    const TSinCos t = RealSinCos(x);
+    sign = std::signbit(t.Cos) ? 1u : 0u;
+    return t.Sin;
+}
+
+long double SignedRealCos(long double x, unsigned& sign)
+{
+    if (std::fabs(x) < CosinePositive) {
+        sign = std::signbit(x) ? 1u : 0u;
+        return RealCos(x);
+    }
+    const TSinCos t = RealSinCos(x);
+    sign = std::signbit(t.Sin) ? 1u : 0u;
+    return t.Cos;
+}
+
 namespace {
 
 bool OnRealBranch(long double x) { return x >= -1 && x <= 1; }

@@ -87,5 +87,14 @@ long double RealTanh(long double x);
 long double RealRe(long double x);
 long double RealDiode(long double x);
 long double RealAsin(long double x);
+
+// The real form of a function whose complex routine gives a real argument an
+// imaginary zero of a sign that depends on the argument, with that sign: in
+// sign, the sign bit of the argument's imaginary zero, out the result's.
+using TSignedRealFunction = long double (*)(long double x, unsigned& sign);
+long double SignedRealExp(long double x, unsigned& sign);
+long double SignedRealSinh(long double x, unsigned& sign);
+long double SignedRealSin(long double x, unsigned& sign);
+long double SignedRealCos(long double x, unsigned& sign);
 long double RealACos(long double x);
 long double RealATan(long double x);

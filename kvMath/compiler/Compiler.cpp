@@ -460,6 +460,16 @@ void TCompiler::FinishLevel()
     CloseGroup(FLevels.back(), group);
 }
 
+// Whether the group whose parenthesis is at the current position closes within
+// the level with nothing but comments inside.
+bool TCompiler::EmptyGroup(const TLevel& l) const
+{
+    const std::size_t open = l.Start + static_cast<std::size_t>(l.Pos) - 1;
+    const int32_t close = FGroupEnd[open];
+    return close >= 0 && static_cast<std::size_t>(close) < l.Start + static_cast<std::size_t>(l.Length) &&
+           FCodeBefore[static_cast<std::size_t>(close)] == FCodeBefore[open + 1];
+}
+
 // Opens the group whose parenthesis is at the current position: a plain or
 // signed group, or a call's arguments. True when its level was pushed.
 bool TCompiler::Group(TLevel& l, const TCallee& callee, bool negate)
@@ -470,7 +480,7 @@ bool TCompiler::Group(TLevel& l, const TCallee& callee, bool negate)
         Fail(l, scParenthesisNotClosed);
         return false;
     }
-    if (FCodeBefore[static_cast<std::size_t>(close)] == FCodeBefore[open + 1]) {
+    if (EmptyGroup(l)) {
         Fail(l, scEmptyBlock);
         return false;
     }
@@ -580,7 +590,8 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
             return false;
         }
         if (arity == 0) {
-            Fail(l, scTooManyParams); // a call has at least one argument
+            // A call has at least one argument: an empty list is an empty group.
+            Fail(l, EmptyGroup(l) ? scEmptyBlock : scTooManyParams);
             return false;
         }
         callee = {true, ikFunction, f, arity};

@@ -106,6 +106,7 @@ private:
 
     // Groups and calls
     bool Group(TLevel& l, const TCallee& callee, bool negate);
+    bool EmptyGroup(const TLevel& l) const;
     bool Call(TLevel& l);
     void CloseGroup(TLevel& parent, const TLevel& group);
 

@@ -25,6 +25,7 @@ struct TFunctionEntry {
     TFunctionProc Checked;
     TRealFunction Real;
     bool PlusZero;
+    TSignedRealFunction Signed = nullptr; // where PlusZero is false, the real form with the sign, if any
 };
 
 // Every operator routine but the four arithmetic primitives gives a real
@@ -45,9 +46,9 @@ using Fpu::TChecked;
 const TFunctionEntry Functions[] = {
     {"Neg", 1, FnNeg, {}, nullptr, false},
     {"Not", 1, FnNot, {}, RealNot, true},
-    {"Exp", 1, ComplexExp, ComplexExp<TChecked>, RealExp, false},
-    {"Sin", 1, FnSin, FnSin<TChecked>, RealSin, false},
-    {"Cos", 1, FnCos, FnCos<TChecked>, RealCos, false},
+    {"Exp", 1, ComplexExp, ComplexExp<TChecked>, RealExp, false, SignedRealExp},
+    {"Sin", 1, FnSin, FnSin<TChecked>, RealSin, false, SignedRealSin},
+    {"Cos", 1, FnCos, FnCos<TChecked>, RealCos, false, SignedRealCos},
     {"Tan", 1, FnTan, FnTan<TChecked>, RealTan, false},
     {"If", 3, FnIf, {}, nullptr, false},
     {"Abs", 1, FnAbs, {}, RealAbs, true},
@@ -62,7 +63,7 @@ const TFunctionEntry Functions[] = {
     {"Odd", 1, FnOdd, {}, RealOdd, true},
     {"Rand", 1, FnRand, {}, nullptr, true},
     {"Cosh", 1, FnCosh, FnCosh<TChecked>, RealCosh, false},
-    {"Sinh", 1, FnSinh, FnSinh<TChecked>, RealSinh, false},
+    {"Sinh", 1, FnSinh, FnSinh<TChecked>, RealSinh, false, SignedRealSinh},
     {"Tanh", 1, FnTanh, FnTanh<TChecked>, RealTanh, false},
     {"Re", 1, FnRe, {}, RealRe, true},
     {"Im", 1, FnIm, {}, nullptr, true},
@@ -120,6 +121,8 @@ int32_t BuiltinOperatorIndex(TOperatorProc proc)
     return -1;
 }
 
+TFunctionProc BuiltinFunction(int32_t index) { return Functions[index].Proc; }
+
 TFunctionProc CheckedFunction(int32_t index)
 {
     const TFunctionEntry& f = Functions[index];
@@ -139,3 +142,5 @@ TRealFunctionForm RealFunctionForm(int32_t index)
 }
 
 TRealOperator RealOperatorForm(int32_t index) { return Operators[index].Real; }
+
+TSignedRealFunction SignedRealForm(int32_t index) { return Functions[index].Signed; }

@@ -16,6 +16,9 @@ void RegisterBuiltins(TkvMathEvaluator& evaluator);
 int32_t BuiltinFunctionIndex(TFunctionProc proc, int32_t arity);
 int32_t BuiltinOperatorIndex(TOperatorProc proc);
 
+// The built-in function at that place, as registered.
+TFunctionProc BuiltinFunction(int32_t index);
+
 // The built-in at that place in the form whose parts end with Fpu::TChecked:
 // what the machine calls where it locates a fault.
 TFunctionProc CheckedFunction(int32_t index);
@@ -31,3 +34,8 @@ struct TRealFunctionForm {
 };
 TRealFunctionForm RealFunctionForm(int32_t index);
 TRealOperator RealOperatorForm(int32_t index);
+
+// For a function whose complex routine gives a real argument an imaginary
+// zero of either sign: its real form with that sign (RealForms.h), nullptr
+// where it has none.
+TSignedRealFunction SignedRealForm(int32_t index);

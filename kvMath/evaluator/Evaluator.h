@@ -120,6 +120,22 @@ public:
 
     void ShowMessage(TEquation* sender, const std::string& message);
 
+    // The faster ways to an equation's value that the machine may take, each
+    // giving what the complex programs give alone, bit for bit: real programs
+    // (TProgram), and calls whose value is computed once per evaluation. All
+    // of them by default; a differential test turns them off to compare with
+    // the complex programs, the reference. Setting them relinks the model at
+    // its next evaluation (not from inside one).
+    enum TEvaluationPath : uint8_t { epRealPrograms = 1, epCachedCalls = 2 };
+    static constexpr uint8_t AllEvaluationPaths = epRealPrograms | epCachedCalls;
+    uint8_t EvaluationPaths() const { return FEvaluationPaths; }
+    bool MayTake(TEvaluationPath path) const { return (FEvaluationPaths & path) != 0; }
+    void SetEvaluationPaths(uint8_t paths)
+    {
+        FEvaluationPaths = paths;
+        FCodeRevision.Note();
+    }
+
     // True while an evaluation of one of its equations runs. A host whose event
     // loop can run inside an evaluation (a modal message box) must not rebuild
     // or edit the model then; an editor defers its rebuild instead.
@@ -142,6 +158,7 @@ private:
     char FSeparator = DefaultSeparator;
     char FOpenComment = DefaultOpenComment;
     char FCloseComment = DefaultCloseComment;
+    uint8_t FEvaluationPaths = AllEvaluationPaths;
     // Written only by the evaluating thread, read by any.
     std::atomic<int> FEvaluating{0};
     friend class TMachine;

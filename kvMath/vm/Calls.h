@@ -15,8 +15,9 @@
 #include <cstring>
 
 // What a value held for the host is, read from the bits of the x87 format
-// (an exponent of all ones is an infinity or a NaN). Invalid encodings are
-// left to the arithmetic, which treats them alike in both programs.
+// (an exponent of all ones is an infinity or a NaN; the integer bit, bit 63,
+// is set exactly where the exponent is not zero, or the encoding is one the
+// unit does not produce: a pseudo-denormal, an unnormal).
 inline uint16_t SignExponent(const long double& v)
 {
     uint16_t word;
@@ -32,29 +33,48 @@ inline uint64_t Mantissa(const long double& v)
 }
 
 inline bool IsFinite(const long double& v) { return (SignExponent(v) & 0x7FFFu) != 0x7FFFu; }
+
+// 1 where the integer bit disagrees with the exponent.
+inline unsigned Misencoded(const long double& v)
+{
+    return static_cast<unsigned>(Mantissa(v) >> 63) ^ static_cast<unsigned>((SignExponent(v) & 0x7FFFu) != 0);
+}
+
+inline bool IsFiniteValid(const long double& v) { return IsFinite(v) && !Misencoded(v); }
 inline bool IsZero(const long double& v) { return Mantissa(v) == 0 && (SignExponent(v) & 0x7FFFu) == 0; }
 inline bool IsFiniteReal(const TComplex& v) { return IsFinite(v.Real) && IsZero(v.Imag); }
+inline bool IsPlusZero(const long double& v) { return Mantissa(v) == 0 && SignExponent(v) == 0; }
 
 // The host's variables and constants that a real program reads: finite real
 // parts (an infinity, say, would make the complex program's 0·inf an invalid
-// operation that the real one does not compute) and imaginary parts +0.
+// operation that the real one does not compute) in encodings the unit
+// produces (it treats the others differently by instruction, so the complex
+// program runs), and imaginary parts +0.
 inline bool InputsReal(const TProgram& program)
 {
-    unsigned beyond = 0; // bit 15 set by an exponent of all ones
-    for (const long double* re : program.RealInputs)
-        beyond |= (SignExponent(*re) & 0x7FFFu) + 1u;
+    // Bit 15 set by an exponent of all ones (exponent + 1), or by an integer
+    // bit (bit 15 of the word) that differs from bit 15 of exponent + 0x7FFF,
+    // which is set where the exponent is not zero.
+    uint32_t refused = 0;
+    for (const long double* re : program.RealInputs) {
+        uint32_t word; // the top 16 bits of the mantissa, then the sign and exponent
+        std::memcpy(&word, reinterpret_cast<const char*>(re) + 6, sizeof word);
+        const uint32_t exponent = (word >> 16) & 0x7FFFu;
+        refused |= (exponent + 1u) | ((exponent + 0x7FFFu) ^ word);
+    }
     uint64_t imaginary = 0;
     for (const long double* im : program.ImaginaryInputs)
         imaginary |= Mantissa(*im) | SignExponent(*im);
-    return !(beyond & 0x8000u) && imaginary == 0;
+    return !(refused & 0x8000u) && imaginary == 0;
 }
 
-// The arguments bound to an equation's own parameters (missing ones are 0).
+// The arguments bound to an equation's own parameters (missing ones are 0):
+// finite real parts and imaginary parts +0, as the linker takes them.
 inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t parameters)
 {
     const std::size_t bound = std::min(count, static_cast<std::size_t>(std::max(parameters, 0)));
     for (std::size_t i = 0; i < bound; ++i) {
-        if (!IsFiniteReal(args[i]))
+        if (!IsFiniteValid(args[i].Real) || !IsPlusZero(args[i].Imag))
             return false;
     }
     return true;
@@ -153,17 +173,21 @@ template <bool Checked>
 // An unchecked activation that takes the equation's real program where it has
 // one and its inputs are finite and real; the complex program where not, or
 // from the start where the real one stops. exact: the complex program ran.
+// realPartOnly: the caller reads the real part alone, so a real program need
+// not follow signs for its result's imaginary part.
 [[gnu::always_inline]] inline TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program,
-                                                              const TComplex* args, std::size_t count, bool& exact)
+                                                              const TComplex* args, std::size_t count, bool& exact,
+                                                              bool realPartOnly)
 {
     BindParameters(equation, args, count);
     TActivation active(program);
-    const long double real = program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) &&
-                                     InputsReal(program)
-                                 ? ExecuteReal(program)
-                                 : NotReal;
+    long double real = NotReal;
+    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program)) {
+        const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
+        real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+    }
     exact = real != real;
-    return exact ? Execute<false>(program) : Complex(real, 0.0L);
+    return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
 }
 
 // A call of an equation without parameters whose value cannot change within

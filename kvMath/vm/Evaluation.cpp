@@ -89,9 +89,9 @@ void RaiseFaults()
 // the equation's own folder depends on nothing below it.
 TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
 
-long double TEquation::EvaluateReal() { return Evaluate().Real; }
+long double TEquation::EvaluateReal() { return TMachine::Evaluate(*this, {}, true).Real; }
 
-TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
@@ -99,7 +99,7 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args)
         return Nested(equation, args);
     const Fpu::TMaskedFaults masked;
     TOutcome outcome = TOutcome::Done;
-    TComplex result = FirstRun(equation, args, outcome);
+    TComplex result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome == TOutcome::Done && !Fpu::Pending())
         return result;
     result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
@@ -121,7 +121,7 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
 // compiler would then carry the result through x87 registers, which costs a
 // short evaluation more than the call.
 [[gnu::noinline]] TComplex TMachine::FirstRun(TEquation& equation, std::span<const TComplex> args,
-                                              TOutcome& outcome)
+                                              bool realPartOnly, TOutcome& outcome)
 {
     TEvaluationState& state = EvaluationState;
     state.Generation = Generations.load(std::memory_order_relaxed);
@@ -137,7 +137,7 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
             program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
             Poll(*evaluator);
             bool exact;
-            return ActivateReal(equation, *program, args.data(), args.size(), exact);
+            return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
         }
         state.Run = NextRun();
         program = Enter<false>(equation);
@@ -148,7 +148,7 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
             return Complex(0.0L, 0.0L);
         }
         bool exact;
-        return ActivateReal(equation, *program, args.data(), args.size(), exact);
+        return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
     } catch (const TFaultFlagged&) {
     } catch (const EEvaluationEnded&) {
         Ended();

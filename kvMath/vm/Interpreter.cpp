@@ -7,6 +7,7 @@
 #include "kvMath/vm/Calls.h"
 
 #include <cassert>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -184,66 +185,153 @@ TComplex TMachine::Execute(TProgram& program)
     return *top;
 }
 
+namespace {
+
+// The sign bit of a real program's value, and of an operand's imaginary part.
+[[gnu::always_inline]] inline unsigned SignOf(long double v) { return std::signbit(v) ? 1u : 0u; }
+[[gnu::always_inline]] inline unsigned ImagSignOf(const TOperand& a) { return SignExponent(*a.Im) >> 15; }
+inline long double ZeroOfSign(unsigned negative) { return negative ? -0.0L : 0.0L; }
+
+// The sign of the imaginary zero of a binary operation on real a and b (the
+// complex primitives' formulas, see RealLinker.cpp; a sum of zeros is -0 only
+// when both are), from those of a and b; +0 for every other operator.
+template <TOpcode Op>
+[[gnu::always_inline]] inline unsigned ImagSign(long double a, unsigned aImag, long double b, unsigned bImag)
+{
+    if constexpr (Op == TOpcode::Add)
+        return aImag & bImag;
+    else if constexpr (Op == TOpcode::Subtract)
+        return aImag & (bImag ^ 1u);
+    else if constexpr (Op == TOpcode::Multiply)
+        return (aImag ^ SignOf(b)) & (SignOf(a) ^ bImag);
+    else if constexpr (Op == TOpcode::Divide)
+        return (SignOf(b) ^ aImag) & (SignOf(a) ^ bImag ^ 1u);
+    else
+        return 0u;
+}
+
+// A built-in whose imaginary zero takes its sign from the argument's value,
+// where the real program follows signs: its signed real form, or the complex
+// routine, which gives both parts (its real part is the real form's, bit for
+// bit, where that one is real).
+inline bool ComplexOfReal(const TStep& s, long double& x, unsigned& sign)
+{
+    if (const TSignedRealFunction form = SignedRealForm(s.Builtin)) {
+        x = form(x, sign);
+        return x == x;
+    }
+    const TComplex value = BuiltinFunction(s.Builtin).Proc1(Complex(x, ZeroOfSign(sign)));
+    if (!IsFinite(value.Real) || !IsZero(value.Imag))
+        return false;
+    x = value.Real;
+    sign = SignOf(value.Imag);
+    return true;
+}
+
+} // namespace
+
 // The real program: the top of the stack is held in acc, the values under it
-// in the program's real stack. NaN where a value leaves the real numbers (a
-// routine's NaN, a guarded product or quotient that is zero, a called
-// equation's complex or infinite value): the complex program then runs from
-// the start. (A NaN of its own comes only with a fault, which the complex
-// program flags again.)
+// in the program's real stack; where it follows the signs of the imaginary
+// zeros (Signs), the top one's in sign and the others' in its sign stack. NaN
+// where a value leaves the real numbers (a routine's NaN, a guarded product or
+// quotient that is zero, a called equation's complex or infinite value, or
+// where signs are not followed, its -0 imaginary part): the complex program
+// then runs from the start. (A NaN of its own comes only with a fault, which
+// the complex program flags again.) Following signs, it leaves its result's
+// in the program.
+template <bool Signs>
 long double TMachine::ExecuteReal(TProgram& program)
 {
     long double acc = 0.0L;
     long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
+    unsigned sign = 0;
+    uint8_t* signs = program.RealSignStack.data();
+    const auto spill = [&] { // the top value goes under a new one
+        *++below = acc;
+        if constexpr (Signs)
+            *++signs = static_cast<uint8_t>(sign);
+    };
     const TStep* const end = program.RealSteps.data() + program.RealSteps.size();
     for (const TStep* s = program.RealSteps.data(); s != end; ++s) {
         switch (s->Op) {
         case TOpcode::Push:
-            *++below = acc;
+            spill();
             acc = *s->A.Re;
+            if constexpr (Signs)
+                sign = ImagSignOf(s->A);
             break;
-#define KV_REAL_BINARY_STEPS(unused, name, complex, real, realOnly)      \
-    case TOpcode::name:                                                   \
-        acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);      \
-        if (!StaysReal<TOpcode::name>(*s, acc))                           \
-            return NotReal;                                               \
-        break;                                                            \
-    case TOpcode::name##Operand:                                          \
-        acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);      \
-        if (!StaysReal<TOpcode::name>(*s, acc))                           \
-            return NotReal;                                               \
-        break;                                                            \
-    case TOpcode::Push##name:                                             \
-        *++below = acc;                                                   \
-        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re); \
-        if (!StaysReal<TOpcode::name>(*s, acc))                           \
-            return NotReal;                                               \
+#define KV_REAL_BINARY_STEPS(unused, name, complex, real, realOnly)                                    \
+    case TOpcode::name:                                                                                 \
+        if constexpr (Signs)                                                                            \
+            sign = ImagSign<TOpcode::name>(*below, *signs--, acc, sign);                                \
+        acc = RealOperation<TOpcode::name, real>(*s, *below--, acc);                                    \
+        if (!StaysReal<TOpcode::name>(*s, acc))                                                         \
+            return NotReal;                                                                             \
+        break;                                                                                          \
+    case TOpcode::name##Operand:                                                                        \
+        if constexpr (Signs)                                                                            \
+            sign = ImagSign<TOpcode::name>(acc, sign, *s->A.Re, ImagSignOf(s->A));                      \
+        acc = RealOperation<TOpcode::name, real>(*s, acc, *s->A.Re);                                    \
+        if (!StaysReal<TOpcode::name>(*s, acc))                                                         \
+            return NotReal;                                                                             \
+        break;                                                                                          \
+    case TOpcode::Push##name:                                                                           \
+        spill();                                                                                        \
+        if constexpr (Signs)                                                                            \
+            sign = ImagSign<TOpcode::name>(*s->A.Re, ImagSignOf(s->A), *s->B.Re, ImagSignOf(s->B));     \
+        acc = RealOperation<TOpcode::name, real>(*s, *s->A.Re, *s->B.Re);                               \
+        if (!StaysReal<TOpcode::name>(*s, acc))                                                         \
+            return NotReal;                                                                             \
         break;
             KV_BINARY_OPERATIONS(KV_REAL_BINARY_STEPS, )
 #undef KV_REAL_BINARY_STEPS
         case TOpcode::PowerIntOperand:
             acc = IntegralPower(acc, s->Count);
+            sign = 0;
             break;
         case TOpcode::PushPowerInt:
-            *++below = acc;
+            spill();
             acc = IntegralPower(*s->A.Re, s->Count);
+            sign = 0;
             break;
         case TOpcode::Negate:
             acc = -acc;
+            sign ^= 1u;
             break;
         case TOpcode::If: {
             const long double whenTrue = *below--;
             const long double condition = *below--;
             acc = condition != 0 ? whenTrue : acc;
+            if constexpr (Signs) {
+                const unsigned whenTrueSign = *signs--;
+                --signs;
+                sign = condition != 0 ? whenTrueSign : sign;
+            }
             break;
         }
         case TOpcode::Call1:
+            if (Signs && s->SignFromValue) {
+                if (!ComplexOfReal(*s, acc, sign))
+                    return NotReal;
+                break;
+            }
             acc = s->RealFunction(acc);
+            sign = 0;
             if (acc != acc)
                 return NotReal;
             break;
         case TOpcode::CallOperand1:
-            *++below = acc;
-            acc = s->RealFunction(*s->A.Re);
+            spill();
+            acc = *s->A.Re;
+            if constexpr (Signs)
+                sign = ImagSignOf(s->A);
+            if (Signs && s->SignFromValue) {
+                if (!ComplexOfReal(*s, acc, sign))
+                    return NotReal;
+                break;
+            }
+            acc = s->RealFunction(acc);
+            sign = 0;
             if (acc != acc)
                 return NotReal;
             break;
@@ -251,22 +339,31 @@ long double TMachine::ExecuteReal(TProgram& program)
             // The arguments are below[2 - n] .. below[0] and acc.
             const int32_t n = s->Count;
             TComplex* args = program.Stack.data(); // the complex program's stack is free meanwhile
-            for (int32_t i = 0; i < n; ++i)
-                args[i] = Complex(i == n - 1 ? acc : below[i - n + 2], 0.0L);
-            if (n == 0)
-                *++below = acc;
-            else
+            for (int32_t i = 0; i < n; ++i) {
+                const bool top = i == n - 1;
+                args[i] = Complex(top ? acc : below[i - n + 2], ZeroOfSign(!Signs ? 0u : top ? sign : signs[i - n + 2]));
+            }
+            if (n == 0) {
+                spill();
+            } else {
                 below -= n - 1;
+                signs -= Signs ? n - 1 : 0;
+            }
             bool exact;
             const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n), exact);
             if (!IsFiniteReal(value) || (exact && s->Guarded))
                 return NotReal; // the callee's complex program may have read a wrong sign of zero
+            sign = SignExponent(value.Imag) >> 15;
+            if (!Signs && sign)
+                return NotReal; // the linker took the value's imaginary part for +0
             acc = value.Real;
             break;
         }
         case TOpcode::Bind:
-            *s->Target = Complex(acc, 0.0L);
+            *s->Target = Complex(acc, ZeroOfSign(Signs ? sign : s->NegativeZero));
             acc = *below--;
+            if constexpr (Signs)
+                sign = *signs--;
             break;
         case TOpcode::Poll:
             Poll(*s->Evaluator);
@@ -275,8 +372,12 @@ long double TMachine::ExecuteReal(TProgram& program)
             break;
         }
     }
+    if constexpr (Signs)
+        program.RealImaginary = ZeroOfSign(sign);
     return acc;
 }
 
+template long double TMachine::ExecuteReal<false>(TProgram&);
+template long double TMachine::ExecuteReal<true>(TProgram&);
 template TComplex TMachine::Execute<false>(TProgram&);
 template TComplex TMachine::Execute<true>(TProgram&);

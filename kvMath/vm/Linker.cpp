@@ -209,7 +209,7 @@ public:
                 const TReach reach = FReach.Of(node->Index, *callee);
                 FReached.Add(reach);
                 step = CallStep(*callee);
-                step.Cached = reach.Pure && step.Count == 0;
+                step.Cached = reach.Pure && step.Count == 0 && FEvaluator.MayTake(TkvMathEvaluator::epCachedCalls);
             } else if (!Translate(equation, *node, step)) {
                 return false;
             }

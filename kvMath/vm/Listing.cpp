@@ -24,6 +24,8 @@ public:
                 listing += '\n';
             listing += Step(s);
         }
+        if (FReal && (FProgram.RealSigns || FProgram.RealSignOfResult))
+            listing += "\nsigns";
         return listing;
     }
 
@@ -76,6 +78,8 @@ public:
             break;
         case TOpcode::Bind:
             add(Parameter(&s.Target->Real));
+            if (FReal && !FProgram.RealSigns && s.NegativeZero)
+                add("-0");
             break;
         case TOpcode::Negate:
         case TOpcode::If:

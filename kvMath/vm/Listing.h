@@ -15,5 +15,7 @@ std::string StepListing(TEquation& equation);
 
 // The equation's real program (see TProgram) in the same form, empty when it
 // has none; a product or quotient whose zero result, or a call whose callee's
-// complex program, would leave the real program ends with "guarded".
+// complex program, would leave the real program ends with "guarded"; a
+// parameter bound with the imaginary part -0 is marked "-0"; a program that
+// follows the signs of imaginary zeros as it runs ends with a line "signs".
 std::string RealStepListing(TEquation& equation);

@@ -36,7 +36,9 @@ struct TStep;
 // EvaluationState.h.
 class TMachine {
 public:
-    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args);
+    // realPartOnly: the caller reads the real part alone (the imaginary part
+    // returned may then be either zero where the value is real).
+    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly = false);
 
     // Nesting limit of calls between equations; beyond it an evaluation fails.
     static constexpr int MaxCallDepth = 2000;
@@ -44,7 +46,8 @@ public:
 private:
     enum class TOutcome { Done, Faulted, CallsHost };
 
-    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, TOutcome& outcome);
+    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
+                             TOutcome& outcome);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
 
@@ -63,7 +66,8 @@ private:
     // The unchecked run's real programs.
     static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
     static inline TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args,
-                                        std::size_t count, bool& exact);
+                                        std::size_t count, bool& exact, bool realPartOnly = false);
+    template <bool Signs>
     static long double ExecuteReal(TProgram& program);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>

@@ -35,8 +35,8 @@ inline TOperand ValueOperand(const TComplex& value) { return TOperand{&value.Rea
 enum class TSource : uint8_t {
     None,
     Literal,   // a number of the text: finite, its imaginary part +0 or not real
-    Input,     // a host variable or a constant: checked as the program starts
-    Parameter, // the equation's own parameter: checked as it is bound
+    Input,     // a host variable or a constant: checked as the program starts (+0)
+    Parameter, // the equation's own parameter: checked as it is bound (+0)
     Bound,     // a parameter of an inlined equation, bound by an earlier step
 };
 
@@ -49,6 +49,13 @@ struct TStep {
     // operands or arguments may be zeros of either sign.
     bool Guarded : 1 = false;
     bool Cached : 1 = false; // CallEquation: the callee's value is computed once per run
+    // In a real program, a call of a built-in whose imaginary zero takes its
+    // sign from the argument's value: where the program follows the signs of
+    // imaginary zeros, the complex routine runs to give it.
+    bool SignFromValue : 1 = false;
+    // In a real program that does not follow them, a Bind whose parameter's
+    // imaginary part is -0.
+    bool NegativeZero : 1 = false;
     union {
         int32_t Count;   // CallEquation: the callee's arguments; PowerInt: the exponent
         int32_t Builtin; // a routine's place among the built-ins, -1 for a routine of the host's
@@ -73,9 +80,10 @@ struct TStep {
 // Where every value it computes is real, the equation also has a real
 // program: the same steps on the real parts alone (a product of two complex
 // values costs four multiplications, of two real ones one). It runs when the
-// inputs are finite and real, where it gives the real part of the complex
-// program's result bit for bit, with the same faults; where a value leaves the
-// real numbers it stops, and the complex program runs instead.
+// inputs are finite and real, where it gives the complex program's result bit
+// for bit, the sign of its zero imaginary part included, with the same faults;
+// where a value leaves the real numbers it stops, and the complex program runs
+// instead.
 struct TProgram {
     std::vector<TStep> Steps;
     std::deque<TComplex> Literals; // operands of the steps, at stable addresses
@@ -94,6 +102,17 @@ struct TProgram {
     std::vector<const long double*> RealInputs;
     std::vector<const long double*> ImaginaryInputs;
     std::vector<long double> RealStack;
+    // The imaginary parts of the real program's values are zeros whose signs
+    // the complex program gives them. Where the linker knows the signs of all
+    // that leave the program (its result, the parameters it binds, the
+    // arguments it passes), they are part of the program; where not, it
+    // follows them as it runs, one bit per value (1 for -0).
+    bool RealSigns = false;        // it follows them: a parameter it binds or an argument it passes needs them
+    bool RealSignOfResult = false; // it follows them where its result's imaginary part is wanted
+    // Its result's: known to the linker where it does not follow them, left
+    // by the last run where it does.
+    long double RealImaginary = 0.0L;
+    std::vector<uint8_t> RealSignStack;
 
     // The value of the last run that evaluated it (a pure equation without
     // parameters), and whether that came from the complex program. A call

@@ -2,6 +2,7 @@
 
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/BuiltinTable.h"
+#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
 
 #include <algorithm>
@@ -11,21 +12,75 @@
 
 namespace {
 
+// A sign bit known before the program runs to be clear or set, or not known.
+enum class TBit : uint8_t { Clear, Set, Unknown };
+
+TBit BitOf(bool set) { return set ? TBit::Set : TBit::Clear; }
+TBit Not(TBit a) { return a == TBit::Unknown ? a : BitOf(a == TBit::Clear); }
+
+TBit Xor(TBit a, TBit b)
+{
+    if (a == TBit::Unknown || b == TBit::Unknown)
+        return TBit::Unknown;
+    return BitOf(a != b);
+}
+
+TBit And(TBit a, TBit b)
+{
+    if (a == TBit::Clear || b == TBit::Clear)
+        return TBit::Clear;
+    return a == TBit::Set && b == TBit::Set ? TBit::Set : TBit::Unknown;
+}
+
+// What is known of a value of the real program: the signs of its real part
+// and of its imaginary part, a zero.
+struct TKnown {
+    TBit Real = TBit::Unknown;
+    TBit Imag = TBit::Unknown;
+};
+
+constexpr TKnown PlusZero{TBit::Unknown, TBit::Clear};
+
+// The imaginary zeros of the complex primitives on real operands a and b (a
+// sum of zeros is -0 only when both are): a + b and a - b add or subtract
+// them; a·b's is a.Im·b.Re + a.Re·b.Im; a/b's is (b.Re·a.Im - a.Re·b.Im)/d
+// with d > 0.
+TKnown Sum(TKnown a, TKnown b) { return {TBit::Unknown, And(a.Imag, b.Imag)}; }
+TKnown Difference(TKnown a, TKnown b) { return {TBit::Unknown, And(a.Imag, Not(b.Imag))}; }
+
+// A zero product's real part is guarded (see Binary): where the program goes
+// on, the product's sign is that of a·b.
+TKnown Product(TKnown a, TKnown b)
+{
+    return {Xor(a.Real, b.Real), And(Xor(a.Imag, b.Real), Xor(a.Real, b.Imag))};
+}
+
+TKnown Quotient(TKnown a, TKnown b) { return {TBit::Unknown, And(Xor(b.Real, a.Imag), Not(Xor(a.Real, b.Imag)))}; }
+
 // The real program of a complex one, step by step, with the stack of what is
-// known of each value's imaginary part: true where it is +0 (false where it is
-// a zero of either sign: the real program runs only while every value is real).
+// known of each value's signs (the real program runs only while every value
+// is real: its imaginary part a zero of either sign). Where the sign of a zero
+// that leaves the program is not known, the program follows them as it runs
+// (for its result, only where the caller wants the imaginary part).
 class TRealTranslator {
 public:
     explicit TRealTranslator(TProgram& program) : FProgram(program)
     {
-        FPlusZero.clear();
+        FKnown.clear();
         FBound.clear();
     }
 
     bool Translate()
     {
         FProgram.RealSteps = FProgram.Steps;
-        return std::all_of(FProgram.RealSteps.begin(), FProgram.RealSteps.end(), [&](TStep& s) { return Step(s); });
+        FProgram.RealSigns = false;
+        FProgram.RealSignOfResult = false;
+        if (!std::all_of(FProgram.RealSteps.begin(), FProgram.RealSteps.end(), [&](TStep& s) { return Step(s); }))
+            return false;
+        const TBit result = FKnown.empty() ? TBit::Clear : FKnown.back().Imag; // none: the base value (0, 0)
+        FProgram.RealSignOfResult = result == TBit::Unknown;
+        FProgram.RealImaginary = result == TBit::Set ? -0.0L : 0.0L;
+        return true;
     }
 
 private:
@@ -38,10 +93,11 @@ private:
         case TOpcode::PushPowerInt:
         case TOpcode::If:
             return false; // complex programs have none
-        case TOpcode::Negate:
-            Pop();
-            FPlusZero.push_back(false);
+        case TOpcode::Negate: {
+            const TKnown z = Pop();
+            FKnown.push_back({Not(z.Real), Not(z.Imag)});
             return true;
+        }
         case TOpcode::Call1:
         case TOpcode::CallOperand1:
             return Function(s);
@@ -52,13 +108,19 @@ private:
         case TOpcode::Call4:
             return false; // only the host's
         case TOpcode::CallEquation:
+            // Arguments pass as +0 where the program does not follow signs.
             for (int32_t k = 0; k < s.Count; ++k)
-                s.Guarded = !Pop() || s.Guarded;
-            FPlusZero.push_back(false);
+                s.Guarded = Pop().Imag != TBit::Clear || s.Guarded;
+            FProgram.RealSigns = FProgram.RealSigns || s.Guarded;
+            FKnown.push_back(PlusZero); // or the real program stops
             return true;
-        case TOpcode::Bind:
-            Bind(s.Target, Pop());
+        case TOpcode::Bind: {
+            const TKnown value = Pop();
+            FProgram.RealSigns = FProgram.RealSigns || value.Imag == TBit::Unknown;
+            s.NegativeZero = value.Imag == TBit::Set;
+            Bind(s.Target, value);
             return true;
+        }
         case TOpcode::Skip:
         case TOpcode::Poll:
             return true;
@@ -69,31 +131,31 @@ private:
 
     bool Push(const TOperand& a, TSource source)
     {
-        bool plusZero = false;
-        if (!Operand(a, source, plusZero))
+        TKnown known;
+        if (!Operand(a, source, known))
             return false;
-        FPlusZero.push_back(plusZero);
+        FKnown.push_back(known);
         return true;
     }
 
-    // Whether an operand is real here, and whether its imaginary part is +0.
-    bool Operand(const TOperand& a, TSource source, bool& plusZero)
+    // Whether an operand is real here, and what is known of its signs.
+    bool Operand(const TOperand& a, TSource source, TKnown& known)
     {
         switch (source) {
         case TSource::Literal:
-            plusZero = !std::signbit(*a.Im);
+            known = {BitOf(std::signbit(*a.Re)), BitOf(std::signbit(*a.Im))};
             return *a.Im == 0;
         case TSource::Input:
             AddInput(a);
-            plusZero = true;
+            known = PlusZero;
             return true;
         case TSource::Parameter:
-            plusZero = false;
+            known = PlusZero;
             return true;
         case TSource::Bound: {
             const auto bound = std::find_if(FBound.begin(), FBound.end(),
                                             [&](const auto& b) { return &b.first->Real == a.Re; });
-            plusZero = bound != FBound.end() && bound->second;
+            known = bound != FBound.end() ? bound->second : TKnown{};
             return true;
         }
         case TSource::None:
@@ -118,7 +180,7 @@ private:
     bool Binary(TStep& s)
     {
         const int fused = FusedOperands(s.Op);
-        bool right = false, left = false;
+        TKnown right, left;
         if (fused == 2 && !(Operand(s.A, s.ASource, left) && Operand(s.B, s.BSource, right)))
             return false;
         if (fused == 1 && !Operand(s.A, s.ASource, right))
@@ -127,21 +189,24 @@ private:
             right = Pop();
         if (fused < 2)
             left = Pop();
-        const TOpcode base = BinaryOf(s.Op);
-        bool plusZero = true; // every operator routine's result is real with +0
-        switch (base) {
+        // Products and quotients: their real parts take a 0·0 term of the
+        // imaginary parts, of known sign only when both are +0.
+        const bool bothPlusZero = left.Imag == TBit::Clear && right.Imag == TBit::Clear;
+        TKnown result = PlusZero; // every other operator routine's result is real with +0
+        switch (BinaryOf(s.Op)) {
         case TOpcode::Add:
-            plusZero = left || right; // +0 + (±0) = +0
+            result = Sum(left, right);
             break;
         case TOpcode::Subtract:
-            plusZero = left; // +0 - (±0) = +0
+            result = Difference(left, right);
             break;
         case TOpcode::Multiply:
+            s.Guarded = !bothPlusZero;
+            result = Product(left, right);
+            break;
         case TOpcode::Divide:
-            // Their real parts take a 0·0 term of the imaginary parts: of
-            // known sign only when both are +0.
-            s.Guarded = !(left && right);
-            plusZero = false;
+            s.Guarded = !bothPlusZero;
+            result = Quotient(left, right);
             break;
         case TOpcode::Operator:
             if (!Operator(s, fused))
@@ -150,7 +215,7 @@ private:
         default:
             return false;
         }
-        FPlusZero.push_back(plusZero);
+        FKnown.push_back(result);
         return true;
     }
 
@@ -189,41 +254,42 @@ private:
         if (!form.Routine)
             return false;
         if (s.Op == TOpcode::CallOperand1) {
-            bool plusZero = false;
-            if (!Operand(s.A, s.ASource, plusZero))
+            TKnown argument;
+            if (!Operand(s.A, s.ASource, argument))
                 return false;
         } else {
             Pop();
         }
         s.RealFunction = form.Routine;
-        FPlusZero.push_back(form.PlusZero);
+        s.SignFromValue = !form.PlusZero;
+        FKnown.push_back(form.PlusZero ? PlusZero : TKnown{});
         return true;
     }
 
     bool If(TStep& s)
     {
-        const bool whenFalse = Pop(), whenTrue = Pop();
+        const TKnown whenFalse = Pop(), whenTrue = Pop();
         Pop();
         s.Op = TOpcode::If;
-        FPlusZero.push_back(whenTrue && whenFalse);
+        FKnown.push_back({TBit::Unknown, whenTrue.Imag == whenFalse.Imag ? whenTrue.Imag : TBit::Unknown});
         return true;
     }
 
-    void Bind(TComplex* target, bool plusZero)
+    void Bind(TComplex* target, TKnown value)
     {
         for (auto& bound : FBound) {
             if (bound.first == target) {
-                bound.second = plusZero;
+                bound.second = value;
                 return;
             }
         }
-        FBound.emplace_back(target, plusZero);
+        FBound.emplace_back(target, value);
     }
 
-    bool Pop()
+    TKnown Pop()
     {
-        const bool top = FPlusZero.back();
-        FPlusZero.pop_back();
+        const TKnown top = FKnown.back();
+        FKnown.pop_back();
         return top;
     }
 
@@ -231,8 +297,8 @@ private:
     // Of the stack's values, bottom first; and the inlined parameters bound so
     // far. Kept by the thread from one link to the next, so that relinking
     // after a change of the model (in the middle of a plot) allocates nothing.
-    static inline thread_local std::vector<bool> FPlusZero;
-    static inline thread_local std::vector<std::pair<TComplex*, bool>> FBound;
+    static inline thread_local std::vector<TKnown> FKnown;
+    static inline thread_local std::vector<std::pair<TComplex*, TKnown>> FBound;
 };
 
 } // namespace
@@ -242,7 +308,8 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     program.RealSteps.clear();
     program.RealInputs.clear();
     program.ImaginaryInputs.clear();
-    program.Real = program.Pure && !program.CallsHost && TRealTranslator(program).Translate();
+    program.Real = program.Pure && !program.CallsHost &&
+                   program.Evaluator->MayTake(TkvMathEvaluator::epRealPrograms) && TRealTranslator(program).Translate();
     if (!program.Real) {
         program.RealSteps.clear();
         program.RealInputs.clear();
@@ -250,4 +317,5 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
         return;
     }
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
+    program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
 }

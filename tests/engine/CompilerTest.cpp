@@ -250,6 +250,8 @@ TEST(Compiler, HostRegistrationsThatCannotRunAreBuildErrors)
         {"a: -(1)", scFunctionNotDefined, 7},
         {"a: -2", scOk, 0},
         {"a: Zero(1)", scTooManyParams, 8},
+        {"a: Zero()", scEmptyBlock, 8},
+        {"a: Zero({none})", scEmptyBlock, 8},
         {"a: Five(1;2;3;4;5)", scFunctionNotDefined, 8},
     };
     for (const auto& c : cases) {

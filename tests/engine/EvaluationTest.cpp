@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -237,6 +239,28 @@ const TErrorCase Errors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Evaluation, ErrorTable, ::testing::ValuesIn(Errors));
+
+// Within a part of a product or quotient each operation is tested in its
+// turn: with an infinite x, the real part's first operation 0·x is invalid
+// before its second, 1e3000·1e3000, overflows; an overflow that makes a later
+// operation invalid stays the cause.
+TEST(Evaluation, TheFirstOperationOfAPartDecidesItsFault)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a: (0+1e3000j)*(x+1e3000j)", Invalid},
+        {"a: (1e3000+1e3000j)*(1e3000+1e3000j)", Overflow}, // then inf - inf
+    };
+    for (const auto& c : cases) {
+        TModel m;
+        m.X = std::numeric_limits<long double>::infinity();
+        TEquation& e = m.Add(c.text);
+        ASSERT_EQ(e.Status(), scOk) << c.text;
+        EXPECT_EQ(ErrorOf(e), c.message) << c.text;
+    }
+}
 
 TEST(Evaluation, VariablesAreReadLiveThroughTheirStorage)
 {

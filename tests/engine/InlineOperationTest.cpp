@@ -37,8 +37,8 @@ TEST_P(InlineOperations, RunEachOperatorInTheFormItsTableRowGives)
 const TOperatorCase Cases[] = {
     {"+", "PushAdd $x $y", "PushAdd $x $y"},
     {"-", "PushSubtract $x $y", "PushSubtract $x $y"},
-    {"*", "PushMultiply $x $y", "PushMultiply $x $y"},
-    {"/", "PushDivide $x $y", "PushDivide $x $y"},
+    {"*", "PushMultiply $x $y", "PushMultiply $x $y\nsigns"},
+    {"/", "PushDivide $x $y", "PushDivide $x $y\nsigns"},
     {"^", "PushOperator ^ $x $y", "PushOperator ^ $x $y"},
     {"\\", "PushOperator \\ $x $y", "PushOperator \\ $x $y"},
     {">", "PushOperator > $x $y", "PushGreater $x $y"},

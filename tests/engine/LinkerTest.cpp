@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Linker, LinkedSteps, ::testing::ValuesIn(Cases));
 
 // The real program of an equation whose values are all real: the complex
 // program's steps on real parts, the built-in comparisons and logic inline,
-// powers to literal integers without the general power's tests, and guards
-// where a zero result would take its sign from imaginary parts not followed.
+// powers to literal integers without the general power's tests, guards where
+// a zero result would take its sign from imaginary parts not followed, and the
+// signs of imaginary zeros followed as it runs only where the result, a bound
+// parameter or an argument may take either.
 const TLinkCase RealCases[] = {
     {{"a: x^3-2*x^2+3*x-4"},
      "PushPowerInt $x 3\nPush 2\nPushPowerInt $x 2\nMultiply\nSubtract\nPushMultiply 3 $x\nAdd\nSubtractOperand 4"},
@@ -80,16 +82,19 @@ const TLinkCase RealCases[] = {
      "PushGreater $x 0.5\nPushLess #k 0.3\nAnd\nPushLess $x 0.1\nOr\nPushMultiply $x 2\nPushSubtract #k 1\nIf"},
     {{"a: Sin(x)*x + x/Cos(x) + U(x)*x"},
      "CallOperand1 Sin $x\nMultiplyOperand $x guarded\nPush $x\nCallOperand1 Cos $x\nDivide guarded\nAdd\n"
-     "CallOperand1 U $x\nMultiplyOperand $x\nAdd"},
+     "CallOperand1 U $x\nMultiplyOperand $x\nAdd\nsigns"},
     {{"a: -x*2 + (x-k)*(k+x)/3"},
      "Push $x\nNegate\nMultiplyOperand 2 guarded\nPushSubtract $x #k\nPushAdd #k $x\nMultiply\n"
-     "DivideOperand 3 guarded\nAdd"},
+     "DivideOperand 3 guarded\nAdd\nsigns"},
     {{"f(u): u*u", "a: f(x) + f(-x)*k"},
-     "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u\nPushMultiply @f.u @f.u guarded\n"
-     "MultiplyOperand #k guarded\nAdd"},
+     "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u -0\nPushMultiply @f.u @f.u guarded\n"
+     "MultiplyOperand #k guarded\nAdd\nsigns"},
     {{"f(u): u*2", "g(v): f(v)", "a: g(x) + g(x*x)"},
-     "Push $x\nCallEquation g/1\nPushMultiply $x $x\nCallEquation g/1 guarded\nAdd"},
-    {{"b: x*2", "c: b+1", "a: c*c"}, "CallEquation c/0 cached\nCallEquation c/0 cached\nMultiply guarded"},
+     "Push $x\nCallEquation g/1\nPushMultiply $x $x\nCallEquation g/1 guarded\nAdd\nsigns"},
+    // a called equation's value is +0 in its imaginary part, or the program stops
+    {{"b: x*2", "c: b+1", "a: c*c"}, "CallEquation c/0 cached\nCallEquation c/0 cached\nMultiply\nsigns"},
+    // signs known without running: -0 bound, absorbed by a sum with +0
+    {{"f(u): u+1", "a: f(-x)*2"}, "Push $x\nNegate\nBind @f.u -0\nPushAdd @f.u 1\nMultiplyOperand 2"},
     // none where a value may be complex, or Rand or a routine of the host's is called
     {{"a: x*2j"}, ""},
     {{"a: Im(x)"}, ""},
@@ -128,6 +133,33 @@ TEST(Linker, ALongListAsksTheCancellationHookEveryFewThousandSteps)
     EXPECT_EQ(polls, 2u);
     // A short list has none.
     EXPECT_EQ(StepListing(m.Add("b: x+x+x")).find("Poll"), std::string::npos);
+}
+
+// The evaluator's paths: each turned off, the model is linked without it at
+// its next use; all of them again, as before.
+TEST(Linker, TheEvaluationPathsTurnedOffAreNotLinked)
+{
+    TModel m{"b: x*2", "c: b+1", "a: c+c"};
+    const std::string both = "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd";
+    ASSERT_EQ(RealStepListing(m.Last()), both);
+    const struct {
+        uint8_t paths;
+        const char* real;
+        const char* complex;
+    } cases[] = {
+        {TkvMathEvaluator::epRealPrograms, "CallEquation c/0\nCallEquation c/0\nAdd",
+         "CallEquation c/0\nCallEquation c/0\nAdd"},
+        {TkvMathEvaluator::epCachedCalls, "", "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
+        {0, "", "CallEquation c/0\nCallEquation c/0\nAdd"},
+        {TkvMathEvaluator::AllEvaluationPaths, both.c_str(), "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
+    };
+    for (const auto& c : cases) {
+        m.Evaluator.SetEvaluationPaths(c.paths);
+        EXPECT_EQ(RealStepListing(m.Last()), c.real) << int(c.paths);
+        EXPECT_EQ(StepListing(m.Last()), c.complex) << int(c.paths);
+        m.X = 1.5;
+        EXPECT_EQ(m.Last().Evaluate().Real, 8.0L) << int(c.paths);
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Real programs against the complex arithmetic they stand for: over a grid of
 // inputs (zeros of both signs, denormals, huge values, infinities, NaN), an
-// equation gives the real part that the complex primitives give, bit for bit,
-// and raises where they flag a fault; random models give what their complex
-// programs give.
+// equation gives the value that the complex primitives give, both parts bit
+// for bit (the imaginary zero's sign included), and raises where they flag a
+// fault; random models give what their complex programs give, and bind the
+// parameters of the equations they inline as those do.
 #include "ModelFixture.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -78,7 +80,7 @@ TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
                 const TComplex v = equation.Evaluate();
                 EXPECT_FALSE(faults) << "no error raised";
                 EXPECT_TRUE(SameBits(v.Real, expected.Real)) << double(v.Real) << " for " << double(expected.Real);
-                EXPECT_TRUE(v.Imag == expected.Imag || (std::isnan(v.Imag) && std::isnan(expected.Imag)));
+                EXPECT_TRUE(SameBits(v.Imag, expected.Imag)) << double(v.Imag) << " for " << double(expected.Imag);
             } catch (const EMathError& e) {
                 EXPECT_TRUE(faults) << e.Message();
             }
@@ -237,19 +239,142 @@ private:
     std::mt19937 FRandom;
 };
 
+// What an evaluation gives: its message or value, and the values of every
+// equation's parameters after it (those of inlined equations bound on the way).
+struct TObserved {
+    std::string Outcome = "value";
+    TComplex Value{};
+    std::vector<TComplex> Parameters;
+};
+
+TObserved Observe(TEquation& equation)
+{
+    TObserved observed;
+    try {
+        observed.Value = equation.Evaluate();
+    } catch (const Exception& error) {
+        observed.Outcome = error.Message();
+    }
+    TEquations& list = equation.Evaluator()->Equations();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        for (int32_t k = 0; k < list.Items(i)->Locals().Count(); ++k)
+            observed.Parameters.push_back(list.Items(i)->Locals().Items(k)->Value());
+    }
+    return observed;
+}
+
+bool SameBits(const TComplex& a, const TComplex& b) { return SameBits(a.Real, b.Real) && SameBits(a.Imag, b.Imag); }
+
+std::string Text(const TComplex& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.21Lg, %.21Lg)", v.Real, v.Imag);
+    return text;
+}
+
+// The evaluation at the top (its real program where it has one) and the same
+// evaluation nested in a routine of the host's (checked: the complex program).
 TEquation* Nested = nullptr;
-std::string NestedOutcome;
-TComplex NestedValue;
+TObserved NestedObserved;
 
 TComplex EvaluateNested(TComplex)
 {
-    try {
-        NestedValue = Nested->Evaluate();
-        NestedOutcome = "value";
-    } catch (const Exception& e) {
-        NestedOutcome = e.Message();
-    }
+    NestedObserved = Observe(*Nested);
     return Complex(0.0L, 0.0L);
+}
+
+void ExpectSameAsNested(const TObserved& top)
+{
+    ASSERT_EQ(top.Outcome, NestedObserved.Outcome);
+    if (top.Outcome != "value")
+        return;
+    EXPECT_TRUE(SameBits(top.Value, NestedObserved.Value))
+        << Text(top.Value) << " for " << Text(NestedObserved.Value);
+    ASSERT_EQ(top.Parameters.size(), NestedObserved.Parameters.size());
+    for (std::size_t i = 0; i < top.Parameters.size(); ++i) {
+        EXPECT_TRUE(SameBits(top.Parameters[i], NestedObserved.Parameters[i]))
+            << "parameter " << i << ": " << Text(top.Parameters[i]) << " for " << Text(NestedObserved.Parameters[i]);
+    }
+}
+
+// Negations, products and quotients of negative values, the sine past pi/2,
+// a choice between such values and parameters bound to them: imaginary parts
+// that are -0 in the complex program, or +0 and -0 depending on the inputs.
+TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
+{
+    const std::vector<std::vector<const char*>> models = {
+        {"a: -x"},
+        {"a: (-2)*(-3)"},
+        {"a: -x*x"},
+        {"a: Sin(-x)"},
+        {"a: 0.9*Cos(x/10)"},
+        {"a: x*y/(x-y)"},
+        {"a: Exp(-x) + Sinh(-y)"},
+        {"a: Cosh(y)*Tanh(x) - Tan(x)*Sinc(y)"},
+        {"a: If(x > y; -x; y)"},
+        {"f(u;v): u*v + 1", "a: f(-x; -y)"},
+        {"f(u;v): u + v", "b: f(x*y; -3)", "a: b*b + x"},
+        {"c: -y", "a: c*x"},
+        // arguments of a called (not inlined) equation: -0 known, and either
+        {"f(u): u*3", "g(v): f(v)*1", "a: g(-x)"},
+        {"f(u): u*3", "g(v): f(v)*1", "a: g(x*y) + g(Sin(x))"},
+    };
+    for (const auto& lines : models) {
+        TModel m;
+        long double y = 0;
+        m.Evaluator.Variables().Add("y", &y, nullptr);
+        m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
+        for (const char* line : lines)
+            ASSERT_EQ(m.Add(line).Status(), scOk) << line;
+        TEquation& equation = m.Last();
+        TEquation& outer = m.Add("r: Nest(0)");
+        Nested = &equation;
+        EXPECT_NE(RealStepListing(equation), "") << lines.back();
+        for (const long double x : {2.0L, -2.0L, 0.0L, -0.0L, 1.75L, -31.5L}) {
+            m.X = x;
+            y = 3 - x;
+            const TObserved top = Observe(equation);
+            outer.Evaluate();
+            SCOPED_TRACE(std::string(lines.back()) + " at x = " + std::to_string(double(x)));
+            ExpectSameAsNested(top);
+            // The real part alone, where the result's sign need not be followed.
+            if (top.Outcome == "value")
+                EXPECT_TRUE(SameBits(equation.EvaluateReal(), top.Value.Real));
+        }
+    }
+}
+
+// Encodings the x87 unit does not produce, in the host's storage: a
+// pseudo-denormal (exponent 0, integer bit set), an unnormal (integer bit clear
+// under a nonzero exponent) and a pseudo-infinity give what the complex program
+// gives, in the value and the fault.
+TEST(RealProgram, InvalidEncodingsOfTheHostsValuesGiveTheComplexProgramsResults)
+{
+    const struct {
+        uint64_t mantissa;
+        uint16_t signExponent;
+    } encodings[] = {{0x8000000000000001u, 0x0000}, {0x8000000000000000u, 0x8000}, {0x4000000000000000u, 0x3FFF},
+                     {0x0000000000000000u, 0x4001}, {0x0000000000000000u, 0x7FFF}};
+    for (const char* text : {"a: Sin(x)", "a: x and 1", "a: 0 or x", "a: x*2 + 1", "a: Abs(x) > 0", "f(u): u*3", "a: If(x; 1; 2)"}) {
+        TModel m;
+        m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
+        if (std::string(text).starts_with("f(")) {
+            m.Add(text);
+            text = "a: f(x)";
+        }
+        TEquation& equation = m.Add(text);
+        TEquation& outer = m.Add("r: Nest(0)");
+        ASSERT_NE(RealStepListing(equation), "") << text;
+        Nested = &equation;
+        for (const auto& encoding : encodings) {
+            std::memcpy(&m.X, &encoding.mantissa, 8);
+            std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
+            const TObserved top = Observe(equation);
+            outer.Evaluate();
+            SCOPED_TRACE(std::string(text) + " at an encoding of exponent " + std::to_string(encoding.signExponent));
+            ExpectSameAsNested(top);
+        }
+    }
 }
 
 TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
@@ -273,22 +398,11 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
         for (const long double x : {0.0L, -0.0L, 0.75L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
             m.X = x;
             y = -x / 3;
-            std::string outcome = "value";
-            TComplex v{};
-            try {
-                v = e.Evaluate();
-            } catch (const Exception& error) {
-                outcome = error.Message();
-            }
+            const TObserved top = Observe(e);
             outer.Evaluate();
             SCOPED_TRACE(m.Evaluator.Equations().Items(0)->Text() + " | " + m.Evaluator.Equations().Items(1)->Text() +
                          " | " + text + " at x = " + std::to_string(double(x)));
-            ASSERT_EQ(outcome, NestedOutcome);
-            if (outcome == "value") {
-                EXPECT_TRUE(SameBits(v.Real, NestedValue.Real))
-                    << double(v.Real) << " for " << double(NestedValue.Real);
-                EXPECT_TRUE(v.Imag == NestedValue.Imag || (std::isnan(v.Imag) && std::isnan(NestedValue.Imag)));
-            }
+            ExpectSameAsNested(top);
         }
         m.Evaluator.Equations().Clear();
     }

@@ -1,0 +1,176 @@
+// Builds the input's lines as one model and evaluates every equation that
+// built through each evaluation path of the machine: with real programs and
+// cached calls, with either, with neither (the complex programs alone, the
+// reference), and nested in a routine of the host's (a checked run). All must
+// agree bit for bit: the value's two parts, the message of the error, the
+// messages shown, and the parameters a successful evaluation left bound.
+#include "Lines.h"
+#include "kvMath/builtins/Random.h"
+#include "kvMath/kvMath.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// What one evaluation gives.
+struct TObserved {
+    std::string Error; // empty for a value
+    TComplex Value{};
+    std::string Shown;
+    std::vector<TComplex> Parameters; // every equation's, after it
+
+    bool operator==(const TObserved& o) const
+    {
+        if (Error != o.Error || Shown != o.Shown || !Same(Value, o.Value))
+            return false;
+        // After an error the parameters are as far as the run that found it bound them.
+        return !Error.empty() || std::equal(Parameters.begin(), Parameters.end(), o.Parameters.begin(),
+                                            o.Parameters.end(), Same);
+    }
+    static bool Same(const TComplex& a, const TComplex& b)
+    {
+        return std::memcmp(&a.Real, &b.Real, 10) == 0 && std::memcmp(&a.Imag, &b.Imag, 10) == 0;
+    }
+};
+
+const char* const Cancelled = "The evaluation was cancelled";
+constexpr uint32_t RandomStart = 12345; // Rand's state as every evaluation starts
+constexpr long Budget = 3000;           // questions to the cancellation hook per evaluation
+
+class TDifferential {
+public:
+    TDifferential()
+    {
+        FEvaluator.Variables().Add("x", &FX, nullptr);
+        FEvaluator.Variables().Add("y", &FY, nullptr);
+        FEvaluator.Variables().Add("w", &FW[0], &FW[1]);
+        FEvaluator.Functions().Add("Nest", 1, Nest);
+        FEvaluator.OnShowMessage = [this](TEquation*, const std::string& message) { FShown += message + "|"; };
+        FEvaluator.OnCancelQuery = [this] { return --FBudget < 0; };
+        Self = this;
+    }
+
+    void Run(std::string_view text)
+    {
+        for (const std::string& line : Lines(text))
+            FEvaluator.Equations().Add(line)->Build();
+        const int32_t lines = FEvaluator.Equations().Count();
+        TEquation* outer = FEvaluator.Equations().Add("nest_outer: Nest(0)");
+        outer->Build();
+        for (int32_t i = 0; i < lines; ++i) {
+            TEquation& equation = *FEvaluator.Equations().Items(i);
+            if (equation.Status() != scOk)
+                continue;
+            for (const long double x : {0.75L, -0.0L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
+                FX = x;
+                FY = -x / 3;
+                FW[0] = 1 - x;
+                FW[1] = x < 0 ? -0.0L : 0.0L;
+                Compare(equation, *outer);
+            }
+        }
+    }
+
+private:
+    void Compare(TEquation& equation, TEquation& outer)
+    {
+        FEvaluator.SetEvaluationPaths(0);
+        const TObserved reference = Observe(equation);
+        if (reference.Error == Cancelled)
+            return; // the budget is spent differently by different paths
+        const uint8_t paths[] = {TkvMathEvaluator::AllEvaluationPaths, TkvMathEvaluator::epRealPrograms,
+                                 TkvMathEvaluator::epCachedCalls};
+        for (const uint8_t p : paths) {
+            FEvaluator.SetEvaluationPaths(p);
+            Check(equation, reference, Observe(equation), "paths " + std::to_string(p));
+        }
+        FNested = &equation;
+        Observe(outer);
+        Check(equation, reference, FNestedObserved, "nested");
+    }
+
+    void Check(TEquation& equation, const TObserved& reference, const TObserved& observed, const std::string& path)
+    {
+        if (observed.Error == Cancelled || observed == reference)
+            return;
+        std::fprintf(stderr, "%s differs from the complex programs at x = %Lg: %s\n", path.c_str(), FX,
+                     equation.Text().c_str());
+        Print("complex programs", reference);
+        Print(path.c_str(), observed);
+        std::abort();
+    }
+
+    static void Print(const char* what, const TObserved& o)
+    {
+        std::fprintf(stderr, "  %s: error \"%s\", value (%.21Lg, %.21Lg), shown \"%s\"\n", what, o.Error.c_str(),
+                     o.Value.Real, o.Value.Imag, o.Shown.c_str());
+        for (const TComplex& p : o.Parameters)
+            std::fprintf(stderr, "    parameter (%.21Lg, %.21Lg)\n", p.Real, p.Imag);
+    }
+
+    TObserved Observe(TEquation& equation)
+    {
+        TObserved observed;
+        FShown.clear();
+        FBudget = Budget;
+        RandomState().store(RandomStart);
+        Evaluate(equation, observed);
+        return observed;
+    }
+
+    void Evaluate(TEquation& equation, TObserved& observed)
+    {
+        try {
+            observed.Value = equation.Evaluate();
+        } catch (const Exception& e) {
+            observed.Error = e.Message();
+        }
+        observed.Shown = FShown;
+        for (int32_t i = 0; i < FEvaluator.Equations().Count(); ++i) {
+            const TConstants& locals = FEvaluator.Equations().Items(i)->Locals();
+            for (int32_t k = 0; k < locals.Count(); ++k)
+                observed.Parameters.push_back(locals.Items(k)->Value());
+        }
+    }
+
+    // The routine of the host's that evaluates the equation under test,
+    // nested in the checked run of the one that calls it.
+    static TComplex Nest(TComplex)
+    {
+        TDifferential& self = *Self;
+        if (!self.FNested)
+            return Complex(0.0L, 0.0L);
+        const std::string shown = self.FShown;
+        self.FShown.clear();
+        self.FNestedObserved = TObserved{};
+        self.Evaluate(*self.FNested, self.FNestedObserved);
+        self.FShown = shown;
+        return Complex(0.0L, 0.0L);
+    }
+
+    static inline TDifferential* Self = nullptr;
+    long double FX = 0, FY = 0;
+    long double FW[2] = {};
+    TkvMathEvaluator FEvaluator;
+    std::string FShown;
+    long FBudget = Budget;
+    TEquation* FNested = nullptr;
+    TObserved FNestedObserved;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    TDifferential differential;
+    differential.Run(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
