@@ -1,3 +1,4 @@
+#include "app/document/LanguageReference.h"
 #include "ScratchFolder.h"
 #include "app/document/BoundModel.h"
 #include "app/plot/ImageCanvas.h"
@@ -263,6 +264,10 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"frobnicate", 2, "", "kvmath: unknown command 'frobnicate' (kvmath --help lists them)\n"},
         {"--version", 0, "kvmath (kvMath) " KV_VERSION "\n", ""},
         {"--version >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        // help: the usage alone, or a reference
+        {"help", 0, "*", ""},
+        {"help language", 0, LanguageReference(), ""},
+        {"help colours", 2, "", "kvmath: no help on 'colours' (topics: language)\n"},
         // eval
         {"eval good.txt", 0, goodEval, ""},
         {"eval - < good.txt", 0, goodEval, ""},
@@ -486,7 +491,7 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                        "offer '" KVMATH_EXE "' write --Counter\n"
                        "offer '" KVMATH_EXE "' plot --format ''\n");
     const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
-    EXPECT_EQ(r.out, "eval build tree plot show write --help --version\n"
+    EXPECT_EQ(r.out, "eval build tree plot show write help --help --version\n"
                      "--format= --help --output= --raw --set= --size=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n"
                      "png svg pdf csv\n--stderr--\n");

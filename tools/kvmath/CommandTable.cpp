@@ -59,6 +59,12 @@ const std::vector<TCommandSpec>& Commands()
          ShowCommand},
         {"write", {"OUT.mat"}, "Write a model file; settings not given take the design values.", WriteOptions(),
          WriteCommand},
+        {"help",
+         {"TOPIC"},
+         "Print a reference: \"language\", the equation language (the text of the window's Help > Equation "
+         "language).",
+         {},
+         HelpCommand},
     };
     return commands;
 }

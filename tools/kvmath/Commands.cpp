@@ -1,5 +1,6 @@
 #include "tools/kvmath/Commands.h"
 
+#include "app/document/LanguageReference.h"
 #include "app/export/Export.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
@@ -242,5 +243,13 @@ int WriteCommand(const TParsedCommand& args)
     TOutputFile file(args.Operands.front());
     session.Document.WriteToStream(file.Stream());
     file.Commit();
+    return ExitSuccess;
+}
+
+int HelpCommand(const TParsedCommand& args)
+{
+    if (args.Operands.front() != "language")
+        throw TUsageError("no help on '" + args.Operands.front() + "' (topics: language)");
+    std::cout << LanguageReference();
     return ExitSuccess;
 }

@@ -10,3 +10,4 @@ int TreeCommand(const TParsedCommand& args);
 int PlotCommand(const TParsedCommand& args);
 int ShowCommand(const TParsedCommand& args);
 int WriteCommand(const TParsedCommand& args);
+int HelpCommand(const TParsedCommand& args);

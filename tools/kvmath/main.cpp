@@ -10,7 +10,7 @@ namespace {
 
 int RunCommand(const std::string& name, const std::vector<std::string>& words)
 {
-    if (name == "--help" || name == "-h" || name == "help") {
+    if (name == "--help" || name == "-h" || (name == "help" && words.empty())) {
         PrintHelp(std::cout);
         return ExitSuccess;
     }
