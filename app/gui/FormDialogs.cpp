@@ -118,8 +118,14 @@ std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Export plot"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("PNG image (*.png)"));
+    dialog->setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)"),
+                            QStringLiteral("PDF document (*.pdf)"), QStringLiteral("CSV points (*.csv)")});
     dialog->setDefaultSuffix(QStringLiteral("png"));
+    // A name typed without extension gets the chosen format's.
+    QFileDialog* chooser = dialog.get();
+    QObject::connect(chooser, &QFileDialog::filterSelected, chooser, [chooser](const QString& filter) {
+        chooser->setDefaultSuffix(filter.section(QStringLiteral("*."), 1).chopped(1));
+    });
     return dialog;
 }
 

@@ -64,6 +64,7 @@ public:
     void Save1Click();
     void Saveas1Click();
     void Exportplot1Click();
+    void Copyplot1Click();
     void Quit1Click();
     void Simplifiedmodel1Click();
     void Linenumbers1Click();
@@ -130,6 +131,7 @@ private:
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
     QAction* Exportplot1 = nullptr;
+    QAction* Copyplot1 = nullptr;
     QMenu* Recentfiles1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* Simplifiedmodel1 = nullptr;

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -31,8 +32,10 @@
 #include <QSettings>
 #include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -180,8 +183,8 @@ private slots:
                 menus << (item->isSeparator() ? QStringLiteral("-") : item->text() + " " + item->shortcut().toString());
         }
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
-                                     "&Save as... ", "&Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1",
+                                     "&Save as... ", "&Export plot... ", "&Copy plot Ctrl+Shift+C", "-", "&Quit ",
+                                     "&Show", "&Simplified model... F10", "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1",
                                      "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
@@ -353,6 +356,13 @@ private slots:
             QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mat"));
             QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         }
+        const std::unique_ptr<QFileDialog> exporting = CreateExportDialog(&parent);
+        QCOMPARE(exporting->windowTitle(), QStringLiteral("Export plot"));
+        QCOMPARE(exporting->nameFilters(), (QStringList{"PNG image (*.png)", "SVG drawing (*.svg)",
+                                                        "PDF document (*.pdf)", "CSV points (*.csv)"}));
+        QCOMPARE(exporting->defaultSuffix(), QStringLiteral("png"));
+        emit exporting->filterSelected(QStringLiteral("PDF document (*.pdf)")); // as the user's choice does
+        QCOMPARE(exporting->defaultSuffix(), QStringLiteral("pdf"));
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
 
@@ -504,6 +514,48 @@ private slots:
         Dialogs->ExportPaths = {Path("plot.png")};
         Trigger("Exportplot1");
         QCOMPARE(QImage(QString::fromStdString(Path("plot.png"))).convertToFormat(QImage::Format_RGB32), expected);
+
+        // Copied, the same pixels.
+        QGuiApplication::clipboard()->clear();
+        Trigger("Copyplot1");
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // The extension names the format; each file is complete, and a name the
+    // export cannot serve, or a plot that fails, writes nothing and says why.
+    void exportWritesTheFormatTheExtensionNames()
+    {
+        Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        Dialogs->ExportPaths = {Path("plot.svg"), Path("plot.pdf"), Path("plot.csv"), Path("plot.gif")};
+        for (int i = 0; i < 4; ++i)
+            Trigger("Exportplot1");
+        QCOMPARE(Dialogs->Errors.size(), 1);
+        QVERIFY(Dialogs->Errors[0].contains(QString::fromStdString(Path("plot.gif"))));
+
+        QXmlStreamReader svg(QByteArray::fromStdString(ReadBytes(Path("plot.svg"))));
+        int paths = 0;
+        while (!svg.atEnd())
+            paths += svg.readNext() == QXmlStreamReader::StartElement && svg.name() == u"path";
+        QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+        QVERIFY(paths > 0);
+        const std::string pdf = ReadBytes(Path("plot.pdf"));
+        QVERIFY(pdf.starts_with("%PDF-"));
+        QVERIFY(pdf.find("%%EOF") != std::string::npos);
+        const std::string csv = ReadBytes(Path("plot.csv"));
+        QVERIFY(csv.starts_with("x,y,red,green,blue,line\n"));
+        QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 101); // the header and C = 0..99
+
+        SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
+        PlotNow();
+        Dialogs->ExportPaths = {Path("failed.png")};
+        Trigger("Exportplot1");
+        QCOMPARE(Dialogs->Errors.mid(1), (QStringList{"Floating point division by zero.",
+                                                      "Floating point division by zero."}));
+        QCOMPARE(Dialogs->ErrorPlaces.mid(1), (QStringList{"in \"Green\" at C = 50", "in \"Green\" at C = 50"}));
+        const QStringList written = QDir(Folder->path()).entryList({"plot*", "failed*"}, QDir::Files);
+        QCOMPARE(written, (QStringList{"plot.csv", "plot.pdf", "plot.svg"})); // no temporary file left
     }
 
     void anEmptyEditorLeavesTheAreaAlone()

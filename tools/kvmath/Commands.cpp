@@ -1,11 +1,11 @@
 #include "tools/kvmath/Commands.h"
 
 #include "app/export/Export.h"
+#include "app/export/OutputFile.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
 #include "tools/kvmath/Errors.h"
-#include "tools/kvmath/OutputFile.h"
 #include "tools/kvmath/PlotWatch.h"
 #include "tools/kvmath/Session.h"
 
