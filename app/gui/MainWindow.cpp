@@ -1,5 +1,6 @@
 #include "app/gui/MainWindow.h"
 
+#include "app/export/Export.h"
 #include "app/export/PlotFile.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
@@ -399,10 +400,17 @@ void TForm1::Exportplot1Click()
         const std::string path = FDialogs->ExportPlotFileName(FFileCommands.ModelFolder());
         if (path.empty())
             return;
+        TFormDialogs::TPictureSize size{PaintBox1->width(), PaintBox1->height()};
+        if (ExportFormatOfFile(path) == TExportFormat::Png) {
+            const auto asked = FDialogs->AskPictureSize(size);
+            if (!asked)
+                return;
+            size = *asked;
+        }
         // The same plot as the area's, drawn again onto the file's canvas:
         // vector formats get the segments, not the pixels.
         try {
-            WritePlotFile(FModel.Evaluator, FModel.Document, PaintBox1->width(), PaintBox1->height(), path);
+            WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
         } catch (const EPlotError& e) {
             FDialogs->ShowError(e.what(), FromWindows1252(e.Place()).toStdString());
         }

@@ -3,6 +3,7 @@
 // thread, cancelling it, and the offers to save unsaved work.
 #include "MainWindowFixture.h"
 
+#include "app/export/Export.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotRunner.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -363,6 +365,16 @@ private slots:
         QCOMPARE(exporting->defaultSuffix(), QStringLiteral("png"));
         emit exporting->filterSelected(QStringLiteral("PDF document (*.pdf)")); // as the user's choice does
         QCOMPARE(exporting->defaultSuffix(), QStringLiteral("pdf"));
+
+        const std::unique_ptr<QDialog> size = CreatePictureSizeDialog(&parent, {421, 136});
+        QCOMPARE(size->windowTitle(), QStringLiteral("Picture size"));
+        for (auto [name, value] : {std::pair{"Width", 421}, std::pair{"Height", 136}}) {
+            const auto* side = size->findChild<QSpinBox*>(QString::fromLatin1(name));
+            QVERIFY2(side, name);
+            QCOMPARE(side->value(), value);
+            QCOMPARE(side->minimum(), 1);
+            QCOMPARE(side->maximum(), LargestExportSide);
+        }
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
 
@@ -510,10 +522,19 @@ private slots:
         QVERIFY(LitPixels(expected) > 0);
         QCOMPARE(Plot(), expected);
 
-        // Exported, the same pixels.
-        Dialogs->ExportPaths = {Path("plot.png")};
+        // Exported at the offered size, the same pixels; at another, the
+        // plot at that size.
+        const TFormDialogs::TPictureSize offered{PlotArea().width(), PlotArea().height()};
+        Dialogs->ExportPaths = {Path("plot.png"), Path("large.png")};
+        Dialogs->PictureSizes = {offered, TFormDialogs::TPictureSize{600, 250}};
+        Dialogs->Asked.clear();
         Trigger("Exportplot1");
+        Trigger("Exportplot1");
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"export", "picture size 421x136", "export",
+                                                           "picture size 421x136"}));
         QCOMPARE(QImage(QString::fromStdString(Path("plot.png"))).convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(QImage(QString::fromStdString(Path("large.png"))).convertToFormat(QImage::Format_RGB32),
+                 ImageOf(file.Plot(600, 250)));
 
         // Copied, the same pixels.
         QGuiApplication::clipboard()->clear();
@@ -533,6 +554,9 @@ private slots:
             Trigger("Exportplot1");
         QCOMPARE(Dialogs->Errors.size(), 1);
         QVERIFY(Dialogs->Errors[0].contains(QString::fromStdString(Path("plot.gif"))));
+        QVERIFY(std::find_if(Dialogs->Asked.begin(), Dialogs->Asked.end(), [](const std::string& question) {
+                    return question.starts_with("picture size");
+                }) == Dialogs->Asked.end()); // only a picture has a size to choose
 
         QXmlStreamReader svg(QByteArray::fromStdString(ReadBytes(Path("plot.svg"))));
         int paths = 0;
@@ -550,12 +574,19 @@ private slots:
         SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
         PlotNow();
         Dialogs->ExportPaths = {Path("failed.png")};
+        Dialogs->PictureSizes = {TFormDialogs::TPictureSize{421, 136}};
         Trigger("Exportplot1");
         QCOMPARE(Dialogs->Errors.mid(1), (QStringList{"Floating point division by zero.",
                                                       "Floating point division by zero."}));
         QCOMPARE(Dialogs->ErrorPlaces.mid(1), (QStringList{"in \"Green\" at C = 50", "in \"Green\" at C = 50"}));
         const QStringList written = QDir(Folder->path()).entryList({"plot*", "failed*"}, QDir::Files);
         QCOMPARE(written, (QStringList{"plot.csv", "plot.pdf", "plot.svg"})); // no temporary file left
+
+        // Cancelled at the size, no picture.
+        Dialogs->ExportPaths = {Path("cancelled.png")};
+        Trigger("Exportplot1");
+        QCOMPARE(Dialogs->Asked.back(), std::string("picture size 421x136"));
+        QVERIFY(!std::filesystem::exists(Path("cancelled.png")));
     }
 
     void anEmptyEditorLeavesTheAreaAlone()
@@ -641,6 +672,11 @@ private slots:
         QVERIFY(!Action("New1").isEnabled());
         QVERIFY(!Child<QPushButton>("btGraphic").isEnabled());
         QVERIFY(!Action("Simplifiedmodel1").isEnabled());
+        for (const char* name : {"Exportplot1", "Copyplot1"}) // they plot or copy what the run is replacing
+            QVERIFY2(!Action(name).isEnabled(), name);
+        Dialogs->ExportPaths = {Path("during.png")};
+        Trigger("Exportplot1");
+        QVERIFY(!std::filesystem::exists(Path("during.png")));
 
         // Typing goes on, but the model is not rebuilt under the running plot.
         QTest::keyClick(&Editor(), Qt::Key_End, Qt::ControlModifier);
@@ -659,6 +695,8 @@ private slots:
         QCOMPARE(Dialogs->Errors, QStringList());
         QVERIFY(LitPixels(Plot()) > 0); // what was drawn stays
         QVERIFY(Action("New1").isEnabled());
+        QVERIFY(Action("Exportplot1").isEnabled());
+        QVERIFY(Action("Copyplot1").isEnabled());
         QVERIFY(Child<QPushButton>("btGraphic").isEnabled());
         QVERIFY(!ProgressDialog()->isVisible());
         QTRY_VERIFY(!ProgressDialog());

@@ -231,6 +231,7 @@ private:
     {
         const char* const names[] = {"plot.png", "plot.svg", "plot.pdf", "plot.csv"};
         Dialogs->ExportPaths = {Path(names[Pick(4)])};
+        Dialogs->PictureSizes = {TFormDialogs::TPictureSize{static_cast<int32_t>(Pick(500)) + 1, 100}};
         Child<QAction>("Exportplot1").trigger();
     }
 

@@ -40,7 +40,6 @@ int DigitsOption(const TParsedCommand& args)
 
 // The plot's default size: the window's plot area at its first size.
 constexpr const char* DefaultPlotSize = "421x136";
-constexpr int32_t LargestSide = 16384;
 
 struct TPlotSize {
     int32_t Width, Height;
@@ -52,8 +51,8 @@ TPlotSize SizeOption(const TParsedCommand& args)
     const std::size_t x = size.find('x');
     const int32_t width = x == std::string::npos ? 0 : IntegerArgument("--size", size.substr(0, x));
     const int32_t height = x == std::string::npos ? 0 : IntegerArgument("--size", size.substr(x + 1));
-    if (width < 1 || height < 1 || width > LargestSide || height > LargestSide)
-        throw TUsageError("--size takes WxH, each from 1 to " + std::to_string(LargestSide) + ", not '" + size + "'");
+    if (width < 1 || height < 1 || width > LargestExportSide || height > LargestExportSide)
+        throw TUsageError("--size takes WxH, each from 1 to " + std::to_string(LargestExportSide) + ", not '" + size + "'");
     return {width, height};
 }
 
