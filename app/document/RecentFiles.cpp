@@ -1,13 +1,12 @@
 #include "app/document/RecentFiles.h"
 
 #include <algorithm>
-#include <ranges>
 
 TRecentFiles::TRecentFiles(const std::vector<std::string>& paths)
 {
     // The oldest first, so that each use puts the newer ones ahead of it.
-    for (const std::string& path : paths | std::views::reverse)
-        Use(path);
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path)
+        Use(*path);
 }
 
 void TRecentFiles::Use(const std::string& path)

@@ -18,6 +18,9 @@ enum class TExportFormat { Png, Svg, Pdf, Csv };
 // The names the formats go by, lower case, for messages and help texts.
 inline constexpr const char* ExportFormatNames = "png, svg, pdf, csv";
 
+// The largest side of a plot in any format, in pixels.
+inline constexpr int32_t LargestExportSide = 16384;
+
 // The format a file name's extension names, in any letter case (".png", ".svg",
 // ".pdf", ".csv"); none for another extension or none at all.
 std::optional<TExportFormat> ExportFormatOfFile(std::string_view path);

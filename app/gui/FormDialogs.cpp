@@ -1,13 +1,17 @@
 #include "app/gui/FormDialogs.h"
 
 #include "app/document/ErrorText.h"
+#include "app/export/Export.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -77,6 +81,14 @@ public:
             return TAnswer::Cancel;
         }
     }
+    std::optional<TPictureSize> AskPictureSize(TPictureSize offered) override
+    {
+        const std::unique_ptr<QDialog> dialog = CreatePictureSizeDialog(&FWindow, offered);
+        if (dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return TPictureSize{dialog->findChild<QSpinBox*>(QStringLiteral("Width"))->value(),
+                            dialog->findChild<QSpinBox*>(QStringLiteral("Height"))->value()};
+    }
     int32_t AskLineNumber(int32_t current, int32_t count) override
     {
         const std::unique_ptr<QInputDialog> dialog = CreateGoToLineDialog(&FWindow, current, count);
@@ -118,8 +130,14 @@ std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Export plot"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("PNG image (*.png)"));
+    dialog->setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)"),
+                            QStringLiteral("PDF document (*.pdf)"), QStringLiteral("CSV points (*.csv)")});
     dialog->setDefaultSuffix(QStringLiteral("png"));
+    // A name typed without extension gets the chosen format's.
+    QFileDialog* chooser = dialog.get();
+    QObject::connect(chooser, &QFileDialog::filterSelected, chooser, [chooser](const QString& filter) {
+        chooser->setDefaultSuffix(filter.section(QStringLiteral("*."), 1).chopped(1));
+    });
     return dialog;
 }
 
@@ -142,6 +160,28 @@ std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent)
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
+}
+
+std::unique_ptr<QDialog> CreatePictureSizeDialog(QWidget* parent, TFormDialogs::TPictureSize offered)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(QStringLiteral("Picture size"));
+    auto* form = new QFormLayout(dialog.get());
+    const auto side = [&](const char* name, const char* label, int32_t value) {
+        auto* box = new QSpinBox(dialog.get());
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(1, LargestExportSide);
+        box->setValue(value);
+        box->setSuffix(QStringLiteral(" px"));
+        form->addRow(QString::fromLatin1(label), box);
+    };
+    side("Width", "&Width:", offered.Width);
+    side("Height", "&Height:", offered.Height);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    form->addRow(buttons);
+    return dialog;
 }
 
 std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t current, int32_t count)

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
+class QDialog;
 class QFileDialog;
 class QInputDialog;
 class QMessageBox;
@@ -19,6 +21,10 @@ class QWidget;
 class TFormDialogs {
 public:
     enum class TAnswer { Yes, No, Cancel };
+    struct TPictureSize {
+        int32_t Width, Height;
+        bool operator==(const TPictureSize&) const = default;
+    };
 
     virtual ~TFormDialogs() = default;
 
@@ -27,6 +33,9 @@ public:
     virtual std::string ExportPlotFileName(const std::string& folder) = 0;
     // "File "<path>" already exists. Overwrite?": true only for Yes.
     virtual bool ConfirmOverwrite(const std::string& path) = 0;
+    // The size of an exported picture, each side 1 to LargestExportSide,
+    // offered at the given one; none when cancelled.
+    virtual std::optional<TPictureSize> AskPictureSize(TPictureSize offered) = 0;
     // "Save changes to the model?"
     virtual TAnswer AskSaveChanges() = 0;
     // A line of the model, 1 to count, offered at current; 0 when cancelled.
@@ -65,6 +74,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent);
 std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent);
 std::unique_ptr<QMessageBox> CreateOverwriteQuestion(QWidget* parent, const std::string& path);
 std::unique_ptr<QMessageBox> CreateSaveChangesQuestion(QWidget* parent);
+std::unique_ptr<QDialog> CreatePictureSizeDialog(QWidget* parent, TFormDialogs::TPictureSize offered);
 std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t current, int32_t count);
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text);
 std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text,

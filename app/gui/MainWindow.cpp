@@ -1,5 +1,7 @@
 #include "app/gui/MainWindow.h"
 
+#include "app/export/Export.h"
+#include "app/export/PlotFile.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/PlotArea.h"
@@ -8,13 +10,16 @@
 #include "app/gui/TfmInfo.h"
 #include "app/gui/TfmLanguage.h"
 #include "app/gui/TfmSimplifiedModel.h"
+#include "app/plot/PlotError.h"
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -94,6 +99,10 @@ void TForm1::CreateActions()
     Save1 = action("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
     Saveas1 = action("Saveas1", "&Save as...", QKeySequence(), &TForm1::Saveas1Click);
     Exportplot1 = action("Exportplot1", "&Export plot...", QKeySequence(), &TForm1::Exportplot1Click);
+    Exportplotsize1 =
+        action("Exportplotsize1", "Export plot at si&ze...", QKeySequence(), &TForm1::Exportplotsize1Click);
+    Copyplot1 =
+        action("Copyplot1", "&Copy plot", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TForm1::Copyplot1Click);
     Quit1 = action("Quit1", "&Quit", QKeySequence(), &TForm1::Quit1Click);
     Simplifiedmodel1 = action("Simplifiedmodel1", "&Simplified model...", QKeySequence(Qt::Key_F10),
                               &TForm1::Simplifiedmodel1Click);
@@ -116,7 +125,7 @@ void TForm1::CreateMenus()
     file->addActions({New1, Open1});
     Recentfiles1 = file->addMenu(QStringLiteral("&Recent files"));
     Recentfiles1->setObjectName(QStringLiteral("Recentfiles1"));
-    file->addActions({Save1, Saveas1, Exportplot1});
+    file->addActions({Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1});
     file->addSeparator();
     file->addAction(Quit1);
     QMenu* show = menuBar()->addMenu(QStringLiteral("&Show"));
@@ -387,16 +396,36 @@ void TForm1::ReadRecentFiles()
     ShowRecentFiles();
 }
 
-void TForm1::Exportplot1Click()
+void TForm1::Exportplot1Click() { ExportPlot(false); }
+
+void TForm1::Exportplotsize1Click() { ExportPlot(true); }
+
+// The file's format by its extension, at the area's size unless a picture's
+// size is asked for.
+void TForm1::ExportPlot(bool askSize)
 {
-    RunCommand(*FDialogs, [this] {
+    RunCommand(*FDialogs, [this, askSize] {
         const std::string path = FDialogs->ExportPlotFileName(FFileCommands.ModelFolder());
         if (path.empty())
             return;
-        if (!PaintBox1->PlotImage().save(QFile::decodeName(path.c_str()), "PNG"))
-            throw Exception("Cannot write the plot to " + path);
+        TFormDialogs::TPictureSize size{PaintBox1->width(), PaintBox1->height()};
+        if (askSize && ExportFormatOfFile(path) == TExportFormat::Png) {
+            const auto asked = FDialogs->AskPictureSize(size);
+            if (!asked)
+                return;
+            size = *asked;
+        }
+        // The same plot as the area's, drawn again onto the file's canvas:
+        // vector formats get the segments, not the pixels.
+        try {
+            WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
+        } catch (const EPlotError& e) {
+            FDialogs->ShowError(e.what(), FromWindows1252(e.Place()).toStdString());
+        }
     });
 }
+
+void TForm1::Copyplot1Click() { QGuiApplication::clipboard()->setImage(PaintBox1->PlotImage()); }
 
 void TForm1::Quit1Click() { close(); }
 
@@ -492,7 +521,8 @@ void TForm1::ShowEngineMessage(const std::string& message)
 
 void TForm1::SetModelCommandsEnabled(bool enabled)
 {
-    for (QAction* action : {New1, Open1, Save1, Saveas1, Exportplot1, Simplifiedmodel1, Plotrefresh1})
+    for (QAction* action :
+         {New1, Open1, Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1, Simplifiedmodel1, Plotrefresh1})
         action->setEnabled(enabled);
     Recentfiles1->setEnabled(enabled && !FFileCommands.RecentFiles().Paths().empty());
     btGraphic->setEnabled(enabled);

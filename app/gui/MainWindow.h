@@ -64,6 +64,8 @@ public:
     void Save1Click();
     void Saveas1Click();
     void Exportplot1Click();
+    void Exportplotsize1Click();
+    void Copyplot1Click();
     void Quit1Click();
     void Simplifiedmodel1Click();
     void Linenumbers1Click();
@@ -92,6 +94,7 @@ private:
 
     void OpenRecentClick(const std::string& path);
     void RunFileCommand(const std::function<void()>& command);
+    void ExportPlot(bool askSize);
     void MarkModified();
     void ShowFileState();
     void ShowCaption();
@@ -130,6 +133,8 @@ private:
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
     QAction* Exportplot1 = nullptr;
+    QAction* Exportplotsize1 = nullptr;
+    QAction* Copyplot1 = nullptr;
     QMenu* Recentfiles1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* Simplifiedmodel1 = nullptr;

@@ -72,6 +72,7 @@ public:
     std::string ExportPlotFileName(const std::string&) override { return {}; }
     bool ConfirmOverwrite(const std::string&) override { return false; }
     TAnswer AskSaveChanges() override { return TAnswer::Cancel; }
+    std::optional<TPictureSize> AskPictureSize(TPictureSize) override { return std::nullopt; }
     int32_t AskLineNumber(int32_t, int32_t) override { return 0; }
     void ShowMessage(const std::string& text) override { Report(text); }
 

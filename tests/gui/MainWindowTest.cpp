@@ -3,6 +3,7 @@
 // thread, cancelling it, and the offers to save unsaved work.
 #include "MainWindowFixture.h"
 
+#include "app/export/Export.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotRunner.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,10 +31,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -180,9 +185,10 @@ private slots:
                 menus << (item->isSeparator() ? QStringLiteral("-") : item->text() + " " + item->shortcut().toString());
         }
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
-                                     "&Save as... ", "&Export plot... ", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help", "&About... F1",
-                                     "&Equation language Shift+F1"}));
+                                     "&Save as... ", "&Export plot... ", "Export plot at si&ze... ",
+                                     "&Copy plot Ctrl+Shift+C", "-", "&Quit ", "&Show", "&Simplified model... F10",
+                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help",
+                                     "&About... F1", "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
         QStringList names;
@@ -353,6 +359,23 @@ private slots:
             QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mat"));
             QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         }
+        const std::unique_ptr<QFileDialog> exporting = CreateExportDialog(&parent);
+        QCOMPARE(exporting->windowTitle(), QStringLiteral("Export plot"));
+        QCOMPARE(exporting->nameFilters(), (QStringList{"PNG image (*.png)", "SVG drawing (*.svg)",
+                                                        "PDF document (*.pdf)", "CSV points (*.csv)"}));
+        QCOMPARE(exporting->defaultSuffix(), QStringLiteral("png"));
+        emit exporting->filterSelected(QStringLiteral("PDF document (*.pdf)")); // as the user's choice does
+        QCOMPARE(exporting->defaultSuffix(), QStringLiteral("pdf"));
+
+        const std::unique_ptr<QDialog> size = CreatePictureSizeDialog(&parent, {421, 136});
+        QCOMPARE(size->windowTitle(), QStringLiteral("Picture size"));
+        for (auto [name, value] : {std::pair{"Width", 421}, std::pair{"Height", 136}}) {
+            const auto* side = size->findChild<QSpinBox*>(QString::fromLatin1(name));
+            QVERIFY2(side, name);
+            QCOMPARE(side->value(), value);
+            QCOMPARE(side->minimum(), 1);
+            QCOMPARE(side->maximum(), LargestExportSide);
+        }
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
 
@@ -500,10 +523,73 @@ private slots:
         QVERIFY(LitPixels(expected) > 0);
         QCOMPARE(Plot(), expected);
 
-        // Exported, the same pixels.
-        Dialogs->ExportPaths = {Path("plot.png")};
+        // Exported, the same pixels, at the area's size unasked; asked for a
+        // size, at the offered one the same pixels, at another the plot at
+        // that size.
+        const TFormDialogs::TPictureSize offered{PlotArea().width(), PlotArea().height()};
+        Dialogs->ExportPaths = {Path("plot.png"), Path("offered.png"), Path("large.png")};
+        Dialogs->PictureSizes = {offered, TFormDialogs::TPictureSize{600, 250}};
+        Dialogs->Asked.clear();
         Trigger("Exportplot1");
+        Trigger("Exportplotsize1");
+        Trigger("Exportplotsize1");
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"export", "export", "picture size 421x136", "export",
+                                                           "picture size 421x136"}));
+        QCOMPARE(QImage(QString::fromStdString(Path("offered.png"))).convertToFormat(QImage::Format_RGB32), expected);
         QCOMPARE(QImage(QString::fromStdString(Path("plot.png"))).convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(QImage(QString::fromStdString(Path("large.png"))).convertToFormat(QImage::Format_RGB32),
+                 ImageOf(file.Plot(600, 250)));
+
+        // Copied, the same pixels.
+        QGuiApplication::clipboard()->clear();
+        Trigger("Copyplot1");
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // The extension names the format; each file is complete, and a name the
+    // export cannot serve, or a plot that fails, writes nothing and says why.
+    void exportWritesTheFormatTheExtensionNames()
+    {
+        Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        Dialogs->ExportPaths = {Path("plot.svg"), Path("plot.pdf"), Path("plot.csv"), Path("plot.gif")};
+        for (int i = 0; i < 4; ++i)
+            Trigger("Exportplotsize1");
+        QCOMPARE(Dialogs->Errors.size(), 1);
+        QVERIFY(Dialogs->Errors[0].contains(QString::fromStdString(Path("plot.gif"))));
+        QVERIFY(std::find_if(Dialogs->Asked.begin(), Dialogs->Asked.end(), [](const std::string& question) {
+                    return question.starts_with("picture size");
+                }) == Dialogs->Asked.end()); // only a picture has a size to choose
+
+        QXmlStreamReader svg(QByteArray::fromStdString(ReadBytes(Path("plot.svg"))));
+        int paths = 0;
+        while (!svg.atEnd())
+            paths += svg.readNext() == QXmlStreamReader::StartElement && svg.name() == u"path";
+        QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+        QVERIFY(paths > 0);
+        const std::string pdf = ReadBytes(Path("plot.pdf"));
+        QVERIFY(pdf.starts_with("%PDF-"));
+        QVERIFY(pdf.find("%%EOF") != std::string::npos);
+        const std::string csv = ReadBytes(Path("plot.csv"));
+        QVERIFY(csv.starts_with("x,y,red,green,blue,line\n"));
+        QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 101); // the header and C = 0..99
+
+        SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
+        PlotNow();
+        Dialogs->ExportPaths = {Path("failed.png")};
+        Trigger("Exportplot1");
+        QCOMPARE(Dialogs->Errors.mid(1), (QStringList{"Floating point division by zero.",
+                                                      "Floating point division by zero."}));
+        QCOMPARE(Dialogs->ErrorPlaces.mid(1), (QStringList{"in \"Green\" at C = 50", "in \"Green\" at C = 50"}));
+        const QStringList written = QDir(Folder->path()).entryList({"plot*", "failed*"}, QDir::Files);
+        QCOMPARE(written, (QStringList{"plot.csv", "plot.pdf", "plot.svg"})); // no temporary file left
+
+        // Cancelled at the size, no picture.
+        Dialogs->ExportPaths = {Path("cancelled.png")};
+        Trigger("Exportplotsize1");
+        QCOMPARE(Dialogs->Asked.back(), std::string("picture size 421x136"));
+        QVERIFY(!std::filesystem::exists(Path("cancelled.png")));
     }
 
     void anEmptyEditorLeavesTheAreaAlone()
@@ -589,6 +675,11 @@ private slots:
         QVERIFY(!Action("New1").isEnabled());
         QVERIFY(!Child<QPushButton>("btGraphic").isEnabled());
         QVERIFY(!Action("Simplifiedmodel1").isEnabled());
+        for (const char* name : {"Exportplot1", "Copyplot1"}) // they plot or copy what the run is replacing
+            QVERIFY2(!Action(name).isEnabled(), name);
+        Dialogs->ExportPaths = {Path("during.png")};
+        Trigger("Exportplot1");
+        QVERIFY(!std::filesystem::exists(Path("during.png")));
 
         // Typing goes on, but the model is not rebuilt under the running plot.
         QTest::keyClick(&Editor(), Qt::Key_End, Qt::ControlModifier);
@@ -607,6 +698,8 @@ private slots:
         QCOMPARE(Dialogs->Errors, QStringList());
         QVERIFY(LitPixels(Plot()) > 0); // what was drawn stays
         QVERIFY(Action("New1").isEnabled());
+        QVERIFY(Action("Exportplot1").isEnabled());
+        QVERIFY(Action("Copyplot1").isEnabled());
         QVERIFY(Child<QPushButton>("btGraphic").isEnabled());
         QVERIFY(!ProgressDialog()->isVisible());
         QTRY_VERIFY(!ProgressDialog());

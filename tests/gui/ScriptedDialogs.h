@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     std::deque<bool> Overwrite;
     std::deque<TAnswer> SaveChanges;
     std::deque<int32_t> LineNumbers;
+    std::deque<std::optional<TPictureSize>> PictureSizes;
     std::vector<std::string> Asked;
     std::vector<std::string> Folders;
     QStringList Errors;
@@ -36,6 +38,12 @@ public:
     }
     bool ConfirmOverwrite(const std::string& path) override { return Next(Overwrite, "overwrite " + path, false); }
     TAnswer AskSaveChanges() override { return Next(SaveChanges, "save changes", TAnswer::Cancel); }
+    std::optional<TPictureSize> AskPictureSize(TPictureSize offered) override
+    {
+        return Next(PictureSizes,
+                    "picture size " + std::to_string(offered.Width) + "x" + std::to_string(offered.Height),
+                    std::optional<TPictureSize>());
+    }
     int32_t AskLineNumber(int32_t current, int32_t count) override
     {
         return Next(LineNumbers, "line " + std::to_string(current) + " of " + std::to_string(count), 0);

@@ -227,9 +227,17 @@ private:
                 window->close();
     }
 
+    void Export()
+    {
+        const char* const names[] = {"plot.png", "plot.svg", "plot.pdf", "plot.csv"};
+        Dialogs->ExportPaths = {Path(names[Pick(4)])};
+        Dialogs->PictureSizes = {TFormDialogs::TPictureSize{static_cast<int32_t>(Pick(500)) + 1, 100}};
+        Child<QAction>(Pick(2) ? "Exportplot1" : "Exportplotsize1").trigger();
+    }
+
     void Act()
     {
-        switch (Pick(18)) {
+        switch (Pick(19)) {
         case 0: case 1: case 2: Type(); break;
         case 3: Delete(); break;
         case 4: EditField(); break;
@@ -245,7 +253,8 @@ private:
         case 15: Child<QAction>("Linenumbers1").trigger(); break;
         case 16: Dialogs->LineNumbers = {static_cast<int32_t>(Pick(40)) + 1}; Child<QAction>("Gotoline1").trigger(); break;
         case 17: Child<QAction>("Equationlanguage1").trigger(); break;
-        case 14: Dialogs->ExportPaths = {Path("plot.png")}; Child<QAction>("Exportplot1").trigger(); break;
+        case 14: Export(); break;
+        case 18: Child<QAction>("Copyplot1").trigger(); break;
         }
         if (Pick(4) == 0)
             QTest::qWait(static_cast<int>(Pick(30))); // a pause: the timed rebuild may run

@@ -2,11 +2,11 @@
 
 #include "app/document/LanguageReference.h"
 #include "app/export/Export.h"
+#include "app/export/OutputFile.h"
 #include "app/plot/Plotter.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
 #include "tools/kvmath/Errors.h"
-#include "tools/kvmath/OutputFile.h"
 #include "tools/kvmath/PlotWatch.h"
 #include "tools/kvmath/Session.h"
 
@@ -41,7 +41,6 @@ int DigitsOption(const TParsedCommand& args)
 
 // The plot's default size: the window's plot area at its first size.
 constexpr const char* DefaultPlotSize = "421x136";
-constexpr int32_t LargestSide = 16384;
 
 struct TPlotSize {
     int32_t Width, Height;
@@ -53,8 +52,8 @@ TPlotSize SizeOption(const TParsedCommand& args)
     const std::size_t x = size.find('x');
     const int32_t width = x == std::string::npos ? 0 : IntegerArgument("--size", size.substr(0, x));
     const int32_t height = x == std::string::npos ? 0 : IntegerArgument("--size", size.substr(x + 1));
-    if (width < 1 || height < 1 || width > LargestSide || height > LargestSide)
-        throw TUsageError("--size takes WxH, each from 1 to " + std::to_string(LargestSide) + ", not '" + size + "'");
+    if (width < 1 || height < 1 || width > LargestExportSide || height > LargestExportSide)
+        throw TUsageError("--size takes WxH, each from 1 to " + std::to_string(LargestExportSide) + ", not '" + size + "'");
     return {width, height};
 }
 

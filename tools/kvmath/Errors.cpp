@@ -1,5 +1,9 @@
 #include "tools/kvmath/Errors.h"
 
+#include "app/export/OutputFile.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -9,3 +13,13 @@ TFileError::TFileError(const std::string& name, int error)
 }
 
 void PrintError(const std::string& message) { std::cerr << "kvmath: " << message << '\n'; }
+
+void CloseStandardOutput()
+{
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int error = errno;
+    if (std::fclose(stdout) != 0 || failed)
+        throw TFileError(StandardOutputName, failed ? error : errno);
+}

@@ -41,6 +41,9 @@ class TInterrupted : public std::exception {};
 // "kvmath: " and the message on standard error: how every message is shown.
 void PrintError(const std::string& message);
 
-// How messages name standard input and output.
+// How messages name standard input.
 inline constexpr const char* StandardInputName = "<stdin>";
-inline constexpr const char* StandardOutputName = "<stdout>";
+
+// Flushes and closes standard output; a failure (a full disk, a closed pipe)
+// throws TFileError. Every command's output is checked so at the end.
+void CloseStandardOutput();

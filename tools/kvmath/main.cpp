@@ -1,7 +1,6 @@
 // kvmath: evaluate, check, inspect, plot and convert math models from scripts.
 #include "tools/kvmath/CommandLine.h"
 #include "tools/kvmath/Errors.h"
-#include "tools/kvmath/OutputFile.h"
 
 #include <csignal>
 #include <iostream>

@@ -2,10 +2,20 @@
 
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
-// A file a command writes. "-" is standard output. A regular file (or a new
-// one) is written to a temporary file beside it and renamed over it only once
+// A file that cannot be written: its name and the system's reason.
+class EOutputFileError : public std::runtime_error {
+public:
+    EOutputFileError(const std::string& name, int error);
+};
+
+// How messages name standard output.
+inline constexpr const char* StandardOutputName = "<stdout>";
+
+// A file kvmath's commands or the window's export write. "-" is standard
+// output. A regular file (or a new one) is written to a temporary file beside it and renamed over it only once
 // written whole, so a failed or interrupted command leaves no half-written
 // file; what is no regular file (a device, a pipe) is written in place.
 class TOutputFile {
@@ -17,7 +27,7 @@ public:
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     std::ostream& Stream() { return *FStream; }
-    // Throws TFileError with the system's reason when a write has failed so far.
+    // Throws EOutputFileError with the system's reason when a write has failed so far.
     void Check() const;
     // Flushes and closes, checking each, then puts the file in its place.
     void Commit();
@@ -32,7 +42,3 @@ private:
     std::ofstream FFile;
     std::ostream* FStream;
 };
-
-// Flushes and closes standard output; a failure (a full disk, a closed pipe)
-// throws TFileError. Every command's output is checked so at the end.
-void CloseStandardOutput();

@@ -1,9 +1,8 @@
-#include "tools/kvmath/OutputFile.h"
-
-#include "tools/kvmath/Errors.h"
+#include "app/export/OutputFile.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,13 +32,18 @@ std::string MakeTemporary(const std::string& path)
     std::string name = path + ".XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        throw TFileError(path, errno);
+        throw EOutputFileError(path, errno);
     GrantUsualMode(fd);
     ::close(fd);
     return name;
 }
 
 } // namespace
+
+EOutputFileError::EOutputFileError(const std::string& name, int error)
+    : std::runtime_error(name + ": " + (error ? std::strerror(error) : "input/output error"))
+{
+}
 
 TOutputFile::TOutputFile(std::string path) : FPath(std::move(path)), FName(FPath), FStream(&std::cout)
 {
@@ -55,7 +59,7 @@ TOutputFile::TOutputFile(std::string path) : FPath(std::move(path)), FName(FPath
         const int error = errno;
         if (!FTemporary.empty())
             std::remove(FTemporary.c_str());
-        throw TFileError(FPath, error);
+        throw EOutputFileError(FPath, error);
     }
     FStream = &FFile;
 }
@@ -69,7 +73,7 @@ TOutputFile::~TOutputFile()
 void TOutputFile::Check() const
 {
     if (!*FStream)
-        throw TFileError(FName, errno);
+        throw EOutputFileError(FName, errno);
 }
 
 void TOutputFile::Commit()
@@ -78,26 +82,16 @@ void TOutputFile::Commit()
     Check();
     if (FStream == &std::cout) {
         if (std::fflush(stdout) != 0)
-            throw TFileError(FName, errno);
+            throw EOutputFileError(FName, errno);
         return;
     }
     errno = 0;
     FFile.close();
     if (FFile.fail())
-        throw TFileError(FName, errno);
+        throw EOutputFileError(FName, errno);
     if (FTemporary.empty())
         return;
     if (std::rename(FTemporary.c_str(), FPath.c_str()) != 0)
-        throw TFileError(FPath, errno);
+        throw EOutputFileError(FPath, errno);
     FTemporary.clear();
-}
-
-void CloseStandardOutput()
-{
-    errno = 0;
-    std::cout.flush();
-    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
-    const int error = errno;
-    if (std::fclose(stdout) != 0 || failed)
-        throw TFileError(StandardOutputName, failed ? error : errno);
 }

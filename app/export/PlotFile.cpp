@@ -1,0 +1,20 @@
+#include "app/export/PlotFile.h"
+
+#include "app/export/Export.h"
+#include "app/export/OutputFile.h"
+#include "app/plot/Plotter.h"
+
+#include <stdexcept>
+
+void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height,
+                   const std::string& path)
+{
+    const auto format = ExportFormatOfFile(path);
+    if (!format)
+        throw std::runtime_error("The extension of " + path + " names no format: use .png, .svg, .pdf or .csv");
+    TOutputFile file(path);
+    const auto canvas = MakeExportCanvas(*format, width, height, file.Stream());
+    DrawGraphic(evaluator, model, *canvas);
+    canvas->Finish(nullptr);
+    file.Commit();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TkvMathEvaluator;
+class TMathModel;
+
+// Plots the built model at the given size into the file at path, in the
+// format its extension names. The file appears only when written whole: an
+// unknown extension, an error of the plot or of the disk leaves it as it was.
+void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height,
+                   const std::string& path);
