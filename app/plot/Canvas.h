@@ -16,4 +16,7 @@ public:
     // A solid line one pixel wide from the pen to (x, y) in the pen colour; the
     // end pixel itself is left for the next segment. The pen moves to (x, y).
     virtual void LineTo(int32_t x, int32_t y) = 0;
+    // The model's values at the point the next MoveTo or LineTo draws: the
+    // counter and the values of X and Y. Canvases of pixels leave them.
+    virtual void ModelPoint(long double /*counter*/, long double /*x*/, long double /*y*/) {}
 };

@@ -117,6 +117,7 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         const long double vy = AtPoint(model, y, [y] { return y->EvaluateReal(); });
         int32_t px, py;
         AtPoint(model, nullptr, [&] { pixels.Map(vx, vy, px, py); });
+        canvas.ModelPoint(model.Counter, vx, vy);
         if (point == 1 || colour == 0)
             canvas.MoveTo(px, py);
         else

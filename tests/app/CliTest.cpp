@@ -206,7 +206,7 @@ TEST_F(Cli, PlotWritesEveryFormatByItsExtension)
         {"-o p.svg", "p.svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", "</svg>\n"},
         {"-o p.SVG", "p.SVG", "<?xml", "</svg>\n"},
         {"-o p.pdf", "p.pdf", "%PDF-1.4\n", "%%EOF\n"},
-        {"-o p.csv", "p.csv", "x,y,red,green,blue,line\n0,135,255,0,0,0\n4,134,255,0,0,1\n", "420,0,255,0,0,1\n"},
+        {"-o p.csv", "p.csv", "c,x,y,red,green,blue,line\n0,0,0,255,0,0,0\n0.01,0.01,0.01,255,0,0,1\n", ",1,1,255,0,0,1\n"},
         {"--format svg -o p.txt", "p.txt", "<?xml", "</svg>\n"},
         {"-o p.png", "p.png", "\x89PNG\r\n", "IEND\xae\x42\x60\x82"},
     };

@@ -38,13 +38,19 @@ std::string Draw(TExportFormat format)
     const auto canvas = MakeExportCanvas(format, 8, 6, out);
     canvas->FillBackground();
     canvas->SetPenColor(0x0000FF);
+    canvas->ModelPoint(0, -1, 1);
     canvas->MoveTo(0, 0);
+    canvas->ModelPoint(1, -0.5L, 1);
     canvas->LineTo(2, 0);
     canvas->SetPenColor(0x0000FF);
+    canvas->ModelPoint(2, -0.5L, 0.5L);
     canvas->LineTo(2, 2);
     canvas->SetPenColor(0x7F00FF00); // beyond 24 bits: ignored
+    canvas->ModelPoint(3, 0, 0);
     canvas->LineTo(4, 4);
+    canvas->ModelPoint(4, 0.25L, -0.25L);
     canvas->MoveTo(5, 5);
+    canvas->ModelPoint(5, 1.0L / 3, -1e-20L);
     canvas->LineTo(6, 6);
     canvas->Finish(nullptr);
     return out.str();
@@ -65,8 +71,9 @@ TEST(ExportFormat, SvgHasAPathForEachRunOfOneColourOnPixelCentres)
 
 TEST(ExportFormat, CsvHasARowForEveryPoint)
 {
-    EXPECT_EQ(Draw(TExportFormat::Csv), "x,y,red,green,blue,line\n0,0,255,0,0,0\n2,0,255,0,0,1\n2,2,255,0,0,1\n"
-                                        "4,4,0,255,0,1\n5,5,0,255,0,0\n6,6,0,255,0,1\n");
+    EXPECT_EQ(Draw(TExportFormat::Csv), "c,x,y,red,green,blue,line\n0,-1,1,255,0,0,0\n1,-0.5,1,255,0,0,1\n"
+                                        "2,-0.5,0.5,255,0,0,1\n3,0,0,0,255,0,1\n4,0.25,-0.25,0,255,0,0\n"
+                                        "5,0.333333333333333,-1E-20,0,255,0,1\n");
 }
 
 // The page runs upwards: a pixel row y is at height - y - 0.5. Every offset of

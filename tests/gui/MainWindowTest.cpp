@@ -572,7 +572,7 @@ private slots:
         QVERIFY(pdf.starts_with("%PDF-"));
         QVERIFY(pdf.find("%%EOF") != std::string::npos);
         const std::string csv = ReadBytes(Path("plot.csv"));
-        QVERIFY(csv.starts_with("x,y,red,green,blue,line\n"));
+        QVERIFY(csv.starts_with("c,x,y,red,green,blue,line\n0,0,0,255,0,0,0\n1,1,1,255,0,0,1\n"));
         QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 101); // the header and C = 0..99
 
         SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
