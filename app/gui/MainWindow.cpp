@@ -6,6 +6,7 @@
 #include "app/gui/FormDialogs.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotRunner.h"
+#include "app/gui/RecentFilesMenu.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
 #include "app/gui/TfmLanguage.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -36,7 +36,6 @@ const QString NewModelName = QStringLiteral("(new)");
 const char* const DefaultModel = "Default.mat";
 // Added to the caption while the model has unsaved changes.
 const QString ModifiedMark = QStringLiteral("*");
-const QString RecentFilesKey = QStringLiteral("RecentFiles");
 
 // The design: the window's outer size and the editor panel's height.
 const QSize DesignWindowSize(443, 498);
@@ -79,7 +78,8 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
     CreatePlotRunner();
     FormCreate();
     CreateSecondaryWindows();
-    ReadRecentFiles();
+    FFileCommands.RecentFiles() = TRecentFilesMenu::Stored();
+    ShowRecentFiles();
     resize(DesignWindowSize);
 }
 
@@ -123,8 +123,8 @@ void TForm1::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({New1, Open1});
-    Recentfiles1 = file->addMenu(QStringLiteral("&Recent files"));
-    Recentfiles1->setObjectName(QStringLiteral("Recentfiles1"));
+    Recentfiles1 = new TRecentFilesMenu(file, [this](const std::string& path) { OpenRecentClick(path); });
+    file->addMenu(Recentfiles1);
     file->addActions({Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1});
     file->addSeparator();
     file->addAction(Quit1);
@@ -366,35 +366,7 @@ void TForm1::ShowFileState()
 
 void TForm1::ShowCaption() { setWindowTitle(FFileCommands.Modified() ? Caption + ModifiedMark : Caption); }
 
-// The list is kept in the user's settings at every change, so that another
-// window or the next run sees it.
-void TForm1::ShowRecentFiles()
-{
-    const std::vector<std::string>& paths = FFileCommands.RecentFiles().Paths();
-    QStringList stored;
-    Recentfiles1->clear();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const QString path = QFile::decodeName(paths[i].c_str());
-        stored << path;
-        QString text = path;
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* item = Recentfiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
-        connect(item, &QAction::triggered, this, [this, path = paths[i]] { OpenRecentClick(path); });
-    }
-    Recentfiles1->setEnabled(!paths.empty());
-    QSettings settings;
-    if (settings.value(RecentFilesKey).toStringList() != stored)
-        settings.setValue(RecentFilesKey, stored);
-}
-
-void TForm1::ReadRecentFiles()
-{
-    std::vector<std::string> paths;
-    for (const QString& path : QSettings().value(RecentFilesKey).toStringList())
-        paths.push_back(QFile::encodeName(path).toStdString());
-    FFileCommands.RecentFiles() = TRecentFiles(paths);
-    ShowRecentFiles();
-}
+void TForm1::ShowRecentFiles() { Recentfiles1->Show(FFileCommands.RecentFiles()); }
 
 void TForm1::Exportplot1Click() { ExportPlot(false); }
 

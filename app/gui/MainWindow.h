@@ -22,6 +22,7 @@ class TfmSimplifiedModel;
 class TkvEquationMemo;
 class TPlotArea;
 class TPlotRunner;
+class TRecentFilesMenu;
 class TSettingsPanel;
 class TTimedRebuildHold;
 
@@ -99,7 +100,6 @@ private:
     void ShowFileState();
     void ShowCaption();
     void ShowRecentFiles();
-    void ReadRecentFiles();
     void ShowReadModel();
     void PlotCommand();
     void DrawGraphic();
@@ -135,7 +135,7 @@ private:
     QAction* Exportplot1 = nullptr;
     QAction* Exportplotsize1 = nullptr;
     QAction* Copyplot1 = nullptr;
-    QMenu* Recentfiles1 = nullptr;
+    TRecentFilesMenu* Recentfiles1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* Simplifiedmodel1 = nullptr;
     QAction* Plotrefresh1 = nullptr;
