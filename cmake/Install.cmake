@@ -8,10 +8,12 @@ include(CMakePackageConfigHelpers)
 
 if(TARGET kvMathEvaluatorDemo)
   install(TARGETS kvMathEvaluatorDemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  install(FILES ${PROJECT_BINARY_DIR}/app/gui/kvMathEvaluatorDemo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT Runtime)
 endif()
 if(TARGET kvmath)
   install(TARGETS kvmath RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tool)
-  install(FILES ${PROJECT_BINARY_DIR}/tools/kvmath.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Tool)
+  install(FILES ${PROJECT_BINARY_DIR}/tools/kvmath.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Tool)
   install(FILES ${PROJECT_SOURCE_DIR}/tools/kvmath/kvmath.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME kvmath COMPONENT Tool)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples

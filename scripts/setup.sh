@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking kvMath needs
 # (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too;
-# libpng-dev: kvmath's pictures; help2man: kvmath's manual page from its --help).
+# libpng-dev: kvmath's pictures; help2man: the manual pages from --help; lintian:
+# Debian's checks of the packages).
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -14,7 +15,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth libxcb1-dev
   desktop-file-utils appstream libxml2-utils shared-mime-info
-  dpkg-dev file
+  dpkg-dev file lintian
   libpng-dev help2man
 )
 

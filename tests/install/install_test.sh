@@ -24,7 +24,7 @@ expect present include/kvMath/evaluator/Evaluator.h
 expect present lib/libkvMath.a
 expect present lib/cmake/kvMath/kvMathConfig.cmake
 expect present lib/pkgconfig/kvMath.pc
-expect present share/man/man1/kvmath.1
+expect present share/man/man1/kvmath.1.gz
 expect present share/bash-completion/completions/kvmath
 expect present share/doc/kvmath/examples/lissajous.txt
 expect present share/doc/kvmath/examples/lissajous.mat
@@ -55,7 +55,7 @@ grep -q '^X = ' "$scratch/eval.txt" || { echo "FAIL: installed kvmath printed:";
 if ldd "$prefix/bin/kvmath" | grep -Ei 'libX|libxcb|libEGL|libGL|libQt|fontconfig|dbus'; then
   echo "FAIL: the installed kvmath links the libraries above"; status=1
 fi
-grep -q '^\.SH' "$prefix/share/man/man1/kvmath.1" && grep -q 'Exit status' "$prefix/share/man/man1/kvmath.1" \
+zgrep -q '^\.SH' "$prefix/share/man/man1/kvmath.1.gz" && zgrep -q 'Exit status' "$prefix/share/man/man1/kvmath.1.gz" \
   || { echo "FAIL: the manual page lacks its sections"; status=1; }
 
 expected='Y = (4,2)'

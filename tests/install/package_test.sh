@@ -30,7 +30,7 @@ for library_package in libc6 libpng16-16 libstdc++6; do
 done
 if grep -Ei 'qt|libx|xcb|egl|libgl' <<< "$depends"; then fail "kvmath-cli depends on a GUI library"; fi
 contains "$tool" usr/bin/kvmath
-contains "$tool" usr/share/man/man1/kvmath.1
+contains "$tool" usr/share/man/man1/kvmath.1.gz
 contains "$tool" usr/share/bash-completion/completions/kvmath
 contains "$tool" usr/share/doc/kvmath/examples/lissajous.txt
 contains "$tool" usr/share/doc/kvmath/examples/lissajous.mat
@@ -45,6 +45,7 @@ if [ "$with_app" = 1 ]; then
   done
   lacks "$program" '^./usr/include'
   contains "$program" usr/bin/kvMathEvaluatorDemo
+  contains "$program" usr/share/man/man1/kvMathEvaluatorDemo.1.gz
   contains "$program" "usr/share/applications/$app_id.desktop"
   contains "$program" "usr/share/metainfo/$app_id.metainfo.xml"
   contains "$program" "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -70,6 +71,15 @@ else
   fail "the installed kvmath printed something else:"
   diff <(echo "$expected") "$scratch/eval.txt" || true
 fi
+# Debian's own checks: each package has its copyright and changelog, stripped
+# binaries, compressed manual pages. Left: the pkg-config file outside the
+# multiarch folder (the engine's install paths are still to move there).
+for deb in "$scratch"/out/*.deb; do
+  contains "$deb" "usr/share/doc/$(dpkg-deb --field "$deb" Package)/copyright"
+  findings=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EW]: ' | grep -v 'pkg-config-unavailable-for-cross-compilation' || true)
+  [ -z "$findings" ] && echo "ok: lintian --pedantic $(basename "$deb")" || fail "lintian: $findings"
+done
+
 if [ "$with_app" = 1 ]; then
   # The installed application starts, opens the example and draws it, as on a desktop without a display.
   (cd "$scratch" && "$root/usr/bin/kvMathEvaluatorDemo" --screenshot "$scratch/window.png" \
