@@ -4,15 +4,20 @@
 #include <cstdlib>
 #include <new>
 
+namespace kv {
+
 namespace {
 std::atomic<std::size_t> Count{0};
 }
 
 std::size_t AllocationCount() { return Count.load(std::memory_order_relaxed); }
 
+} // namespace kv
+
+// The replacements count every allocation of the program; they must be global.
 void* operator new(std::size_t size)
 {
-    Count.fetch_add(1, std::memory_order_relaxed);
+    kv::Count.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();

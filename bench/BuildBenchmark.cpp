@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace kv {
+
 namespace {
 
 enum class TShape { Chain, FanIn, Independent };
@@ -48,3 +50,5 @@ BENCHMARK_CAPTURE(Rebuild, independent, TShape::Independent)
     ->Arg(2000)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond);
+
+} // namespace kv

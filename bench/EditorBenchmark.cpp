@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr int ModelLines = 2000;
@@ -96,16 +98,18 @@ void Rebuild(benchmark::State& state, TEditorFixture* fixture, bool plainText)
 
 } // namespace
 
+} // namespace kv
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TEditorFixture fixture;
-    benchmark::RegisterBenchmark("editor/load_lines", LoadLines, &fixture)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("editor/load_text", LoadText, &fixture)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("editor/rebuild_plain", Rebuild, &fixture, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("editor/rebuild_and_colour", Rebuild, &fixture, false)
+    kv::TEditorFixture fixture;
+    benchmark::RegisterBenchmark("editor/load_lines", kv::LoadLines, &fixture)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("editor/load_text", kv::LoadText, &fixture)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("editor/rebuild_plain", kv::Rebuild, &fixture, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("editor/rebuild_and_colour", kv::Rebuild, &fixture, false)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::size_t InputCount = 1024;
@@ -463,9 +465,11 @@ void Register()
 
 } // namespace
 
+} // namespace kv
+
 int main(int argc, char** argv)
 {
-    Register();
+    kv::Register();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

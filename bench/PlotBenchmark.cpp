@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr int32_t Points = 1000000;
@@ -104,3 +106,5 @@ BENCHMARK(PlotDrawGraphic)->Name("plot/draw_graphic")->Unit(benchmark::kMillisec
 BENCHMARK(PlotHandWritten)->Name("plot/hand_written")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace kv

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // What one evaluation gives.
@@ -168,9 +170,12 @@ private:
 
 } // namespace
 
+// The fuzzer's entry point: C linkage, so its name stands unmangled in the namespace.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     TDifferential differential;
     differential.Run(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
+
+} // namespace kv

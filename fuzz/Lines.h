@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 // A fuzz input's text split into lines at '\n'.
 inline std::vector<std::string> Lines(std::string_view text)
 {
@@ -16,3 +18,5 @@ inline std::vector<std::string> Lines(std::string_view text)
     }
     return lines;
 }
+
+} // namespace kv

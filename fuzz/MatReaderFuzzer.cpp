@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 std::string Written(const TMathModel& model)
@@ -20,6 +22,7 @@ std::string Written(const TMathModel& model)
 
 } // namespace
 
+// The fuzzer's entry point: C linkage, so its name stands unmangled in the namespace.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     TStringList lines;
@@ -45,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::abort();
     return 0;
 }
+
+} // namespace kv

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 void Require(bool holds)
@@ -48,6 +50,7 @@ void CheckBuild(const TEquation& eq)
 
 } // namespace
 
+// The fuzzer's entry point: C linkage, so its name stands unmangled in the namespace.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -80,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     return 0;
 }
+
+} // namespace kv

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+namespace kv {
+
 namespace {
 
 void Require(bool holds)
@@ -55,6 +57,7 @@ void FormatAndParseBack(long double v, int digits)
 
 } // namespace
 
+// The fuzzer's entry point: C linkage, so its name stands unmangled in the namespace.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     ParseArbitraryText(data, size);
@@ -67,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FormatAndParseBack(value, 21);
     return 0;
 }
+
+} // namespace kv

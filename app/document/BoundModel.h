@@ -3,6 +3,8 @@
 #include "app/document/MathModel.h"
 #include "kvMath/evaluator/Evaluator.h"
 
+namespace kv {
+
 // The variable that reads the plot's counter (a fixed name: model texts use it).
 constexpr const char* CounterVariable = "C";
 
@@ -21,3 +23,5 @@ public:
     TMathModel Document;
     TkvMathEvaluator Evaluator;
 };
+
+} // namespace kv

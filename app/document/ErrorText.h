@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace kv {
+
 // The text of the application's error box: the message with a period appended,
 // unless it is empty or already ends in a character whose code is at most '.'.
 inline std::string ErrorBoxText(const std::string& message)
@@ -10,3 +12,5 @@ inline std::string ErrorBoxText(const std::string& message)
         return message;
     return message + ".";
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+namespace kv {
+
 namespace {
 
 // One line of meaning for each registered name, as users read it.
@@ -178,3 +180,5 @@ std::vector<std::string> UndescribedNames()
     ForEach(evaluator.Variables(), check);
     return missing;
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 class TkvMathEvaluator;
 
 // The reference of the equation language as Markdown: the syntax of a line,
@@ -15,3 +17,5 @@ std::string LanguageReference();
 // The registered names (of an application's evaluator) that the table of
 // meanings does not describe: none, or the reference would be incomplete.
 std::vector<std::string> UndescribedNames();
+
+} // namespace kv

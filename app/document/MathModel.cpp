@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace kv {
+
 namespace {
 
 // The resolution value that stands for "no default value" and is never written.
@@ -117,3 +119,5 @@ void TMathModel::ReadModel(std::span<const std::string> path, TReader& reader)
     while (!reader.EndOfList())
         Model->Add(reader.ReadString());
 }
+
+} // namespace kv

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+namespace kv {
+
 // One math model: the counter range and resolution of the plot, the limits of its
 // two axes and the model text, stored in .mat files. The numeric fields are the
 // storage the evaluator's variables read, so they stay 80-bit extended values.
@@ -64,3 +66,5 @@ private:
     long double FCounterResolutionValue = 0;
     std::string FFileName;
 };
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "kvMath/core/NumberText.h"
 
+namespace kv {
+
 bool ParseSetting(const TModelSetting& setting, std::string_view text, long double& value, char separator)
 {
     if (!setting.Integer)
@@ -24,3 +26,5 @@ std::string ConversionError(const TModelSetting& setting, const std::string& tex
 {
     return "'" + text + (setting.Integer ? "' is not a valid integer value" : "' is not a valid floating point value");
 }
+
+} // namespace kv

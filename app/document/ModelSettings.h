@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 class TMathModel;
 
 // One saved setting of a math model: the counter range and resolution of the
@@ -29,3 +31,5 @@ std::string FormatSetting(const TModelSetting& setting, long double value, int d
 // "'<text>' is not a valid floating point value", or "... integer value" for
 // the resolution: what a settings field that does not convert reports.
 std::string ConversionError(const TModelSetting& setting, const std::string& text);
+
+} // namespace kv

@@ -4,8 +4,12 @@
 
 #include <iostream>
 
+namespace kv {
+
+} // namespace kv
+
 int main()
 {
-    std::cout << LanguageReference();
+    std::cout << kv::LanguageReference();
     return 0;
 }

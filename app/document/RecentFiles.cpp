@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 TRecentFiles::TRecentFiles(const std::vector<std::string>& paths)
 {
     // The oldest first, so that each use puts the newer ones ahead of it.
@@ -20,3 +22,5 @@ void TRecentFiles::Use(const std::string& path)
 }
 
 void TRecentFiles::Remove(const std::string& path) { std::erase(FPaths, path); }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // The model files used last, newest first, each once and at most Capacity of
 // them. Paths are compared as they are written: the window hands over
 // absolute ones.
@@ -24,3 +26,5 @@ public:
 private:
     std::vector<std::string> FPaths;
 };
+
+} // namespace kv

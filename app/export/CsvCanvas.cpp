@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kv {
+
 TCsvCanvas::TCsvCanvas(int32_t width, int32_t height, std::ostream& out) : FWidth(width), FHeight(height), FOut(out)
 {
     FOut << "c,x,y,red,green,blue,line\n";
@@ -14,3 +16,5 @@ void TCsvCanvas::Row(bool line)
     FOut << FormatGeneral(FCounter) << ',' << FormatGeneral(FX) << ',' << FormatGeneral(FY) << ',' << (FPen & 0xFF) << ',' << (FPen >> 8 & 0xFF) << ',' << (FPen >> 16 & 0xFF) << ','
          << (line ? '1' : '0') << '\n';
 }
+
+} // namespace kv

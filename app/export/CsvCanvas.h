@@ -2,6 +2,8 @@
 
 #include "app/export/Export.h"
 
+namespace kv {
+
 // A plot as its points, one CSV row each in drawing order: the counter C and
 // the values of X and Y there (15 significant digits, as kvmath eval prints),
 // the colour's red, green and blue bytes, and whether a line leads to the
@@ -33,3 +35,5 @@ private:
     long double FCounter = 0, FX = 0, FY = 0;
     std::ostream& FOut;
 };
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <array>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 const std::array<std::pair<const char*, TExportFormat>, 4> Formats = {{
@@ -59,3 +61,5 @@ std::unique_ptr<TExportCanvas> MakeExportCanvas(TExportFormat format, int32_t wi
     }
     return std::make_unique<TPngCanvas>(width, height, out);
 }
+
+} // namespace kv

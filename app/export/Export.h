@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string_view>
 
+namespace kv {
+
 struct TPlotProgress;
 
 // The file formats a plot is written in, free of any GUI library so that every
@@ -43,3 +45,5 @@ public:
 
 std::unique_ptr<TExportCanvas> MakeExportCanvas(TExportFormat format, int32_t width, int32_t height,
                                                 std::ostream& out);
+
+} // namespace kv

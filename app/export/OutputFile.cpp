@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kv {
+
 namespace {
 
 // A regular file or none yet: what is safely replaced by a rename.
@@ -95,3 +97,5 @@ void TOutputFile::Commit()
         throw EOutputFileError(FPath, errno);
     FTemporary.clear();
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kv {
+
 // A file that cannot be written: its name and the system's reason.
 class EOutputFileError : public std::runtime_error {
 public:
@@ -42,3 +44,5 @@ private:
     std::ofstream FFile;
     std::ostream* FStream;
 };
+
+} // namespace kv

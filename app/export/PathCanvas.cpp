@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 double Centre(int32_t pixel) { return pixel + 0.5; }
@@ -67,3 +69,5 @@ void TPathCanvas::ClosePath()
         EndPath();
     FPathOpen = false;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kv {
+
 // A canvas for vector formats: the plotter's pen calls become paths, one for
 // each run of lines drawn in one colour without lifting the pen. Points lie on
 // pixel centres, (x + 0.5, y + 0.5) from the top left, so a vector plot
@@ -49,3 +51,5 @@ private:
 
 // Shortest decimal text of a coordinate.
 std::string CoordinateText(double value);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace kv {
+
 namespace {
 
 // Objects of the file, numbered from 1 in the order they are written.
@@ -84,3 +86,5 @@ void TPdfCanvas::End()
     Put("trailer\n<< /Size " + std::to_string(FObjectOffsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
         std::to_string(xref) + "\n%%EOF\n");
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // A plot as a one-page PDF file, one point to a pixel: a black page, then a
 // stroked path for each run of lines of one colour. The page's content is
 // written as it is drawn; its length and the cross-reference table follow it.
@@ -31,3 +33,5 @@ private:
     uint64_t FContentStart = 0;
     std::vector<uint64_t> FObjectOffsets;
 };
+
+} // namespace kv

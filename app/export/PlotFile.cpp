@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace kv {
+
 void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height,
                    const std::string& path)
 {
@@ -18,3 +20,5 @@ void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width
     canvas->Finish(nullptr);
     file.Commit();
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kv {
+
 class TkvMathEvaluator;
 class TMathModel;
 
@@ -11,3 +13,5 @@ class TMathModel;
 // unknown extension, an error of the plot or of the disk leaves it as it was.
 void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height,
                    const std::string& path);
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <csetjmp>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length)
@@ -81,3 +83,5 @@ void WritePng(const TImageCanvas& image, std::ostream& out, TPlotProgress* progr
     if (!written)
         throw Exception("the PNG file could not be written");
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace kv {
+
 // The canvas's pixels as a PNG file: 8-bit RGB, no alpha, rows top to bottom.
 // A failing stream or encoder raises Exception. With a progress, the rows are
 // counted there, and a cancel stops the file short with an error.
@@ -28,3 +30,5 @@ private:
     TImageCanvas FImage;
     std::ostream& FOut;
 };
+
+} // namespace kv

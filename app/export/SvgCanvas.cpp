@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace kv {
+
 TSvgCanvas::TSvgCanvas(int32_t width, int32_t height, std::ostream& out) : TPathCanvas(width, height), FOut(out)
 {
     Open();
@@ -31,3 +33,5 @@ void TSvgCanvas::ContinuePath(double x, double y) { FOut << " L" << CoordinateTe
 void TSvgCanvas::EndPath() { FOut << "\"/>\n"; }
 
 void TSvgCanvas::End() { FOut << "</g>\n</svg>\n"; }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "app/export/PathCanvas.h"
 
+namespace kv {
+
 // A plot as an SVG drawing: a black rectangle, then a path of one-pixel
 // strokes for each run of lines of one colour.
 class TSvgCanvas : public TPathCanvas {
@@ -18,3 +20,5 @@ private:
 
     std::ostream& FOut;
 };
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace kv {
+
 QFont FormFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -47,3 +49,5 @@ char LocaleDecimalSeparator()
         return '.';
     return point[0];
 }
+
+} // namespace kv

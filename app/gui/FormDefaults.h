@@ -3,6 +3,8 @@
 class QFont;
 class QWidget;
 
+namespace kv {
+
 // What every window of the application shares: the dialog font ("MS Sans
 // Serif", 11 pixels high, or the nearest sans-serif face the system has) and
 // a place in the middle of the screen.
@@ -17,3 +19,5 @@ QFont ModelFont();
 // windows show or read use it; one that code page cannot hold falls back to
 // the period.
 char LocaleDecimalSeparator();
+
+} // namespace kv

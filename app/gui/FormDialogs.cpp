@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+namespace kv {
+
 namespace {
 
 // The system's own texts, fixed. "Any file" matches every name, as its
@@ -208,3 +210,5 @@ std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& 
     box->setInformativeText(QString::fromStdString(place));
     return box;
 }
+
+} // namespace kv

@@ -12,6 +12,8 @@ class QInputDialog;
 class QMessageBox;
 class QWidget;
 
+namespace kv {
+
 // Every question, file choice and error box of the application's windows,
 // behind one interface, so that tests answer them and no test waits for a
 // human. Texts are UTF-8: whoever hands over the engine's 8-bit text converts
@@ -79,3 +81,5 @@ std::unique_ptr<QInputDialog> CreateGoToLineDialog(QWidget* parent, int32_t curr
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const std::string& text);
 std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const std::string& text,
                                             const std::string& place = {});
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+namespace kv {
+
 TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     QFont underlined; // only the underline is set: the rest comes from the parent
@@ -71,3 +73,5 @@ void TLinkLabel::paintEvent(QPaintEvent* event)
     option.rect = contentsRect();
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
+
+} // namespace kv

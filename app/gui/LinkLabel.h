@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace kv {
+
 // A label that reads as a link (blue, underlined, hand cursor) and reports a
 // click: a press and a release of the left button on it, or Enter or Space
 // while it has the focus. Tab reaches it; a focus frame shows only when the
@@ -27,3 +29,5 @@ private:
     bool FPressed = false;
     bool FKeyboardFocus = false;
 };
+
+} // namespace kv

@@ -4,6 +4,7 @@
 #include "app/export/PlotFile.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
+#include "app/gui/GuiResources.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotRunner.h"
 #include "app/gui/RecentFilesMenu.h"
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+namespace kv {
 
 namespace {
 
@@ -67,7 +70,7 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
                      [this] { return kvEquationMemo1->FirstUnencodableCharacter(); }}),
       FStartupModel(DefaultModel)
 {
-    Q_INIT_RESOURCE(gui); // a static library's resources are registered by hand
+    InitGuiResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setWindowIcon(QIcon(QStringLiteral(":/kvMath/icon.svg")));
@@ -501,3 +504,5 @@ void TForm1::SetModelCommandsEnabled(bool enabled)
     cbSyntax->setEnabled(enabled);
     CancelPlot1->setEnabled(!enabled);
 }
+
+} // namespace kv

@@ -16,6 +16,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
+
+namespace kv {
 class TfmInfo;
 class TfmLanguage;
 class TfmSimplifiedModel;
@@ -145,3 +147,5 @@ private:
     QAction* Gotoline1 = nullptr;
     QAction* CancelPlot1 = nullptr;
 };
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QString>
 
+namespace kv {
+
 namespace {
 
 QFileInfo Info(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())); }
@@ -147,3 +149,5 @@ void TModelFileCommands::RequireSavableText() const
                         .arg(QString::fromUcs4(&found->Character, 1), code)
                         .toStdString());
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace kv {
+
 class TFormDialogs;
 class TMathModel;
 
@@ -69,3 +71,5 @@ private:
     bool FModified = false;
     TRecentFiles FRecentFiles;
 };
+
+} // namespace kv

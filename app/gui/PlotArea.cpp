@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace kv {
+
 namespace {
 
 // The canvas's pixels as an image, without a copy: valid while the canvas lives.
@@ -79,3 +81,5 @@ QFrame* FramePlotArea(TPlotArea& area)
     layout->addWidget(&area);
     return panel5;
 }
+
+} // namespace kv

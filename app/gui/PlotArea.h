@@ -9,6 +9,8 @@
 
 class QFrame;
 
+namespace kv {
+
 // The plot area: black, showing the last plot, whose pixels it keeps. A resize
 // or an uncovered window shows the kept plot as it is (on black where the area
 // grew); only the next plot draws at the new size. While a plot runs, the kept
@@ -44,3 +46,5 @@ private:
 
 // The area in its sunken black frame (Panel5 of the design), which it fills.
 QFrame* FramePlotArea(TPlotArea& area);
+
+} // namespace kv

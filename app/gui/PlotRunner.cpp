@@ -23,6 +23,8 @@
 #include <memory>
 #include <mutex>
 
+namespace kv {
+
 namespace {
 
 constexpr int ProgressPollMs = 100;
@@ -200,3 +202,5 @@ void TPlotRunner::RunOnGuiThread(std::function<void()> function)
         call->Done.wait_for(lock, CancelPollInterval);
     }
 }
+
+} // namespace kv

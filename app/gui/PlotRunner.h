@@ -14,6 +14,8 @@
 class QDialog;
 class QTimer;
 class QWidget;
+
+namespace kv {
 class TBoundModel;
 class TFormDialogs;
 class TkvMathEvaluator;
@@ -85,3 +87,5 @@ private:
     QTimer* FProgressPoll = nullptr;
     QPointer<QDialog> FProgressDialog;
 };
+
+} // namespace kv

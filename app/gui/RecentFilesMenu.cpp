@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSettings>
 
+namespace kv {
+
 namespace {
 
 const QString RecentFilesKey = QStringLiteral("RecentFiles");
@@ -41,3 +43,5 @@ void TRecentFilesMenu::Show(const TRecentFiles& files)
     if (settings.value(RecentFilesKey).toStringList() != stored)
         settings.setValue(RecentFilesKey, stored);
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 // File > Recent files: one numbered item per file, newest first, disabled
 // when there is none. The list is kept in the user's settings at every
 // change, so that another window or the next run sees it.
@@ -23,3 +25,5 @@ public:
 private:
     TOpen FOpen;
 };
+
+} // namespace kv

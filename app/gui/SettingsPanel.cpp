@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 // A row of the panel: its bold title with a hint, at the row's top.
@@ -160,3 +162,5 @@ void TSettingsPanel::FieldEdited()
     if (!FShowingModel)
         emit Edited();
 }
+
+} // namespace kv

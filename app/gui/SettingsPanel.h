@@ -11,6 +11,8 @@
 class QLineEdit;
 class QPushButton;
 
+namespace kv {
+
 // The settings of the main window (Panel7 of the design): for the counter,
 // the horizontal and the vertical axis a bold title with a hint, then the
 // seven fields at their design places, each after its label. The fields are
@@ -48,3 +50,5 @@ private:
     QRect FButtonPlace;
     bool FShowingModel = false;
 };
+
+} // namespace kv

@@ -1,6 +1,7 @@
 #include "app/gui/TfmInfo.h"
 
 #include "app/gui/FormDefaults.h"
+#include "app/gui/GuiResources.h"
 #include "app/gui/LinkLabel.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,8 @@
 #include <QSvgWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace kv {
 
 // The maker's addresses are build settings (KV_CONTACT_EMAIL, KV_WEB_ADDRESS).
 #ifndef KV_CONTACT_EMAIL
@@ -30,7 +33,7 @@ void OpenWithDesktop(const QString& address)
 
 TfmInfo::TfmInfo(QWidget* parent) : QDialog(parent)
 {
-    Q_INIT_RESOURCE(gui); // a static library's resources are registered by hand
+    InitGuiResources();
     SetUpWindow();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(9, 9, 9, 12);
@@ -130,3 +133,5 @@ void TfmInfo::Open(const QString& address) const
     else
         OpenWithDesktop(address);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <functional>
 
 class QVBoxLayout;
+
+namespace kv {
 class TLinkLabel;
 
 // The application's about box: the logo, and the maker's e-mail and web
@@ -39,3 +41,5 @@ private:
     TUrlOpener FOpener;
     TLinkLabel* EMail = nullptr;
 };
+
+} // namespace kv

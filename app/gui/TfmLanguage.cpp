@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+namespace kv {
+
 TfmLanguage::TfmLanguage(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmLanguage"));
@@ -18,3 +20,5 @@ TfmLanguage::TfmLanguage(QWidget* parent) : QDialog(parent)
     layout->addWidget(FText);
     resize(560, 620);
 }
+
+} // namespace kv

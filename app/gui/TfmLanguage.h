@@ -4,6 +4,8 @@
 
 class QTextBrowser;
 
+namespace kv {
+
 // The equation language's reference, as the document layer writes it, in a
 // window of its own beside the main one (not modal: a user reads it while
 // typing a model).
@@ -18,3 +20,5 @@ public:
 private:
     QTextBrowser* FText = nullptr;
 };
+
+} // namespace kv

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Turns the visited nodes into tree items, appended as they come, so that an
@@ -143,3 +145,5 @@ bool TfmSimplifiedModel::eventFilter(QObject* watched, QEvent* event)
         return FormKeyPress(static_cast<QKeyEvent&>(*event));
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace kv

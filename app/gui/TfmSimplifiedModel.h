@@ -4,6 +4,8 @@
 
 class QKeyEvent;
 class QTreeWidget;
+
+namespace kv {
 class TFormDialogs;
 class TkvMathEvaluator;
 
@@ -47,3 +49,5 @@ private:
     TkvMathEvaluator* FEvaluator = nullptr;
     int FEvaluatorNotification = 0;
 };
+
+} // namespace kv

@@ -13,6 +13,8 @@
 #include <iostream>
 #include <string_view>
 
+namespace kv {
+
 #ifndef KV_APP_ID
 #error "KV_APP_ID must be defined by the build"
 #endif
@@ -117,20 +119,22 @@ int Screenshot(const QStringList& models, const QString& path)
 
 } // namespace
 
+} // namespace kv
+
 int main(int argc, char** argv)
 {
-    TCommandLine line;
+    kv::TCommandLine line;
     // Help and version are text: they need no display, so no window system is started.
-    if (AsksFor(argc, argv, {"--help", "--help-all", "-h", "-?", "--version", "-v"})) {
+    if (kv::AsksFor(argc, argv, {"--help", "--help-all", "-h", "-?", "--version", "-v"})) {
         QCoreApplication text(argc, argv);
-        Describe();
+        kv::Describe();
         line.Parser.process(text); // prints and exits
     }
     // A screenshot needs no display: it is rendered offscreen unless a platform was chosen.
-    if (AsksFor(argc, argv, {"--screenshot"}) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (kv::AsksFor(argc, argv, {"--screenshot"}) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Describe();
+    kv::Describe();
     QGuiApplication::setDesktopFileName(QStringLiteral(KV_APP_ID));
     QCommandLineParser& parser = line.Parser;
     const QCommandLineOption& screenshot = line.ScreenshotOption;
@@ -142,9 +146,9 @@ int main(int argc, char** argv)
     }
 
     if (parser.isSet(screenshot))
-        return Screenshot(models, parser.value(screenshot));
-    TForm1 form;
-    SetStartupModel(form, models);
+        return kv::Screenshot(models, parser.value(screenshot));
+    kv::TForm1 form;
+    kv::SetStartupModel(form, models);
     form.show();
     return app.exec();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // What the plotter draws on: a screen area or an image.
 class TCanvas {
 public:
@@ -20,3 +22,5 @@ public:
     // counter and the values of X and Y. Canvases of pixels leave them.
     virtual void ModelPoint(long double /*counter*/, long double /*x*/, long double /*y*/) {}
 };
+
+} // namespace kv

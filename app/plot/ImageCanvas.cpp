@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 struct TSegment {
@@ -111,3 +113,5 @@ void TImageCanvas::LineTo(int32_t x, int32_t y)
     if (s.EndClipped)
         Plot(px, py);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // A plot canvas over a block of pixels: black background, lines drawn pixel by
 // pixel so that the end pixel of each segment is left for the next one. The
 // window paints it and kvmath saves it, so both show the same pixels.
@@ -44,3 +46,5 @@ constexpr uint32_t OpaquePixel(uint8_t red, uint8_t green, uint8_t blue)
 {
     return 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kv {
+
 // An error that ended a plot at one of its points: the message is the
 // engine's own, unchanged; the place says where it arose, as
 // «in "Y" at C = 12.5», or «at C = 12.5» for the plotter's own arithmetic.
@@ -19,3 +21,5 @@ private:
 // The place of a point: the equation's name (none for the plotter's own
 // arithmetic) and the counter's value in the general number format.
 std::string PlotPlace(const std::string& equation, long double counter);
+
+} // namespace kv

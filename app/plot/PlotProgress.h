@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace kv {
+
 // What a plot running on one thread shares with another: how far it got, and
 // whether to stop. Relaxed atomics: the watcher only shows the count and sets
 // the flag; the run's results travel with the end of the run.
@@ -13,3 +15,5 @@ struct TPlotProgress {
 
     bool CancelRequested() const { return Cancelled.load(std::memory_order_relaxed); }
 };
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
+namespace kv {
+
 namespace {
 
 // Runs one step of a point; an error it raises leaves with the point's place.
@@ -133,3 +135,5 @@ std::string PlotPlace(const std::string& equation, long double counter)
     const std::string at = "at C = " + FormatGeneral(counter);
     return equation.empty() ? at : "in \"" + equation + "\" " + at;
 }
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 class TCanvas;
 class TkvMathEvaluator;
 class TMathModel;
@@ -13,3 +15,5 @@ struct TPlotProgress;
 // With a progress, the run counts its points there and, when asked to cancel,
 // stops before the next point without an error, keeping what it drew.
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress = nullptr);
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
 
+namespace kv {
+
 namespace {
 
 template <class TList>
@@ -113,3 +115,5 @@ std::vector<TTreeNode> ModelTree(TkvMathEvaluator& e, char separator)
     VisitModelTree(e, separator, collector);
     return collector.Take();
 }
+
+} // namespace kv

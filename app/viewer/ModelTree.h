@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 class TkvMathEvaluator;
 
 // Receives the simplified model node by node, in tree order: every BeginNode
@@ -32,3 +34,5 @@ struct TTreeNode {
 
 // The same tree, whole.
 std::vector<TTreeNode> ModelTree(TkvMathEvaluator& evaluator, char decimalSeparator);
+
+} // namespace kv

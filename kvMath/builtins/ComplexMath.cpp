@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr long double TwoTo63 = 9223372036854775808.0L;
@@ -68,3 +70,5 @@ KV_BOTH_FORMS(ComplexExp, TComplex)
 KV_BOTH_FORMS(ToPolar, TComplex)
 KV_BOTH_FORMS(ComplexLn, TComplex)
 #undef KV_BOTH_FORMS
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 // The complex primitives shared by the operators and the functions. Each part
 // is computed separately, in the order the definitions give, and ends with
 // P::Part (Fpu::TUnchecked by default, Fpu::TChecked where the machine locates
@@ -85,3 +87,5 @@ inline TExpPair ExpPair(long double t)
     const long double plus = P::Part(std::exp(t));
     return {plus, P::Part(std::exp(-t))};
 }
+
+} // namespace kv

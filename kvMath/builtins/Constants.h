@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // Constants of the built-ins, each the extended value nearest to the number
 // named (their bit patterns are checked by the tests).
 constexpr long double Pi = 3.14159265358979323846264338327950288L; // 0x4000 C90FDAA22168C235
@@ -8,3 +10,5 @@ constexpr long double RandomScale = 1.0L / 65000.0L;               // 0x3FEF 810
 // Below it in magnitude (under pi/2) the cosine is positive and the sine has
 // the argument's sign.
 constexpr long double CosinePositive = 1.5L;
+
+} // namespace kv

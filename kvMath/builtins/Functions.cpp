@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr TComplex One{1.0L, 0.0L};
@@ -218,3 +220,5 @@ KV_BOTH_FORMS(FnAsin)
 KV_BOTH_FORMS(FnACos)
 KV_BOTH_FORMS(FnATan)
 #undef KV_BOTH_FORMS
+
+} // namespace kv

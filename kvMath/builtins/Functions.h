@@ -4,6 +4,8 @@
 #include "kvMath/builtins/Random.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
+namespace kv {
+
 // The built-in functions of one argument (If takes three). Those built from
 // several parts take the policy of ComplexMath.h: P::Part ends each part.
 TComplex FnNeg(TComplex z);
@@ -42,3 +44,5 @@ template <class P = Fpu::TUnchecked>
 TComplex FnACos(TComplex z);
 template <class P = Fpu::TUnchecked>
 TComplex FnATan(TComplex z);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "kvMath/builtins/RealOnly.h"
 
+namespace kv {
+
 namespace {
 
 // A real-only operator: its real form on the real parts, then the test of the
@@ -26,3 +28,5 @@ TComplex OpEqual(TComplex a, TComplex b) { return Truth(a.Real == b.Real && a.Im
 TComplex OpAnd(TComplex a, TComplex b) { return RealOnly(RealAnd, a, b); }
 TComplex OpOr(TComplex a, TComplex b) { return RealOnly(RealOr, a, b); }
 TComplex OpXor(TComplex a, TComplex b) { return RealOnly(RealXor, a, b); }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "kvMath/core/Complex.h"
 
+namespace kv {
+
 // The built-in binary operators besides the complex primitives (+ - * / ^).
 // The real-only ones compute their result first, then refuse a complex operand.
 TComplex OpRemainder(TComplex a, TComplex b);
@@ -14,3 +16,5 @@ TComplex OpEqual(TComplex a, TComplex b);
 TComplex OpAnd(TComplex a, TComplex b);
 TComplex OpOr(TComplex a, TComplex b);
 TComplex OpXor(TComplex a, TComplex b);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 uint32_t Next(uint32_t state) { return state * 134775813u + 1u; }
@@ -51,3 +53,5 @@ void TRandomDraws::Note(uint32_t before, uint32_t after)
         FCount = Capacity + 1;
     }
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace kv {
+
 // The state of Rand's sequence: one for the process, shared by every
 // evaluator and thread, 0 at start and never reseeded. Each draw advances it
 // atomically, so draws on several threads are distinct states of the one sequence.
@@ -61,3 +63,5 @@ private:
 
 // Defined here so that the machine reaches it without a call.
 inline thread_local TRandomDraws RandomDraws;
+
+} // namespace kv

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 // Where the complex routine of a function decides on its own real branch, or
 // its arithmetic reduces to the real part's without depending on the sign of
 // the zero imaginary part, the real form is that routine's real part for +0.
@@ -136,3 +138,5 @@ bool OnRealBranch(long double x) { return x >= -1 && x <= 1; }
 long double RealAsin(long double x) { return OnRealBranch(x) ? FnAsin(Complex(x, 0.0L)).Real : NotReal; }
 long double RealACos(long double x) { return OnRealBranch(x) ? FnACos(Complex(x, 0.0L)).Real : NotReal; }
 long double RealATan(long double x) { return FnATan(Complex(x, 0.0L)).Real; }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace kv {
+
 // The built-ins on a real argument (imaginary part zero, of either sign). Each
 // gives the real part of what its complex routine gives, bit for bit, with the
 // same faults; where that result is not real, or its real part would depend on
@@ -98,3 +100,5 @@ long double SignedRealSin(long double x, unsigned& sign);
 long double SignedRealCos(long double x, unsigned& sign);
 long double RealACos(long double x);
 long double RealATan(long double x);
+
+} // namespace kv

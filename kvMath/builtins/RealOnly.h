@@ -5,6 +5,8 @@
 #include "kvMath/builtins/RealForms.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
+namespace kv {
+
 // Refuses an argument whose imaginary part is not exactly zero.
 inline void RequireReal(bool real)
 {
@@ -28,3 +30,5 @@ inline TComplex RealOnly(TRealFunction form, TComplex z)
 {
     return RealOnly(Complex(form(z.Real), 0.0L), z.Imag == 0);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Linker.h"
 
+namespace kv {
+
 bool TEquation::Build()
 {
     Clear();
@@ -23,3 +25,5 @@ bool TEquation::Build()
         TLinker::Link(*this); // here rather than at the first evaluation, which must not allocate
     return FStatus == scOk;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+namespace kv {
+
 namespace {
 
 using TState = TCompiler::TState;
@@ -668,3 +670,5 @@ void TCompiler::AddParameter(TLevel& l)
     FEquation.FLocals.Add(l.Token, 0.0L, 0.0L);
     l.Token.clear();
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 class TEquation;
 class TkvMathEvaluator;
 
@@ -133,3 +135,5 @@ private:
     std::vector<int32_t> FCodeBefore; // per offset: characters outside comments before it
     std::deque<TLevel> FLevels;
 };
+
+} // namespace kv

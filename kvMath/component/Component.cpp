@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 TComponent::TComponent(TComponent* owner) : FOwner(owner)
 {
     if (FOwner)
@@ -86,3 +88,5 @@ void TComponent::ReadProperty(std::span<const std::string> path, TReader& reader
     }
     PropertyDoesNotExist();
 }
+
+} // namespace kv

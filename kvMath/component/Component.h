@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 class TWriter;
 class TReader;
 
@@ -64,3 +66,5 @@ private:
     std::vector<std::pair<int, TFreeNotifyProc>> FFreeNotifications;
     int FNextFreeNotification = 0;
 };
+
+} // namespace kv

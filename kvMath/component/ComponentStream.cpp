@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr char Signature[4] = {'T', 'P', 'F', '0'};
@@ -68,3 +70,5 @@ void ReadComponent(TReader& reader, TComponent& component)
     reader.ReadByte(); // end of children; child records are not read
     component.Loaded();
 }
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 class TComponent;
 class TReader;
 class TWriter;
@@ -10,3 +12,5 @@ void WriteComponent(TWriter& writer, const TComponent& component);
 // Applies a stream to an existing component: properties it does not list keep
 // their values, and records read before a failure stay applied.
 void ReadComponent(TReader& reader, TComponent& component);
+
+} // namespace kv

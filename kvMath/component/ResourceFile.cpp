@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kv {
+
 namespace {
 
 constexpr uint8_t TypeIsNumber = 0xFF;
@@ -182,3 +184,5 @@ void ReadComponentRes(std::istream& in, TComponent& component)
     }
     ReadComponent(reader, component);
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+namespace kv {
+
 class TComponent;
 
 // A component stored as the one entry of a 16-bit resource file (type RCDATA,
@@ -23,3 +25,5 @@ void ReadComponentResFile(const std::string& path, TComponent& component);
 void ReadComponentRes(std::istream& in, TComponent& component);
 // The bytes of the resource file, to a stream.
 void WriteComponentRes(std::ostream& out, const TComponent& component);
+
+} // namespace kv

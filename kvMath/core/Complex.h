@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // The one value type of the engine: two 80-bit extended floats, real part first.
 struct TComplex {
     long double Real;
@@ -7,3 +9,5 @@ struct TComplex {
 };
 
 inline TComplex Complex(long double re, long double im) { return TComplex{re, im}; }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kv {
+
 // Base of every error the system raises: it carries a message text only.
 class Exception : public std::runtime_error {
 public:
@@ -39,3 +41,5 @@ class EOverflow : public EMathError {
 public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kv {
+
 namespace {
 
 // Upper case of every Windows-1252 character: ASCII letters, the accented
@@ -40,3 +42,5 @@ bool SameText(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace kv {
+
 namespace {
 
 // The significant digits (trailing zeros dropped) and the decimal exponent of
@@ -125,3 +127,5 @@ bool ParseInteger(std::string_view text, int32_t& value)
     value = parsed;
     return true;
 }
+
+} // namespace kv

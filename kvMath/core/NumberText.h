@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // The general number format: rounded to `digits` significant digits (1 to 21),
 // trailing zeros dropped; fixed notation from 0.0001 up to below 10^digits in
 // magnitude, otherwise the first digit, the separator and any further digits,
@@ -21,3 +23,5 @@ bool ParseNumber(std::string_view text, long double& value, char separator = '.'
 // A whole text as a decimal integer in the signed 32-bit range: an optional
 // minus sign and digits, nothing else. False otherwise; value is then unchanged.
 bool ParseInteger(std::string_view text, int32_t& value);
+
+} // namespace kv

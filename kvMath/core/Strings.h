@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 // A list of text lines of 8-bit characters, as the document stores its model
 // text. The equation editor offers its own lines through this interface; hosts
 // without an editor use TStringList.
@@ -48,3 +50,5 @@ private:
 
     std::vector<std::string> FLines;
 };
+
+} // namespace kv

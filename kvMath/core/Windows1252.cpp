@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kv {
+
 namespace {
 
 // 0x80 to 0x9F; the rest of the code page is Latin-1. The five undefined bytes
@@ -30,3 +32,5 @@ std::optional<char> UnicodeToWindows1252(char32_t c)
             return static_cast<char>(0x80 + i);
     return std::nullopt;
 }
+
+} // namespace kv

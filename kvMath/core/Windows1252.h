@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace kv {
+
 // Model text is 8-bit Windows-1252. All 256 bytes have a character (the five
 // the code page leaves undefined stand for the C1 controls of the same value),
 // so any line read from a file comes back byte for byte. Every host that shows
@@ -13,3 +15,5 @@ char32_t Windows1252ToUnicode(unsigned char byte);
 
 // The byte of a character, or none when the code page cannot hold it.
 std::optional<char> UnicodeToWindows1252(char32_t c);
+
+} // namespace kv

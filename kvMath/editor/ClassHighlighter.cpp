@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+namespace kv {
+
 namespace {
 
 // What a line was coloured from: the classes hold only for this very text.
@@ -85,3 +87,5 @@ void TClassHighlighter::LayFormats(QTextBlock& block, const QString& text)
         return;
     block.layout()->setFormats(ranges);
 }
+
+} // namespace kv

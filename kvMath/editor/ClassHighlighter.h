@@ -12,6 +12,8 @@
 class QTextBlock;
 class QTextDocument;
 
+namespace kv {
+
 // A font with its colour: how the characters of one token class are shown.
 struct TFont {
     QFont Font;
@@ -45,3 +47,5 @@ private:
     QTextDocument& FDocument;
     std::array<QTextCharFormat, 4> FFormats;
 };
+
+} // namespace kv

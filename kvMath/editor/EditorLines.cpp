@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace kv {
+
 int TEditorLines::Count() const
 {
     const int blocks = FDocument.blockCount();
@@ -50,3 +52,5 @@ void TEditorLines::Add(const std::string& line)
         cursor.insertText(text);
     });
 }
+
+} // namespace kv

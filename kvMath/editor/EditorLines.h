@@ -4,6 +4,8 @@
 
 class QTextDocument;
 
+namespace kv {
+
 // The editor's text as the model's line list: one 8-bit Windows-1252 line per
 // line of the editor. A final empty line is not counted (text that ends with a
 // line break has no line after it); empty lines before it are.
@@ -26,3 +28,5 @@ private:
 
     QTextDocument& FDocument;
 };
+
+} // namespace kv

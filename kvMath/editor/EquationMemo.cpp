@@ -23,6 +23,8 @@
 #include <iostream>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 const QColor Navy(0, 0, 128);
@@ -268,7 +270,7 @@ void TCustomkvEquationMemo::Rebuild()
             const TRebuildResult result = RebuildEquations(*FEvaluator, *FLines, noticeLength);
             FErrorLine = result.ErrorLine;
             FErrorColumn = result.ErrorColumn;
-            FFailingLines = ::FailingLines(*FEvaluator, *FLines, result, noticeLength);
+            FFailingLines = kv::FailingLines(*FEvaluator, *FLines, result, noticeLength);
         }
         MarkFailingLines();
         if (FErrorLine == 0)
@@ -474,3 +476,5 @@ QPlainTextEdit* CreateInnerEditor()
 } // namespace
 
 TkvEquationMemo::TkvEquationMemo(QWidget* parent) : TCustomkvEquationMemo(CreateInnerEditor(), parent) {}
+
+} // namespace kv

@@ -17,6 +17,8 @@
 
 class QLabel;
 class QPlainTextEdit;
+
+namespace kv {
 class TLineNumbers;
 class TkvMathEvaluator;
 
@@ -221,3 +223,5 @@ public:
 
     bool PlainText() const { return FPlainText; }
 };
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+namespace kv {
+
 namespace {
 
 constexpr int Padding = 4; // on each side of the numbers
@@ -47,3 +49,5 @@ void TLineNumbers::paintEvent(QPaintEvent*)
                          QString::number(block.blockNumber() + 1));
     }
 }
+
+} // namespace kv

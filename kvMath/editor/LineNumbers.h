@@ -4,6 +4,8 @@
 
 class QPlainTextEdit;
 
+namespace kv {
+
 // The numbers of an editor's lines, in a narrow strip at its left, each level
 // with its line as the editor scrolls. It reads the editor through its public
 // interface only: the editor stays a plain one.
@@ -21,3 +23,5 @@ protected:
 private:
     QPlainTextEdit& FEditor;
 };
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "kvMath/core/Windows1252.h"
 
+namespace kv {
+
 namespace {
 
 char16_t ToUnicode(unsigned char byte) { return static_cast<char16_t>(Windows1252ToUnicode(byte)); }
@@ -79,3 +81,5 @@ qsizetype ColumnOfIndex(QStringView line, qsizetype index)
         i += IsPairAt(line, i) ? 2 : 1;
     return column;
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // The model's text is 8-bit Windows-1252 (kvMath/core/Windows1252.h), the
 // editor's is Unicode: the conversions between the two.
 
@@ -37,3 +39,5 @@ std::optional<TUnencodable> FirstUnencodable(QStringView text);
 // last), and the column of a UTF-16 index.
 qsizetype IndexOfColumn(QStringView line, qsizetype column);
 qsizetype ColumnOfIndex(QStringView line, qsizetype index);
+
+} // namespace kv

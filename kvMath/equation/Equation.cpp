@@ -1,5 +1,7 @@
 #include "kvMath/equation/Equation.h"
 
+namespace kv {
+
 TEquation* TEquations::Add(const std::string& text) { return new TEquation(this, text); }
 
 // The parameters count their changes where the equation list counts its own
@@ -36,3 +38,4 @@ const std::string& TEquation::GetName()
     return Name();
 }
 
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+namespace kv {
+
 // The class of one character of an equation's text, one digit per character
 // in CharClasses(): what a highlighter colours it as.
 enum TCharClass : char {
@@ -90,3 +92,5 @@ private:
     bool FBuilt = false;
     std::unique_ptr<TProgram, TProgramDeleter> FProgram; // linked at build, again after the model changed
 };
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace kv {
+
 const char* InstructionCaption(uint8_t kind)
 {
     static const char* const captions[] = {
@@ -11,3 +13,5 @@ const char* InstructionCaption(uint8_t kind)
     };
     return kind < std::size(captions) ? captions[kind] : nullptr;
 }
+
+} // namespace kv

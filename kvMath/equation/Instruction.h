@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The instruction kinds, declared once with the caption with which the model
 // viewer lists a node (the captions are the system's fixed texts). The linker
 // turns each node into a step of the machine, whose opcode declares its stack
@@ -33,3 +35,5 @@ struct TInstruction {
     long double Value;
     TInstruction* Next;
 };
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #include "kvMath/equation/Status.h"
 
+namespace kv {
+
 const char* StatusMessage(int32_t code)
 {
     static const char* const messages[] = {
@@ -11,3 +13,5 @@ const char* StatusMessage(int32_t code)
         return "";
     return messages[code];
 }
+
+} // namespace kv

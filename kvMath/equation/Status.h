@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Outcome of building an equation: 0 is success, every other code names the
 // first error the compiler found. The codes and their messages are declared
 // once, in code order. The messages are the system's own fixed texts, spellings
@@ -43,3 +45,5 @@ enum TStatusCode : int32_t {
 
 // The fixed message of a status code; "" for a code outside the table.
 const char* StatusMessage(int32_t code);
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <iterator>
 
+namespace kv {
+
 namespace {
 
 // Checked is the form that ends each part with a test, for the routines made
@@ -144,3 +146,5 @@ TRealFunctionForm RealFunctionForm(int32_t index)
 TRealOperator RealOperatorForm(int32_t index) { return Operators[index].Real; }
 
 TSignedRealFunction SignedRealForm(int32_t index) { return Functions[index].Signed; }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 class TkvMathEvaluator;
 
 // Registers the built-in functions, constants and operators, in the order whose
@@ -39,3 +41,5 @@ TRealOperator RealOperatorForm(int32_t index);
 // zero of either sign: its real form with that sign (RealForms.h), nullptr
 // where it has none.
 TSignedRealFunction SignedRealForm(int32_t index);
+
+} // namespace kv

@@ -8,6 +8,8 @@
 
 #include <iostream>
 
+namespace kv {
+
 TkvMathEvaluator::TkvMathEvaluator(TComponent* owner) : TComponent(owner) { Reset(); }
 
 TkvMathEvaluator::~TkvMathEvaluator() = default;
@@ -73,3 +75,5 @@ void TkvMathEvaluator::ReadProperty(std::span<const std::string> path, TReader& 
     }
     TComponent::ReadProperty(path, reader);
 }
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 // Which registry a name passed to OnAcceptLabel was looked up in.
 enum TLabelType : uint8_t { ltConstant = 0, ltFunction = 1, ltVariable = 2 };
 
@@ -166,3 +168,5 @@ private:
     struct TSyntaxProperty;
     static const TSyntaxProperty SyntaxProperties[7];
 };
+
+} // namespace kv

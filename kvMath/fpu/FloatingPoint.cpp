@@ -2,6 +2,8 @@
 
 #include "kvMath/core/Exception.h"
 
+namespace kv {
+
 namespace Fpu {
 
 void Throw(int flags)
@@ -14,3 +16,5 @@ void Throw(int flags)
 }
 
 } // namespace Fpu
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <cstdint>
 
+namespace kv {
+
 // The floating-point faults that end an evaluation, read from the sticky
 // exception flags of the x87 unit, which does all of the engine's arithmetic on
 // 80-bit values. (The one library primitive that flags a fault elsewhere, the
@@ -182,3 +184,5 @@ inline bool RoundToInt32(long double v, int32_t& rounded)
 }
 
 } // namespace Fpu
+
+} // namespace kv

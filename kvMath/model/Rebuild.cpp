@@ -3,6 +3,8 @@
 #include "kvMath/core/Strings.h"
 #include "kvMath/evaluator/Evaluator.h"
 
+namespace kv {
+
 TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lines, const TLineStep& afterLine)
 {
     evaluator.Equations().Clear();
@@ -37,3 +39,5 @@ std::vector<TLineError> FailingLines(TkvMathEvaluator& evaluator, const TStrings
         delete equations.Items(equations.Count() - 1);
     return failures;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 class TkvMathEvaluator;
 class TStrings;
 
@@ -36,3 +38,5 @@ struct TLineError {
 // as the rebuild left them.
 std::vector<TLineError> FailingLines(TkvMathEvaluator& evaluator, const TStrings& lines, const TRebuildResult& rebuilt,
                                     const TLineStep& afterLine = {});
+
+} // namespace kv

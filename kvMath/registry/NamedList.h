@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 class TkvMathEvaluator;
 template <class TItem> class TNamedList;
 
@@ -123,3 +125,5 @@ private:
     TRevision FOwnRevision;
     TRevision* FRevision;
 };
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #include "kvMath/registry/Registries.h"
 
+namespace kv {
+
 TConstant* TConstants::Add(const std::string& name, long double re, long double im)
 {
     return new TConstant(this, name, Complex(re, im));
@@ -19,3 +21,5 @@ TOperator* TOperators::Add(const std::string& name, int32_t level, TOperatorProc
 {
     return new TOperator(this, name, level, proc);
 }
+
+} // namespace kv

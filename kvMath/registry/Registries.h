@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Routine types of the built-in and host-registered operators and functions.
 // A function is always called with exactly its arity of arguments, so each arity
 // has its own routine type; the registry keeps the one that matches.
@@ -125,3 +127,5 @@ private:
     int32_t FLevel;
     TOperatorProc FProc;
 };
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace kv {
+
 namespace {
 
 constexpr int Bias = 16383;
@@ -66,3 +68,5 @@ long double DecodeExtended(const uint8_t bytes[ExtendedSize])
         magnitude = std::ldexp(static_cast<long double>(significand), biased - Bias - (SignificandBits - 1));
     return negative ? -magnitude : magnitude;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include "kvMath/stream/StreamErrors.h"
 #include "kvMath/stream/ValueTag.h"
 
+namespace kv {
+
 TReader::TReader(std::istream& in) : FIn(in), FRemaining(0)
 {
     const std::istream::pos_type here = in.tellg();
@@ -113,3 +115,5 @@ bool TReader::EndOfList()
     ReadByte();
     return true;
 }
+
+} // namespace kv

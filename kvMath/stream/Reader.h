@@ -4,6 +4,8 @@
 #include <istream>
 #include <string>
 
+namespace kv {
+
 // Reads the values of a binary component stream. Every read is checked against
 // what remains of the input: a stream that ends early is "Stream read error",
 // and no length read from the stream allocates more than what remains.
@@ -33,3 +35,5 @@ private:
     std::istream& FIn;
     uint64_t FRemaining;
 };
+
+} // namespace kv

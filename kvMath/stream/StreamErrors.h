@@ -2,6 +2,8 @@
 
 #include "kvMath/core/Exception.h"
 
+namespace kv {
+
 // Errors of the component stream and of model files. Their messages are the
 // system's own fixed texts: users see them in the error box as they stand.
 class EReadError : public Exception {
@@ -31,3 +33,5 @@ public:
 [[noreturn]] inline void PropertyDoesNotExist() { throw EPropertyError("Property does not exist"); }
 [[noreturn]] inline void InvalidPropertyPath() { throw EPropertyError("Invalid property path"); }
 [[noreturn]] inline void InvalidPropertyValue() { throw EPropertyError("Invalid property value"); }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Tags of the values in a binary component stream.
 enum TValueTag : uint8_t {
     vaNull = 0,    // end of a list of properties, children or items
@@ -13,3 +15,5 @@ enum TValueTag : uint8_t {
     vaString = 6,  // length byte, then the characters
     vaLString = 12 // 32-bit length, then the characters
 };
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 void TWriter::WriteBytes(const void* data, std::size_t count)
 {
     FBuffer.append(static_cast<const char*>(data), count);
@@ -65,3 +67,5 @@ void TWriter::WriteString(const std::string& s)
 
 void TWriter::WriteListBegin() { WriteByte(vaList); }
 void TWriter::WriteListEnd() { WriteByte(vaNull); }
+
+} // namespace kv

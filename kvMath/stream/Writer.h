@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kv {
+
 // Writes the values of a binary component stream into a byte buffer.
 class TWriter {
 public:
@@ -28,3 +30,5 @@ public:
 private:
     std::string& FBuffer;
 };
+
+} // namespace kv

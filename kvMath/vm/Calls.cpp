@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kv {
+
 bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact)
 {
     if (!program || program->CachedRun != EvaluationState.Run || !(program->CachedExact || real))
@@ -87,3 +89,5 @@ TComplex TMachine::CallFromReal(const TStep& s, const TComplex* args, std::size_
         Cache(*s.Callee->FProgram, value, exact);
     return value;
 }
+
+} // namespace kv

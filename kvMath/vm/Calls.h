@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kv {
+
 // What a value held for the host is, read from the bits of the x87 format
 // (an exponent of all ones is an infinity or a NaN; the integer bit, bit 63,
 // is set exactly where the exponent is not zero, or the encoding is one the
@@ -203,3 +205,5 @@ inline TComplex TMachine::CallCached(TEquation& callee)
     Cache(*callee.FProgram, value, true);
     return value;
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 // in another on the same thread.
 #include "kvMath/vm/Calls.h"
 
+namespace kv {
+
 namespace {
 
 // While the host's cancellation hook runs, the evaluations it starts are
@@ -183,3 +185,5 @@ TComplex TMachine::CheckedRun(TEquation& equation, std::span<const TComplex> arg
         Fpu::Throw(firstRunFaults);
     return result;
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "kvMath/core/Exception.h"
 #include "kvMath/evaluator/Evaluator.h"
 
+namespace kv {
+
 // What the evaluation protocol (Evaluation.cpp) shares with the calls and the
 // interpreters: how a run stops, and the question to the host's cancellation
 // hook.
@@ -31,3 +33,5 @@ inline void Poll(const TkvMathEvaluator& evaluator)
     if (evaluator.OnCancelQuery)
         AskToCancel(evaluator);
 }
+
+} // namespace kv

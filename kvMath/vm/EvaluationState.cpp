@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace kv {
+
 namespace {
 
 // Numbers of runs: each thread takes a block at a time, so that numbering a
@@ -34,3 +36,5 @@ void Ended()
     Fpu::ClearIfSet();
     EvaluationState.Abandoned = false;
 }
+
+} // namespace kv

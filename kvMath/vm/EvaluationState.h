@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace kv {
+
 // What the evaluation in progress keeps on its thread, every piece of it:
 // - the machine's own record below (TEvaluationState);
 // - the FPU's sticky flags, the faults the first run left for the checked one;
@@ -111,3 +113,5 @@ private:
     bool FAside;
     TRun FRun;
 };
+
+} // namespace kv

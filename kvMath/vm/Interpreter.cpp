@@ -10,6 +10,8 @@
 #include <cmath>
 #include <type_traits>
 
+namespace kv {
+
 namespace {
 
 // A binary operation of a real program: the real form the opcode names, or
@@ -381,3 +383,5 @@ template long double TMachine::ExecuteReal<false>(TProgram&);
 template long double TMachine::ExecuteReal<true>(TProgram&);
 template TComplex TMachine::Execute<false>(TProgram&);
 template TComplex TMachine::Execute<true>(TProgram&);
+
+} // namespace kv

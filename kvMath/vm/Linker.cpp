@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 int32_t Takes(const TStep& s)
@@ -459,3 +461,5 @@ TProgram* TLinker::Current(TEquation& equation)
         return program;
     return Link(equation) ? equation.FProgram.get() : nullptr;
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace kv {
+
 class TEquation;
 struct TProgram;
 
@@ -24,3 +26,5 @@ public:
     // Steps between two questions to the host's cancellation hook in a long program.
     static constexpr std::size_t PollInterval = 4096;
 };
+
+} // namespace kv

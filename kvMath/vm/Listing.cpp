@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace kv {
+
 namespace {
 
 class TLister {
@@ -179,3 +181,5 @@ std::string RealStepListing(TEquation& equation)
     const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
     return program && program->Real ? TLister(equation, *program, true).Steps(program->RealSteps) : "";
 }
+
+} // namespace kv

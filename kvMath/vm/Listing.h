@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace kv {
+
 class TEquation;
 
 // The equation's program as the machine runs it, one step a line: the opcode,
@@ -19,3 +21,5 @@ std::string StepListing(TEquation& equation);
 // parameter bound with the imaginary part -0 is marked "-0"; a program that
 // follows the signs of imaginary zeros as it runs ends with a line "signs".
 std::string RealStepListing(TEquation& equation);
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+namespace kv {
+
 class TEquation;
 struct TProgram;
 struct TStep;
@@ -73,3 +75,5 @@ private:
     template <bool Checked>
     static void Unbuilt(TEquation& equation);
 };
+
+} // namespace kv

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Every operation the machine runs inline, declared once: its name, its
 // complex routine, its real form, and whether only real programs run it inline
 // (complex programs call the operator's routine in an Operator step, as for any
@@ -186,3 +188,5 @@ KV_BINARY_OPERATIONS(KV_FUSION_CHECK, )
 static_assert(OpcodeInfo(TOpcode::CallOperand1).Takes == OpcodeInfo(TOpcode::Call1).Takes - 1);
 static_assert(OpcodeInfo(TOpcode::PowerIntOperand).Takes == OpcodeInfo(TOpcode::OperatorOperand).Takes &&
               OpcodeInfo(TOpcode::PushPowerInt).Takes == OpcodeInfo(TOpcode::PushOperator).Takes);
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+namespace kv {
+
 class TEquation;
 class TkvMathEvaluator;
 
@@ -124,3 +126,5 @@ struct TProgram {
     std::vector<TComplex*> BoundParameters;
     std::vector<TComplex> BoundValues;
 };
+
+} // namespace kv

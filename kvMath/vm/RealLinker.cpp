@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // A sign bit known before the program runs to be clear or set, or not known.
@@ -319,3 +321,5 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
     program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
 }
+
+} // namespace kv

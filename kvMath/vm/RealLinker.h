@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 struct TProgram;
 
 // Gives a linked program its real program where it has one (TProgram::Real):
@@ -12,3 +14,5 @@ struct TProgram;
 // a zero result leaves the real program. deepest is the complex program's
 // deepest stack.
 void LinkRealProgram(TProgram& program, int32_t deepest);
+
+} // namespace kv

@@ -15,6 +15,8 @@
 #include <string>
 #include <sys/wait.h>
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -498,3 +500,5 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
 }
 
 } // namespace
+
+} // namespace kv

@@ -23,6 +23,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -564,3 +566,5 @@ TEST(ComponentStream, EvaluatorStoresOnlySyntaxCharactersThatDifferFromTheirDefa
 }
 
 } // namespace
+
+} // namespace kv

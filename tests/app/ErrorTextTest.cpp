@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 TEST(ErrorText, ErrorBoxAppendsAPeriodOnlyWhereNeeded)
 {
     EXPECT_EQ(ErrorBoxText("Equations are not valid"), "Equations are not valid.");
@@ -11,3 +13,5 @@ TEST(ErrorText, ErrorBoxAppendsAPeriodOnlyWhereNeeded)
     EXPECT_EQ(ErrorBoxText("Cannot open \"x\""), "Cannot open \"x\"");
     EXPECT_EQ(ErrorBoxText("Path /tmp/a"), "Path /tmp/a.");
 }
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 TEST(ExportFormat, ComesFromTheExtensionInAnyLetterCase)
@@ -147,3 +149,5 @@ TEST(ExportFormat, PngOnAFailingStreamRaises)
 }
 
 } // namespace
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 int Lit(const TImageCanvas& canvas)
@@ -62,3 +64,5 @@ TEST(ImageCanvas, ResizedKeepsThePixelsAtTheTopLeftOnBlack)
 }
 
 } // namespace
+
+} // namespace kv

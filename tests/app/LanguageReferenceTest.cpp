@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 std::string ReadFile(const std::string& path)
@@ -56,3 +58,5 @@ TEST(LanguageReference, DocsFileIsTheGeneratedText)
 }
 
 } // namespace
+
+} // namespace kv

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Records what the plotter asks of a canvas, one word per call.
@@ -312,3 +314,5 @@ TEST(Rebuild, FailingLinesListsEveryLineThatFailsAndLeavesTheEquations)
         EXPECT_EQ(evaluator.Equations().Count(), kept);
     }
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using TPaths = std::vector<std::string>;
@@ -55,3 +57,5 @@ TEST(RecentFiles, KeepsTheNewestFirstEachOnceAtMostEight)
 }
 
 } // namespace
+
+} // namespace kv

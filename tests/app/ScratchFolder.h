@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kv {
+
 // A folder of one test's own, removed with everything in it afterwards. Tests
 // run in parallel, also from several build trees at once, so no two share one.
 class TScratchFolder {
@@ -30,3 +32,5 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+} // namespace kv

@@ -14,6 +14,8 @@
 
 #include <iostream>
 
+namespace kv {
+
 namespace {
 
 const char* const Model[] = {
@@ -37,15 +39,9 @@ bool Grab(QWidget& widget, const QString& path)
 
 } // namespace
 
-int main(int argc, char** argv)
+// The two pictures into the folder; 0 when both are written.
+int WriteScreenshots(const QDir& folder)
 {
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: editor_screenshots FOLDER\n";
-        return 2;
-    }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-
     TkvMathEvaluator evaluator;
     long double c = 0;
     evaluator.Variables().Add("C", &c, nullptr);
@@ -70,4 +66,18 @@ int main(int argc, char** argv)
     memo.Rebuild();
     QTest::mouseClick(memo.findChild<QLabel*>("StatusLine"), Qt::LeftButton);
     return Grab(memo, folder.filePath("editor-error.png")) ? 0 : 1;
+}
+
+} // namespace kv
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: editor_screenshots FOLDER\n";
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+
+    return kv::WriteScreenshots(folder);
 }

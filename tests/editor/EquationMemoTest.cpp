@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace kv {
+
 namespace {
 
 const QString Emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
@@ -730,5 +732,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(EquationMemoTest)
+} // namespace kv
+
+QTEST_MAIN(kv::EquationMemoTest)
 #include "EquationMemoTest.moc"

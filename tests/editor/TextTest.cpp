@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace kv {
+
 namespace {
 
 std::string AllBytes()
@@ -190,5 +192,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextTest)
+} // namespace kv
+
+QTEST_MAIN(kv::TextTest)
 #include "TextTest.moc"

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 // e0: x, e1: e0+e0, ... e40: e39+e39: 2^40 additions if each call computed.
@@ -137,3 +139,5 @@ TEST(CachedCall, NestedEvaluationIsARunOfItsOwn)
 }
 
 } // namespace
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace kv {
+
 namespace {
 
 const char* const Cancelled = "The evaluation was cancelled";
@@ -132,3 +134,5 @@ TEST(Cancellation, HookMayEvaluateTheModel)
 }
 
 } // namespace
+
+} // namespace kv

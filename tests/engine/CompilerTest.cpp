@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kv {
+
 namespace {
 
 // Earlier lines of every case: a constant-free helper model that the cases call.
@@ -300,3 +302,5 @@ TEST(Compiler, OperatorStackRefusesMoreThanTenPendingLevels)
 }
 
 } // namespace
+
+} // namespace kv

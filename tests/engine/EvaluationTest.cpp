@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // A model whose last line is evaluated; tolerance 0 means bit-exact, otherwise
@@ -441,3 +443,5 @@ TEST(Evaluation, RegistryChangesAfterBuildAreResolvedOrRefused)
 }
 
 } // namespace
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <limits>
 #include <thread>
 
+namespace kv {
+
 namespace {
 
 constexpr int Unmasked = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
@@ -43,3 +45,5 @@ TEST(FloatingPointMode, UnmaskedExceptionsGiveTheEngineErrors)
 }
 
 } // namespace
+
+} // namespace kv

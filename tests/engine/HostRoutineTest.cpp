@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 int Calls = 0;
@@ -106,3 +108,5 @@ TEST(HostRoutine, FlagsLeftSetByTheHostDoNotRepeatACall)
 }
 
 } // namespace
+
+} // namespace kv

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace kv {
+
 namespace {
 
 struct TOperatorCase {
@@ -55,3 +57,5 @@ const TOperatorCase Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Linker, InlineOperations, ::testing::ValuesIn(Cases));
 
 } // namespace
+
+} // namespace kv

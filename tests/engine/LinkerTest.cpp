@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct TLinkCase {
@@ -163,3 +165,5 @@ TEST(Linker, TheEvaluationPathsTurnedOffAreNotLinked)
 }
 
 } // namespace
+
+} // namespace kv

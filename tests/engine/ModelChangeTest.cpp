@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 const char* const Stale = "The model changed after this equation was built; build it again";
@@ -186,3 +188,5 @@ INSTANTIATE_TEST_SUITE_P(ModelChange, ChangeInHostCode, ::testing::ValuesIn(Host
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace kv {
+
 // The message of the error an evaluation raises, or "no error".
 inline std::string ErrorOf(TEquation& equation)
 {
@@ -70,3 +72,5 @@ public:
     std::string Shown;
     TkvMathEvaluator Evaluator;
 };
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace kv {
+
 TEST(NumberText, GeneralFormatFollowsTheRules)
 {
     const struct {
@@ -83,3 +85,5 @@ TEST(NumberText, ParseNumberReadsOnlyItsView)
     }
     EXPECT_EQ(v, 1e5L);
 }
+
+} // namespace kv

@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
@@ -149,3 +151,5 @@ TEST(Primitives, RoundingGivesNearbyintsIntegerOrRefuses)
 }
 
 } // namespace
+
+} // namespace kv

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using TReference = TComplex (*)(TComplex x, TComplex y);
@@ -410,3 +412,5 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
 }
 
 } // namespace
+
+} // namespace kv

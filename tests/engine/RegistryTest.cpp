@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace kv {
+
 namespace {
 
 // The 10 value bytes of an extended float, as sign-exponent word and significand.
@@ -225,3 +227,5 @@ TEST(Evaluator, HostOperatorJoinsThePrecedence)
     m.Evaluator.Operators().Add("mod", 0, Nothing);
     EXPECT_EQ(TModel::Code(m.Add("a: 7 mod 2^2")), "7 2 mod 2 ^");
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 std::string Repeat(const std::string& s, int n)
@@ -120,3 +122,5 @@ TEST(Robustness, HostItemsRemovedAfterBuildAreRefusedNotRead)
 }
 
 } // namespace
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+namespace kv {
+
 namespace {
 
 // A chain of called equations keeps the other thread inside nested calls most of the time.
@@ -85,3 +87,5 @@ TEST(Threads, RandIsOneSequenceAndReplayedWhereAFaultIsLocated)
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QWidget>
 
+namespace kv {
+
 // What a window manager does when the user clicks into a window. There is
 // none under the virtual X server: the pointer moves over the window first, so
 // that the X server sees an event newer than the last focus change, then the
@@ -14,3 +16,5 @@ inline void ClickInto(QWidget& window)
     QTest::qWait(200);
     window.activateWindow();
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <QSvgWidget>
 #include <QtTest>
 
+namespace kv {
+
 class InfoDialogTest : public QObject {
     Q_OBJECT
 
@@ -141,5 +143,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(InfoDialogTest)
+} // namespace kv
+
+QTEST_MAIN(kv::InfoDialogTest)
 #include "InfoDialogTest.moc"

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // A model as a file holds it: the lines and the seven settings (design values
 // unless changed).
 struct TModelFile {
@@ -56,3 +58,5 @@ inline int LitPixels(const QImage& image)
             lit += image.pixel(x, y) != qRgb(0, 0, 0);
     return lit;
 }
+
+} // namespace kv

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kv {
+
 namespace {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
@@ -185,5 +187,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowFocusTest)
+} // namespace kv
+
+QTEST_MAIN(kv::MainWindowFocusTest)
 #include "MainWindowFocusTest.moc"

@@ -43,6 +43,8 @@
 #include <memory>
 #include <thread>
 
+namespace kv {
+
 using TAnswer = TFormDialogs::TAnswer;
 
 namespace {
@@ -1067,5 +1069,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+} // namespace kv
+
+QTEST_MAIN(kv::MainWindowTest)
 #include "MainWindowTest.moc"

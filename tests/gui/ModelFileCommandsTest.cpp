@@ -13,9 +13,11 @@
 #include <memory>
 #include <stdexcept>
 
-using TAnswer = TFormDialogs::TAnswer;
+Q_DECLARE_METATYPE(kv::TFormDialogs::TAnswer)
 
-Q_DECLARE_METATYPE(TAnswer)
+namespace kv {
+
+using TAnswer = TFormDialogs::TAnswer;
 
 namespace {
 
@@ -278,5 +280,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ModelFileCommandsTest)
+} // namespace kv
+
+QTEST_GUILESS_MAIN(kv::ModelFileCommandsTest)
 #include "ModelFileCommandsTest.moc"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // Answers the windows' questions from queues the test fills, and records
 // every question asked, in order, the folder each file choice started in, and
 // every error box's text and place. A question
@@ -81,3 +83,5 @@ private:
         return answer;
     }
 };
+
+} // namespace kv

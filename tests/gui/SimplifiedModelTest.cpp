@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace kv {
+
 class SimplifiedModelTest : public QObject {
     Q_OBJECT
 
@@ -213,5 +215,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(SimplifiedModelTest)
+} // namespace kv
+
+QTEST_MAIN(kv::SimplifiedModelTest)
 #include "SimplifiedModelTest.moc"

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+namespace kv {
+
 class ViewerActivationTest : public QObject {
     Q_OBJECT
 
@@ -35,5 +37,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewerActivationTest)
+} // namespace kv
+
+QTEST_MAIN(kv::ViewerActivationTest)
 #include "ViewerActivationTest.moc"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // The evaluator as the main window holds it: the eight document variables
 // bound, the equations rebuilt from the editor's lines.
 struct TViewerModel : TBoundModel {
@@ -46,3 +48,5 @@ inline void CountExpansion(const QTreeWidgetItem& item, int& expanded, int& coll
         CountExpansion(child, expanded, collapsed);
     }
 }
+
+} // namespace kv

@@ -40,6 +40,8 @@
 #include <memory>
 #include <random>
 
+namespace kv {
+
 using TAnswer = TFormDialogs::TAnswer;
 
 namespace {
@@ -327,5 +329,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowSoakTest)
+} // namespace kv
+
+QTEST_MAIN(kv::WindowSoakTest)
 #include "WindowSoakTest.moc"

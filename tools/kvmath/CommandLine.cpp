@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 bool TParsedCommand::Has(const std::string& name) const
 {
     return std::any_of(Options.begin(), Options.end(), [&](const auto& o) { return o.first == name; });
@@ -227,3 +229,5 @@ void PrintUsageHint(std::ostream& out)
 {
     out << "Usage: kvmath COMMAND [OPTION]... OPERAND... (kvmath --help lists the commands)\n";
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 // One option of a command: its long name, a short letter or 0, the name of its
 // value (none for a switch) and its line of help.
 struct TOptionSpec {
@@ -53,3 +55,5 @@ void PrintHelp(std::ostream& out);
 void PrintVersion(std::ostream& out);
 // The one line that a command line without a command gets on standard error.
 void PrintUsageHint(std::ostream& out);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 #include "tools/kvmath/CommandLine.h"
 #include "tools/kvmath/Commands.h"
 
+namespace kv {
+
 namespace {
 
 const TOptionSpec SetOption{"set", 0, "NAME=VALUE",
@@ -68,3 +70,5 @@ const std::vector<TCommandSpec>& Commands()
     };
     return commands;
 }
+
+} // namespace kv

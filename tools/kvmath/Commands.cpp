@@ -13,6 +13,8 @@
 #include <iostream>
 #include <unistd.h>
 
+namespace kv {
+
 namespace {
 
 // The model operand, then the --set assignments in their order.
@@ -252,3 +254,5 @@ int HelpCommand(const TParsedCommand& args)
     std::cout << LanguageReference();
     return ExitSuccess;
 }
+
+} // namespace kv

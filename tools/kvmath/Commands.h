@@ -2,6 +2,8 @@
 
 #include "tools/kvmath/CommandLine.h"
 
+namespace kv {
+
 // Each command takes its parsed command line and returns the exit code
 // (TExitCode); what ends it early is thrown (Errors.h).
 int EvalCommand(const TParsedCommand& args);
@@ -11,3 +13,5 @@ int PlotCommand(const TParsedCommand& args);
 int ShowCommand(const TParsedCommand& args);
 int WriteCommand(const TParsedCommand& args);
 int HelpCommand(const TParsedCommand& args);
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iostream>
 
+namespace kv {
+
 TFileError::TFileError(const std::string& name, int error)
     : TToolError(ExitUsageError, name + ": " + (error ? std::strerror(error) : "input/output error"))
 {
@@ -23,3 +25,5 @@ void CloseStandardOutput()
     if (std::fclose(stdout) != 0 || failed)
         throw TFileError(StandardOutputName, failed ? error : errno);
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kv {
+
 // kvmath's exit codes, as its help and manual page state them.
 enum TExitCode : int {
     ExitSuccess = 0,
@@ -47,3 +49,5 @@ inline constexpr const char* StandardInputName = "<stdin>";
 // Flushes and closes standard output; a failure (a full disk, a closed pipe)
 // throws TFileError. Every command's output is checked so at the end.
 void CloseStandardOutput();
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+namespace kv {
+
 namespace {
 
 // The encoding of the user's locale (LC_ALL, LC_CTYPE, LANG), asked without
@@ -100,3 +102,5 @@ std::string TLocaleText::FromModel(std::string_view text) const
         AppendUtf8(out, Windows1252ToUnicode(static_cast<unsigned char>(byte)));
     return out;
 }
+
+} // namespace kv

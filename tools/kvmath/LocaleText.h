@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Model text is Windows-1252 (kvMath/core/Windows1252.h); what the user types
 // and reads is in the locale's encoding. In a UTF-8 locale each line is
 // converted both ways; in any other locale, and with --raw, bytes pass as they
@@ -25,3 +27,5 @@ struct TLocaleTextError {
     int Column;
     std::string Message;
 };
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace kv {
+
 namespace {
 
 // The run a Ctrl+C stops; the handler only sets its lock-free flag.
@@ -91,3 +93,5 @@ void TPlotWatch::ShowProgress()
     } while (!FWake.wait_for(lock, Refresh, [this] { return FStopping; }));
     WriteError('\r' + std::string(shown, ' ') + '\r');
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace kv {
+
 class TkvMathEvaluator;
 
 // What watches a plot and the writing of its file, on this thread. Ctrl+C
@@ -37,3 +39,5 @@ private:
     bool FStopping = false;
     std::thread FBar;
 };
+
+} // namespace kv

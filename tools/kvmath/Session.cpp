@@ -12,6 +12,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace kv {
+
 TSession::TSession(const TLocaleText& text) : Text(text)
 {
     Document.Model = &Lines;
@@ -148,3 +150,5 @@ void TSession::Set(const std::string& assignment)
     }
     throw TUsageError("--set: unknown variable '" + name + "'");
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // A model as the application holds it: the bound document and evaluator, and
 // the model's lines; with the name messages give its source.
 class TSession : public TBoundModel {
@@ -42,3 +44,5 @@ long double NumberArgument(const std::string& what, const std::string& text);
 int32_t IntegerArgument(const std::string& what, const std::string& text);
 // The option's text as the setting's value: an integer for the resolution.
 long double SettingArgument(const TModelSetting& setting, const std::string& what, const std::string& text);
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <iostream>
 
+namespace kv {
+
 namespace {
 
 int RunCommand(const std::string& name, const std::vector<std::string>& words)
@@ -43,20 +45,22 @@ int Run(int argc, char** argv)
 
 } // namespace
 
+} // namespace kv
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        PrintUsageHint(std::cerr);
-        return ExitUsageError;
+        kv::PrintUsageHint(std::cerr);
+        return kv::ExitUsageError;
     }
     try {
-        return Run(argc, argv);
-    } catch (const TInterrupted&) {
+        return kv::Run(argc, argv);
+    } catch (const kv::TInterrupted&) {
         std::cout.flush();
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     } catch (const std::exception& e) { // anything else that ends the command
-        PrintError(e.what());
+        kv::PrintError(e.what());
     }
-    return ExitUsageError;
+    return kv::ExitUsageError;
 }

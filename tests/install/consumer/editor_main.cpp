@@ -10,16 +10,16 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    TkvMathEvaluator evaluator;
-    TkvEquationMemo memo;
+    kv::TkvMathEvaluator evaluator;
+    kv::TkvEquationMemo memo;
     memo.SetkvMathEvaluator(&evaluator);
     memo.Lines().Add("a: 2*3");
     memo.Rebuild();
-    TEquation* a = evaluator.Equations().Items(0);
+    kv::TEquation* a = evaluator.Equations().Items(0);
     if (!a || !a->Built() || a->Status() != 0) {
         std::cerr << "the editor did not build its line\n";
         return 1;
     }
-    std::cout << a->GetName() << " = " << FormatGeneral(a->EvaluateReal()) << '\n';
+    std::cout << a->GetName() << " = " << kv::FormatGeneral(a->EvaluateReal()) << '\n';
     return 0;
 }

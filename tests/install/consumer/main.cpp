@@ -7,18 +7,18 @@
 
 int main()
 {
-    TkvMathEvaluator evaluator;
+    kv::TkvMathEvaluator evaluator;
     long double c = 2;
     evaluator.Variables().Add("C", &c, nullptr);
-    TEquation* f = evaluator.Equations().Add("f(u;v): u*v-u");
-    TEquation* y = evaluator.Equations().Add("Y: f(C;3)+Sqrt(-4)");
-    for (TEquation* equation : {f, y}) {
+    kv::TEquation* f = evaluator.Equations().Add("f(u;v): u*v-u");
+    kv::TEquation* y = evaluator.Equations().Add("Y: f(C;3)+Sqrt(-4)");
+    for (kv::TEquation* equation : {f, y}) {
         if (!equation->Build()) {
             std::cerr << equation->Message() << '\n';
             return 1;
         }
     }
-    const TComplex value = y->Evaluate();
-    std::cout << y->GetName() << " = (" << FormatGeneral(value.Real) << "," << FormatGeneral(value.Imag) << ")\n";
+    const kv::TComplex value = y->Evaluate();
+    std::cout << y->GetName() << " = (" << kv::FormatGeneral(value.Real) << "," << kv::FormatGeneral(value.Imag) << ")\n";
     return 0;
 }
