@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BENCHMARKS=ON
 cmake --build build --target engine_bench editor_bench
 core=$(( $(nproc) - 1 ))
 taskset -c "$core" ./build/bench/engine_bench --benchmark_repetitions=7 --benchmark_min_time=0.3 \

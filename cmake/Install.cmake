@@ -1,9 +1,7 @@
 # What `cmake --install` puts where: the kvmath tool with its manual page,
 # completion and the examples (component Tool), the application with its
-# desktop files (component Runtime), and the engine and editor libraries with their headers,
-# a CMake package and a pkg-config file (component Development). The
-# application's model library (kvModel) is no public API and is not installed.
-include(GNUInstallDirs)
+# desktop files (component Runtime), and the engine and editor libraries (below).
+# The application's model library (kvModel) is no public API and is not installed.
 include(CMakePackageConfigHelpers)
 
 if(TARGET kvMathEvaluatorDemo)
@@ -20,34 +18,44 @@ if(TARGET kvmath)
           COMPONENT Tool PATTERN CMakeLists.txt EXCLUDE)
 endif()
 
-# Headers by folder, so that new and renamed ones follow; the editor's go with its library.
+# The engine: the shared library (component Engine: libkvmath0) and, for
+# development (component EngineDevelopment: libkvmath-dev), its public headers,
+# the static archive, the CMake package and kvmath.pc. No Qt anywhere in them.
+set(kv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kvMath)
+install(TARGETS kvMathShared EXPORT kvMathEngineTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Engine NAMELINK_COMPONENT EngineDevelopment)
+install(TARGETS kvMath EXPORT kvMathEngineTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT EngineDevelopment
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT EngineDevelopment
+        FILE_SET generated DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT EngineDevelopment)
+install(EXPORT kvMathEngineTargets NAMESPACE kvMath:: DESTINATION ${kv_cmake_dir} COMPONENT EngineDevelopment)
+
+# The editor widget the same way (Editor: libkvmath-editor0; EditorDevelopment:
+# libkvmath-editor-dev), over the engine's libraries and Qt Widgets.
 set(KV_INSTALL_EDITOR FALSE)
-set(kv_libraries kvMath)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/kvMath/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kvMath
-        COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN editor EXCLUDE)
 if(TARGET kvEditor)
   set(KV_INSTALL_EDITOR TRUE)
-  list(APPEND kv_libraries kvEditor)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/kvMath/editor/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kvMath/editor
-          COMPONENT Development FILES_MATCHING PATTERN "*.h")
+  install(TARGETS kvEditorShared EXPORT kvMathEditorTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Editor NAMELINK_COMPONENT EditorDevelopment)
+  install(TARGETS kvEditor EXPORT kvMathEditorTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT EditorDevelopment
+          FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT EditorDevelopment)
+  install(EXPORT kvMathEditorTargets NAMESPACE kvMath:: DESTINATION ${kv_cmake_dir} COMPONENT EditorDevelopment)
 endif()
-install(TARGETS ${kv_libraries} EXPORT kvMathTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# find_package(kvMath): kvMath::kvMath, and kvMath::kvEditor when the editor is installed.
-set(kv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kvMath)
-install(EXPORT kvMathTargets NAMESPACE kvMath:: DESTINATION ${kv_cmake_dir} COMPONENT Development)
+# find_package(kvMath [COMPONENTS Engine Editor]): kvMath::Engine (shared),
+# kvMath::EngineStatic, and with the editor kvMath::Editor, kvMath::EditorStatic.
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kvMathConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/kvMathConfig.cmake INSTALL_DESTINATION ${kv_cmake_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/kvMathConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/kvMathConfig.cmake ${PROJECT_BINARY_DIR}/kvMathConfigVersion.cmake
-        DESTINATION ${kv_cmake_dir} COMPONENT Development)
+        DESTINATION ${kv_cmake_dir} COMPONENT EngineDevelopment)
 
 # pkg-config for the engine; its prefix is found from the file's own place, so
-# `cmake --install --prefix` anywhere gives a working file.
+# `cmake --install --prefix` anywhere gives a working file. It carries the C++
+# standard the headers need.
 file(RELATIVE_PATH KV_PC_PREFIX_FROM_PCFILEDIR /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" KV_PC_PREFIX_FROM_PCFILEDIR ${KV_PC_PREFIX_FROM_PCFILEDIR})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/kvMath.pc.in ${PROJECT_BINARY_DIR}/kvMath.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kvMath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kvmath.pc.in ${PROJECT_BINARY_DIR}/kvmath.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kvmath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT EngineDevelopment)

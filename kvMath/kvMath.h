@@ -7,7 +7,4 @@
 #include "kvMath/equation/Equation.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/registry/Registries.h"
-
-namespace kv {
-
-} // namespace kv
+#include "kvMath/Version.h"

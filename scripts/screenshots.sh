@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 cmake --build build --target editor_screenshots kvMathEvaluatorDemo example_models
 # Twice the pixels, so the pictures stay sharp on high-density screens.
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/editor/editor_screenshots docs

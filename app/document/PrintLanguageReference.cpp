@@ -4,10 +4,6 @@
 
 #include <iostream>
 
-namespace kv {
-
-} // namespace kv
-
 int main()
 {
     std::cout << kv::LanguageReference();

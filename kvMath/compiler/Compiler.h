@@ -1,6 +1,8 @@
 #pragma once
 
+#include "kvMath/equation/Equation.h"
 #include "kvMath/equation/Status.h"
+#include "kvMath/evaluator/Evaluator.h"
 
 #include <cstdint>
 #include <deque>
@@ -8,9 +10,6 @@
 #include <vector>
 
 namespace kv {
-
-class TEquation;
-class TkvMathEvaluator;
 
 // Compiles one equation's text in two passes. The first pairs every
 // parenthesis outside comments with its close (FindGroups). The second reads

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -7,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+// The stream's reader and writer are internal: hidden in the shared library.
 namespace kv {
-
 class TWriter;
 class TReader;
+} // namespace kv
+
+namespace kv KV_API {
 
 // The component base: an owner that frees what it owns, a name, a tag, and the
 // streaming of published properties. Each class writes the properties whose

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kvMath/component/Component.h"
+
 namespace kv {
 
-class TComponent;
 class TReader;
 class TWriter;
 

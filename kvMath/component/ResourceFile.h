@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kvMath/component/Component.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
 
 namespace kv {
-
-class TComponent;
 
 // A component stored as the one entry of a 16-bit resource file (type RCDATA,
 // entry name: the class name in upper case).

@@ -1,6 +1,8 @@
 #pragma once
 
-namespace kv {
+#include "kvMath/core/Export.h"
+
+namespace kv KV_API {
 
 // The one value type of the engine: two 80-bit extended floats, real part first.
 struct TComplex {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <stdexcept>
 #include <string>
 
-namespace kv {
+namespace kv KV_API {
 
 // Base of every error the system raises: it carries a message text only.
 class Exception : public std::runtime_error {

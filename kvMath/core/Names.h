@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <string_view>
 
-namespace kv {
+namespace kv KV_API {
 
 // Name comparison of every registry: equal without regard to letter case. Names
 // are 8-bit Windows-1252 text, so its accented letters fold too (É and é, Š

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace kv {
+namespace kv KV_API {
 
 // The general number format: rounded to `digits` significant digits (1 to 21),
 // trailing zeros dropped; fixed notation from 0.0001 up to below 10^digits in

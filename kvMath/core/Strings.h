@@ -1,11 +1,13 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace kv {
+namespace kv KV_API {
 
 // A list of text lines of 8-bit characters, as the document stores its model
 // text. The equation editor offers its own lines through this interface; hosts

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <optional>
 
-namespace kv {
+namespace kv KV_API {
 
 // Model text is 8-bit Windows-1252. All 256 bytes have a character (the five
 // the code page leaves undefined stand for the C1 controls of the same value),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
 #include "kvMath/equation/Equation.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 class QTextBlock;
 class QTextDocument;
 
-namespace kv {
+namespace kv KV_API {
 
 // A font with its colour: how the characters of one token class are shown.
 struct TFont {

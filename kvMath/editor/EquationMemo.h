@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
 #include "kvMath/core/Strings.h"
 #include "kvMath/editor/ClassHighlighter.h"
 #include "kvMath/model/Rebuild.h"
@@ -18,7 +19,7 @@
 class QLabel;
 class QPlainTextEdit;
 
-namespace kv {
+namespace kv KV_API {
 class TLineNumbers;
 class TkvMathEvaluator;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvMath/core/Complex.h"
+#include "kvMath/core/Export.h"
 #include "kvMath/equation/Instruction.h"
 #include "kvMath/equation/Status.h"
 #include "kvMath/registry/Registries.h"
@@ -10,7 +11,18 @@
 #include <span>
 #include <string>
 
+// The compiler, the machine and the program are internal: declared outside
+// the exported part, so that the shared library keeps them hidden.
 namespace kv {
+class TCompiler;
+class TMachine;
+class TLinker;
+// The executable form of an equation, private to the linker and the machine
+// (kvMath/vm); the linker, which makes one, defines how one is released.
+struct TProgram;
+} // namespace kv
+
+namespace kv KV_API {
 
 // The class of one character of an equation's text, one digit per character
 // in CharClasses(): what a highlighter colours it as.
@@ -22,12 +34,6 @@ enum TCharClass : char {
 };
 
 class TEquation;
-class TCompiler;
-class TMachine;
-class TLinker;
-// The executable form of an equation, private to the linker and the machine
-// (kvMath/vm); the linker, which makes one, defines how one is released.
-struct TProgram;
 struct TProgramDeleter {
     void operator()(TProgram* program) const;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <cstdint>
 
-namespace kv {
+namespace kv KV_API {
 
 // The instruction kinds, declared once with the caption with which the model
 // viewer lists a node (the captions are the system's fixed texts). The linker

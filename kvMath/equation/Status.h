@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <cstdint>
 
-namespace kv {
+namespace kv KV_API {
 
 // Outcome of building an equation: 0 is success, every other code names the
 // first error the compiler found. The codes and their messages are declared

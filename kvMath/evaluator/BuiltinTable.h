@@ -1,13 +1,12 @@
 #pragma once
 
 #include "kvMath/builtins/RealForms.h"
+#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/registry/Registries.h"
 
 #include <cstdint>
 
 namespace kv {
-
-class TkvMathEvaluator;
 
 // Registers the built-in functions, constants and operators, in the order whose
 // positions compiled equations and the model viewer rely on.

@@ -2,6 +2,7 @@
 
 #include "kvMath/component/Component.h"
 #include "kvMath/core/Exception.h"
+#include "kvMath/core/Export.h"
 #include "kvMath/equation/Equation.h"
 #include "kvMath/registry/Registries.h"
 
@@ -10,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace kv {
+namespace kv KV_API {
 
 // Which registry a name passed to OnAcceptLabel was looked up in.
 enum TLabelType : uint8_t { ltConstant = 0, ltFunction = 1, ltVariable = 2 };

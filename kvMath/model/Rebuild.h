@@ -1,11 +1,13 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace kv {
+namespace kv KV_API {
 
 class TkvMathEvaluator;
 class TStrings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/core/Export.h"
 #include "kvMath/core/Names.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace kv {
+namespace kv KV_API {
 
 class TkvMathEvaluator;
 template <class TItem> class TNamedList;

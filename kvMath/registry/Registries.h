@@ -1,11 +1,12 @@
 #pragma once
 
 #include "kvMath/core/Complex.h"
+#include "kvMath/core/Export.h"
 #include "kvMath/registry/NamedList.h"
 
 #include <cstdint>
 
-namespace kv {
+namespace kv KV_API {
 
 // Routine types of the built-in and host-registered operators and functions.
 // A function is always called with exactly its arity of arguments, so each arity

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "kvMath/equation/Equation.h"
+
 #include <cstddef>
 
 namespace kv {
 
-class TEquation;
 struct TProgram;
 
 // Turns an equation's instruction list into its executable program: each

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kvMath/equation/Equation.h"
+
 #include <string>
 
 namespace kv {
-
-class TEquation;
 
 // The equation's program as the machine runs it, one step a line: the opcode,
 // then what it names. Routines and called equations appear by name (with the

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "kvMath/core/Complex.h"
+#include "kvMath/equation/Equation.h"
 
 #include <cstddef>
 #include <span>
 
 namespace kv {
 
-class TEquation;
 struct TProgram;
 struct TStep;
 

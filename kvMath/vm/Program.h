@@ -2,6 +2,8 @@
 
 #include "kvMath/builtins/RealForms.h"
 #include "kvMath/core/Complex.h"
+#include "kvMath/equation/Equation.h"
+#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/registry/Registries.h"
 #include "kvMath/vm/Opcode.h"
 
@@ -10,9 +12,6 @@
 #include <vector>
 
 namespace kv {
-
-class TEquation;
-class TkvMathEvaluator;
 
 // Where an operand's two parts are read: a literal of the program, a constant,
 // a parameter or a host variable (whose missing part reads a shared zero).

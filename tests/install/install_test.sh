@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and proves it usable: the layout,
 # the installed kvmath, and a project of someone else's built against the
-# CMake package and, by hand, against the pkg-config file.
+# CMake package (shared and static engine, the editor widget) and, by hand,
+# against the pkg-config file; an engine-only build sees no Qt at all.
 # Arguments: build dir, consumer source dir, application id, whether the
 # application and the editor are built (1 or 0 each).
 set -euo pipefail
@@ -21,9 +22,16 @@ expect() { # present|absent PATH
 expect present bin/kvmath
 expect present include/kvMath/kvMath.h
 expect present include/kvMath/evaluator/Evaluator.h
-expect present lib/libkvMath.a
+expect present include/kvMath/Version.h
+expect present lib/libkvmath.a
+expect present lib/libkvmath.so.0
+expect present lib/libkvmath.so
 expect present lib/cmake/kvMath/kvMathConfig.cmake
-expect present lib/pkgconfig/kvMath.pc
+expect present lib/pkgconfig/kvmath.pc
+expect absent include/kvMath/vm
+expect absent include/kvMath/compiler
+expect absent include/kvMath/stream
+expect absent include/kvMath/builtins
 expect present share/man/man1/kvmath.1.gz
 expect present share/bash-completion/completions/kvmath
 expect present share/doc/kvmath/examples/lissajous.txt
@@ -40,8 +48,10 @@ if [ "$with_app" = 1 ]; then
   expect present share/mime/packages/kvmath-model.xml
 fi
 if [ "$with_editor" = 1 ]; then
-  expect present lib/libkvEditor.a
-  expect present include/kvMath/editor
+  expect present lib/libkvmath-editor.a
+  expect present lib/libkvmath-editor.so.0
+  expect present include/kvMath/editor/EquationMemo.h
+  expect absent include/kvMath/editor/LineNumbers.h
 else
   expect absent include/kvMath/editor
 fi
@@ -58,20 +68,49 @@ fi
 zgrep -q '^\.SH' "$prefix/share/man/man1/kvmath.1.gz" && zgrep -q 'Exit status' "$prefix/share/man/man1/kvmath.1.gz" \
   || { echo "FAIL: the manual page lacks its sections"; status=1; }
 
-expected='Y = (4,2)'
-cmake -S "$consumer" -B "$scratch/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-  > "$scratch/configure.log" || { cat "$scratch/configure.log"; exit 1; }
-cmake --build "$scratch/consumer" > "$scratch/build.log" || { cat "$scratch/build.log"; exit 1; }
-got=$("$scratch/consumer/consumer")
-[ "$got" = "$expected" ] && echo "ok: CMake consumer: $got" || { echo "FAIL: CMake consumer printed '$got'"; status=1; }
+# The shared libraries export the namespace kv and nothing else.
+for library in "$prefix"/lib/libkvmath.so.0 "$prefix"/lib/libkvmath-editor.so.0; do
+  [ -e "$library" ] || continue
+  others=$(nm -DC --defined-only "$library" | awk '{$1=""; $2=""; print}' | grep -v 'kv::' || true)
+  [ -z "$others" ] || { echo "FAIL: $(basename "$library") exports more than kv::"; head -5 <<< "$others"; status=1; }
+done
+
+# ... and everything of the public classes: a member hidden by accident (a
+# translation unit that met the class first in an internal header) is missing.
+public='kv::(TkvMathEvaluator|TEquations?|TComponent|TConstants|TVariables|TFunctions|TOperators)::'
+defined() { nm -C --defined-only "$@" 2>/dev/null | awk '$2 == "T" {$1=""; $2=""; print substr($0, 3)}' | grep -E "^$public" | sort -u; }
+hidden=$(comm -23 <(defined "$prefix/lib/libkvmath.a") <(defined -D "$prefix/lib/libkvmath.so.0"))
+[ -z "$hidden" ] || { echo "FAIL: libkvmath.so.0 hides public members:"; head -5 <<< "$hidden"; status=1; }
+
+expected=$'Y = (4,2)\nq: Floating point division by zero'
+consumer_build() { # NAME CMAKE-OPTIONS...
+  local dir=$scratch/$1; shift
+  cmake -S "$consumer" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" "$@" \
+    > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  cmake --build "$dir" > "$dir.build.log" 2>&1 || { cat "$dir.build.log"; exit 1; }
+}
+check_output() { # WHAT GOT
+  [ "$2" = "$expected" ] && echo "ok: $1" || { echo "FAIL: $1 printed '$2'"; status=1; }
+}
+
+# The engine alone, where Qt cannot be found.
+consumer_build engine -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+check_output "CMake consumer, shared engine" "$("$scratch/engine/consumer")"
+check_output "CMake consumer, static engine" "$("$scratch/engine/static_consumer")"
+readelf -d "$scratch/engine/consumer" | grep -q 'NEEDED.*libkvmath\.so\.0' \
+  || { echo "FAIL: the consumer does not load libkvmath.so.0"; status=1; }
+if readelf -d "$scratch/engine/static_consumer" | grep -q 'libkvmath'; then
+  echo "FAIL: the static consumer loads a kvmath library"; status=1
+fi
+if ldd "$scratch/engine/consumer" | grep -q 'libQt'; then echo "FAIL: the engine brings Qt"; status=1; fi
 if [ "$with_editor" = 1 ]; then
-  got=$(QT_QPA_PLATFORM=offscreen "$scratch/consumer/editor_consumer" 2>/dev/null) || true
+  consumer_build editor -DWITH_EDITOR=ON
+  got=$(QT_QPA_PLATFORM=offscreen "$scratch/editor/editor_consumer" 2>/dev/null) || true
   [ "$got" = 'a = 6' ] && echo "ok: editor consumer: $got" || { echo "FAIL: editor consumer printed '$got'"; status=1; }
 fi
 
 # shellcheck disable=SC2046 # the flags are words
-g++ -std=c++20 "$consumer/main.cpp" -o "$scratch/pc-consumer" \
-  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kvMath)
-got=$("$scratch/pc-consumer")
-[ "$got" = "$expected" ] && echo "ok: pkg-config consumer: $got" || { echo "FAIL: pkg-config consumer printed '$got'"; status=1; }
+g++ "$consumer/main.cpp" -o "$scratch/pc-consumer" -Wl,-rpath,"$prefix/lib" \
+  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kvmath)
+check_output "pkg-config consumer" "$("$scratch/pc-consumer")"
 exit $status

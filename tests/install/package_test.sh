@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Builds the Debian packages with CPack, checks their contents and
-# dependencies, unpacks the program packages into a scratch root and runs the
-# kvmath found there on the example it ships.
-# Arguments: build dir, application id, whether the application is built (1 or 0).
+# Builds the Debian packages as a distribution would (the prefix /usr, so
+# multiarch library folders, and dpkg-buildflags' hardening flags) with CPack,
+# checks their contents, dependencies and lintian's verdict, unpacks the
+# program packages into a scratch root and runs the kvmath found there.
+# Arguments: source dir, build dir (the tests' one), application id, whether
+# the application is built (1 or 0).
 set -euo pipefail
-build=$1 app_id=$2 with_app=$3
+source=$1 build=$2 app_id=$3 with_app=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+packaging=$build/packaging
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" \
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# CMake reads no CPPFLAGS: the preprocessor's flags (_FORTIFY_SOURCE) go with the compiler's.
+CXXFLAGS="$CPPFLAGS $CXXFLAGS" cmake -S "$source" -B "$packaging" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX=/usr -DKV_QT="$([ "$with_app" = 1 ] && echo ON || echo OFF)" > "$scratch/configure.log" \
+  || { cat "$scratch/configure.log"; exit 1; }
+cmake --build "$packaging" > "$scratch/build.log" || { cat "$scratch/build.log"; exit 1; }
+cpack --config "$packaging/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" \
   || { cat "$scratch/cpack.log"; exit 1; }
 tool=$(ls "$scratch"/out/kvmath-cli_*.deb)
+engine=$(ls "$scratch"/out/libkvmath0_*.deb)
 library=$(ls "$scratch"/out/libkvmath-dev_*.deb)
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+paths() { # DEB: its paths, a link's own (not its target)
+  dpkg-deb --contents "$1" | awk '{ print ($(NF-1) == "->") ? $(NF-2) : $NF }'
+}
 contains() { # DEB PATH
-  dpkg-deb --contents "$1" | awk '{print $NF}' | grep -qx "./$2" || fail "$(basename "$1") lacks /$2"
+  paths "$1" | grep -qx "./$2" || fail "$(basename "$1") lacks /$2"
 }
 lacks() { # DEB PATTERN
-  if dpkg-deb --contents "$1" | awk '{print $NF}' | grep -q "$2"; then fail "$(basename "$1") holds $2"; fi
+  if paths "$1" | grep -q "$2"; then fail "$(basename "$1") holds $2"; fi
 }
 
 # The tool's package needs no GUI library: it installs on a server without a display.
@@ -51,11 +65,31 @@ if [ "$with_app" = 1 ]; then
   contains "$program" "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   contains "$program" usr/share/mime/packages/kvmath-model.xml
 fi
+contains "$engine" "usr/lib/$multiarch/libkvmath.so.0"
+lacks "$engine" '^./usr/include'
 contains "$library" usr/include/kvMath/kvMath.h
-contains "$library" usr/lib/libkvMath.a
-contains "$library" usr/lib/cmake/kvMath/kvMathConfig.cmake
-contains "$library" usr/lib/pkgconfig/kvMath.pc
+contains "$library" "usr/lib/$multiarch/libkvmath.a"
+contains "$library" "usr/lib/$multiarch/libkvmath.so"
+contains "$library" "usr/lib/$multiarch/cmake/kvMath/kvMathConfig.cmake"
+contains "$library" "usr/lib/$multiarch/pkgconfig/kvmath.pc"
 lacks "$library" '^./usr/bin'
+lacks "$library" 'libkvmath.so.0'
+# The engine's development package works without Qt.
+if grep -Ei 'qt' <<< "$(dpkg-deb --field "$library" Depends)"; then fail "libkvmath-dev depends on Qt"; fi
+grep -q 'libkvmath0 (= ' <<< "$(dpkg-deb --field "$library" Depends)" || fail "libkvmath-dev does not depend on libkvmath0"
+if [ "$with_app" = 1 ]; then
+  editor=$(ls "$scratch"/out/libkvmath-editor0_*.deb)
+  editor_dev=$(ls "$scratch"/out/libkvmath-editor-dev_*.deb)
+  contains "$editor" "usr/lib/$multiarch/libkvmath-editor.so.0"
+  contains "$editor_dev" usr/include/kvMath/editor/EquationMemo.h
+  for package in libkvmath0 libqt6widgets6; do
+    grep -q "$package" <<< "$(dpkg-deb --field "$editor" Depends)" || fail "libkvmath-editor0 does not depend on $package"
+  done
+  for package in libkvmath-editor0 libkvmath-dev qt6-base-dev; do
+    grep -q "$package" <<< "$(dpkg-deb --field "$editor_dev" Depends)" \
+      || fail "libkvmath-editor-dev does not depend on $package"
+  done
+fi
 
 # Installed into a scratch root, the programs run with the system's libraries.
 dpkg -x "$tool" "$scratch/root"
@@ -63,7 +97,7 @@ if [ "$with_app" = 1 ]; then dpkg -x "$program" "$scratch/root"; fi
 root=$scratch/root
 (cd "$scratch" && "$root/usr/bin/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt") \
   > "$scratch/eval.txt" || fail "the installed kvmath failed"
-expected=$("$build/tools/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt")
+expected=$("$packaging/tools/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt")
 if [ "$(cat "$scratch/eval.txt")" = "$expected" ]; then
   echo "ok: installed kvmath evaluates the example:"
   cat "$scratch/eval.txt"
@@ -72,11 +106,10 @@ else
   diff <(echo "$expected") "$scratch/eval.txt" || true
 fi
 # Debian's own checks: each package has its copyright and changelog, stripped
-# binaries, compressed manual pages. Left: the pkg-config file outside the
-# multiarch folder (the engine's install paths are still to move there).
+# and hardened binaries, compressed manual pages, libraries in multiarch folders.
 for deb in "$scratch"/out/*.deb; do
   contains "$deb" "usr/share/doc/$(dpkg-deb --field "$deb" Package)/copyright"
-  findings=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EW]: ' | grep -v 'pkg-config-unavailable-for-cross-compilation' || true)
+  findings=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EW]: ' || true)
   [ -z "$findings" ] && echo "ok: lintian --pedantic $(basename "$deb")" || fail "lintian: $findings"
 done
 
