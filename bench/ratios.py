@@ -19,7 +19,8 @@ def medians(path):
             continue
         name = b["run_name"]
         scale = {"ns": 1.0, "us": 1e3, "ms": 1e6}[b["time_unit"]]
-        out[name] = {"ns": b["cpu_time"] * scale, "allocations": b.get("allocations", 0.0)}
+        out[name] = {"ns": b["cpu_time"] * scale, "allocations": b.get("allocations", 0.0),
+                     "heap_blocks": b.get("heap_blocks", 0.0)}
     return out, data.get("context", {})
 
 
@@ -37,6 +38,9 @@ def editor_summary(path):
                      ("rebuild, plain text (no colouring)", plain),
                      ("rebuild and colouring", coloured)]:
         print(f"| {name} | {ns / 1e6:.1f} | {coloured / ns:.2f} |")
+    if "editor/rebuild_chain" in m:
+        print()
+        print(f"Rebuild and colouring of a 2,000-line chain: {m['editor/rebuild_chain']['ns'] / 1e6:.1f} ms.")
 
 
 def cell(value, form):
@@ -56,8 +60,8 @@ def main(path, editor_path=None):
           f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}; CPU time, medians")
     print()
     print("| case | engine ns | native ns | engine / native | muparser ns | muparserx ns | engine / muparserx "
-          "| fault check cost | allocations |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          "| fault check cost | allocations | heap blocks |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for case, name, instructions in cases:
         engine, native = ns(name), ns(f"native/{case}")
         unchecked, mu, mux = ns(f"native_unchecked/{case}"), ns(f"muparser/{case}"), ns(f"muparserx/{case}")
@@ -71,6 +75,7 @@ def main(path, editor_path=None):
             cell(mux and engine / mux, "{:.2f}"),
             f"{(native / unchecked - 1) * 100:+.0f}%" if native and unchecked else "-",
             f"{m[name]['allocations']:.0f}",
+            f"{m[name]['heap_blocks']:.0f}",
         ]
         print("| " + " | ".join(cells) + " |")
 
