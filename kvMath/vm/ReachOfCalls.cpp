@@ -18,7 +18,8 @@ struct TNode {
     bool Open = false;   // on the stack of its component
     bool Provisional = false;
     TReach Reach;
-    uint64_t Collected = 0; // the parameter search that added its parameters
+    uint64_t Collected = 0; // the last walk for parameters that reached it
+    uint64_t Turn = 0;      // the last search for parameters that came to it
 };
 
 // An equation opened and not yet closed: the next node of its list to follow.
@@ -32,8 +33,10 @@ thread_local std::vector<int32_t> Component; // opened, their component not yet 
 thread_local std::vector<TFrame> Frames;
 thread_local uint64_t Searches = 0;
 thread_local uint32_t Opened = 0;
-thread_local std::vector<int32_t> Pending; // equations whose parameters are yet to be added
+thread_local std::vector<int32_t> Pending; // equations a walk for parameters is yet to look at
 thread_local uint64_t Collections = 0;
+thread_local std::vector<int32_t> Unknown; // equations whose parameters are being found, callers first
+thread_local uint64_t Turns = 0;
 
 const TReach HostReach{true, false};
 
@@ -75,7 +78,7 @@ void TReachOfCalls::Open(int32_t place)
 {
     const TEquation& e = *FEvaluator.Equations().Items(place);
     TNode& node = Nodes[static_cast<std::size_t>(place)];
-    node = TNode{Searches, Opened, Opened, true, false, TReach{}, node.Collected};
+    node = TNode{Searches, Opened, Opened, true, false, TReach{}, node.Collected, node.Turn};
     ++Opened;
     Component.push_back(place);
     const TInstruction* first = nullptr;
@@ -178,20 +181,32 @@ void TReachOfCalls::Keep(TEquation& equation, TReach reach) const
 
 void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& parameters)
 {
+    KnowParameters(place);
+    Collect(place, parameters);
+}
+
+bool TReachOfCalls::ParametersKnown(const TEquation& equation) const
+{
+    return equation.Locals().Count() == 0 && equation.FKnownReach.ParametersStamp == FStamp;
+}
+
+// Shows look(place, equation) every equation reachable from the one at place,
+// that one included, each once, not going on through those whose parameters
+// are known; ends where look answers true, with that equation's place, or
+// returns -1.
+template <class TLook>
+int32_t TReachOfCalls::Walk(int32_t place, TLook look)
+{
     ++Collections;
     Nodes[static_cast<std::size_t>(place)].Collected = Collections;
     Pending.assign(1, place);
     while (!Pending.empty()) {
-        const TEquation& e = *FEvaluator.Equations().Items(Pending.back());
+        const int32_t at = Pending.back();
         Pending.pop_back();
-        const TKnownReach& known = e.FKnownReach;
-        if (e.Locals().Count() == 0 && known.ParametersStamp == FStamp) {
-            parameters.insert(parameters.end(), known.Parameters.begin(), known.Parameters.end());
-            continue;
-        }
-        for (int32_t i = 0; i < e.Locals().Count(); ++i)
-            parameters.push_back(&e.Locals().Items(i)->Value());
-        if (!e.Built() || e.Status() != scOk)
+        const TEquation& e = *FEvaluator.Equations().Items(at);
+        if (look(at, e))
+            return at;
+        if (ParametersKnown(e) || !e.Built() || e.Status() != scOk)
             continue;
         for (const TInstruction* n = e.First(); n; n = n->Next) {
             if (n->Kind != ikLocalFunction || !FEvaluator.Equations().Items(n->Index))
@@ -202,6 +217,54 @@ void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& paramet
                 Pending.push_back(n->Index);
             }
         }
+    }
+    return -1;
+}
+
+// Adds the parameters of the equation at place and of every equation it
+// reaches, taking those known of an equation without parameters whole.
+void TReachOfCalls::Collect(int32_t place, std::vector<TComplex*>& parameters)
+{
+    Walk(place, [&](int32_t, const TEquation& e) {
+        if (ParametersKnown(e)) {
+            parameters.insert(parameters.end(), e.FKnownReach.Parameters.begin(), e.FKnownReach.Parameters.end());
+            return false;
+        }
+        for (int32_t i = 0; i < e.Locals().Count(); ++i)
+            parameters.push_back(&e.Locals().Items(i)->Value());
+        return false;
+    });
+}
+
+// Finds the parameters of every equation without parameters reachable from
+// the one at place, callees before callers, so that each is collected one
+// call deep. An equation whose turn has come but not ended (in a cycle of
+// calls) is walked through, which still finds all that it reaches.
+void TReachOfCalls::KnowParameters(int32_t place)
+{
+    ++Turns;
+    Nodes[static_cast<std::size_t>(place)].Turn = Turns;
+    Unknown.assign(1, place);
+    while (!Unknown.empty()) {
+        const int32_t top = Unknown.back();
+        const int32_t next = Walk(top, [&](int32_t at, const TEquation& e) {
+            return e.Locals().Count() == 0 && !ParametersKnown(e) && Nodes[static_cast<std::size_t>(at)].Turn != Turns;
+        });
+        if (next >= 0) {
+            Nodes[static_cast<std::size_t>(next)].Turn = Turns;
+            Unknown.push_back(next);
+            continue;
+        }
+        Unknown.pop_back();
+        TEquation& e = *FEvaluator.Equations().Items(top);
+        if (e.Locals().Count() > 0 || ParametersKnown(e))
+            continue;
+        std::vector<TComplex*>& found = e.FKnownReach.Parameters;
+        found.clear();
+        Collect(top, found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        e.FKnownReach.ParametersStamp = FStamp;
     }
 }
 

@@ -34,7 +34,8 @@ public:
 
     // Adds to parameters those that evaluating the equation at that place
     // binds: its own and those of every equation it reaches. For a pure one,
-    // whose reach is known.
+    // whose reach is known. Those of each equation without parameters on the
+    // way are kept on it (TKnownReach) for the next callers.
     void AddParameters(int32_t place, std::vector<TComplex*>& parameters);
 
     // Keeps the parameters found for a pure equation without parameters,
@@ -48,6 +49,11 @@ private:
     void Close();
     void Follow(int32_t place);
     void Keep(TEquation& equation, TReach reach) const;
+    bool ParametersKnown(const TEquation& equation) const;
+    template <class TLook>
+    int32_t Walk(int32_t place, TLook look);
+    void Collect(int32_t place, std::vector<TComplex*>& parameters);
+    void KnowParameters(int32_t place);
 
     const TkvMathEvaluator& FEvaluator;
     uint64_t FStamp; // the call graph revision, + 1
