@@ -43,11 +43,29 @@ def editor_summary(path):
         print(f"Rebuild and colouring of a 2,000-line chain: {m['editor/rebuild_chain']['ns'] / 1e6:.1f} ms.")
 
 
+def build_summary(path):
+    d = json.load(open(path))
+    per_line = {}
+    for b in d["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        _, shape, lines = b["run_name"].split("/")
+        per_line[(shape, int(lines))] = b["per_line"] * 1e6
+    sizes = sorted({lines for _, lines in per_line})
+    print()
+    print("Whole models built as the editor builds them, per line (µs):")
+    print()
+    print("| shape | " + " | ".join(f"{n:,} lines" for n in sizes) + " |")
+    print("|---|" + "---|" * len(sizes))
+    for shape in dict.fromkeys(shape for shape, _ in per_line):
+        print(f"| {shape} | " + " | ".join(f"{per_line[(shape, n)]:.1f}" for n in sizes) + " |")
+
+
 def cell(value, form):
     return form.format(value) if value else "-"
 
 
-def main(path, editor_path=None):
+def main(path, editor_path=None, build_path=None):
     m, context = medians(path)
     ns = lambda name: m.get(name, {}).get("ns")
     cases = []
@@ -107,7 +125,10 @@ def main(path, editor_path=None):
           f"{drawn / 1e6:.0f} ms against {by_hand / 1e6:.0f} ms written by hand (ratio {drawn / by_hand:.2f}).")
     if editor_path:
         editor_summary(editor_path)
+    if build_path:
+        build_summary(build_path)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None)
+    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None,
+         sys.argv[3] if len(sys.argv) > 3 else None)
