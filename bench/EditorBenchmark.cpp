@@ -2,7 +2,9 @@
 // against loading the same text, the way the document loads it (line by line
 // through the editor's line list) and as one text; a rebuild without colouring
 // (plain text) tells the engine's share. Each includes the repaint that
-// follows. Runs on Qt's offscreen platform unless another one is asked for.
+// follows. A rebuild of a chain of as many lines, each calling the one before,
+// is what typing in a long dependent model costs after each pause. Runs on
+// Qt's offscreen platform unless another one is asked for.
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/kvMath.h"
 
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -22,7 +25,7 @@ constexpr int ModelLines = 2000;
 
 // Lines of the usual kinds in turn: a variable expression with a remark, a
 // function of two parameters, calls of both, a choice; names refer back.
-std::vector<std::string> Model()
+std::vector<std::string> MixedModel()
 {
     std::vector<std::string> lines;
     for (int i = 0; i < ModelLines; ++i) {
@@ -37,14 +40,23 @@ std::vector<std::string> Model()
     return lines;
 }
 
+// a1: Sin(C*2)*0.001, a2: a1*0.999+Sin(C*2)*0.001, ...: each line calls the one before.
+std::vector<std::string> ChainModel()
+{
+    std::vector<std::string> lines{"a1: Sin(C*2)*0.001"};
+    for (int i = 2; i <= ModelLines; ++i)
+        lines.push_back("a" + std::to_string(i) + ": a" + std::to_string(i - 1) + "*0.999+Sin(C*2)*0.001");
+    return lines;
+}
+
 struct TEditorFixture {
     TkvMathEvaluator Evaluator;
     long double C = 0;
     TkvEquationMemo Memo;
-    std::vector<std::string> Lines = Model();
+    std::vector<std::string> Lines;
     QString Text;
 
-    TEditorFixture()
+    explicit TEditorFixture(std::vector<std::string> lines) : Lines(std::move(lines))
     {
         Evaluator.Variables().Add("C", &C, nullptr);
         Memo.SetkvMathEvaluator(&Evaluator);
@@ -105,12 +117,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kv::TEditorFixture fixture;
+    kv::TEditorFixture fixture(kv::MixedModel());
+    kv::TEditorFixture chain(kv::ChainModel());
     benchmark::RegisterBenchmark("editor/load_lines", kv::LoadLines, &fixture)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("editor/load_text", kv::LoadText, &fixture)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("editor/rebuild_plain", kv::Rebuild, &fixture, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("editor/rebuild_and_colour", kv::Rebuild, &fixture, false)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("editor/rebuild_chain", kv::Rebuild, &chain, false)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

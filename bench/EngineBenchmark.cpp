@@ -215,10 +215,19 @@ struct TEngine {
     }
 };
 
-void ReportAllocations(benchmark::State& state, std::size_t before)
+// Allocations through operator new, and every block taken from the heap
+// (those, and the C++ runtime's: a thrown exception's object).
+struct TAllocationsBefore {
+    std::size_t News = AllocationCount();
+    std::size_t Blocks = HeapBlockCount();
+};
+
+void ReportAllocations(benchmark::State& state, const TAllocationsBefore& before)
 {
-    const std::size_t allocations = AllocationCount() - before;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    const auto news = static_cast<double>(AllocationCount() - before.News);
+    const auto blocks = static_cast<double>(HeapBlockCount() - before.Blocks); // before the counters take any
+    state.counters["allocations"] = news;
+    state.counters["heap_blocks"] = blocks;
 }
 
 // Evaluates once per iteration over the sweep of inputs; an arithmetic fault
@@ -245,7 +254,7 @@ void EngineCase(benchmark::State& state, const TCase& c)
     TVariablesStorage s;
     s.Nine = c.Nine;
     TEngine engine(c, s);
-    const std::size_t before = AllocationCount();
+    const TAllocationsBefore before;
     Sweep(state, s, [&] { return engine.Equation->Evaluate().Real; });
     ReportAllocations(state, before);
 }
@@ -389,7 +398,7 @@ void PlotSweep(benchmark::State& state)
 {
     TPlot plot;
     long double sink = 0;
-    const std::size_t before = AllocationCount();
+    const TAllocationsBefore before;
     for (auto _ : state) {
         for (int p = 0; p < SweepPoints; ++p)
             sink += plot.Point(p * 0.001L);

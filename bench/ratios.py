@@ -19,7 +19,8 @@ def medians(path):
             continue
         name = b["run_name"]
         scale = {"ns": 1.0, "us": 1e3, "ms": 1e6}[b["time_unit"]]
-        out[name] = {"ns": b["cpu_time"] * scale, "allocations": b.get("allocations", 0.0)}
+        out[name] = {"ns": b["cpu_time"] * scale, "allocations": b.get("allocations", 0.0),
+                     "heap_blocks": b.get("heap_blocks", 0.0)}
     return out, data.get("context", {})
 
 
@@ -37,13 +38,34 @@ def editor_summary(path):
                      ("rebuild, plain text (no colouring)", plain),
                      ("rebuild and colouring", coloured)]:
         print(f"| {name} | {ns / 1e6:.1f} | {coloured / ns:.2f} |")
+    if "editor/rebuild_chain" in m:
+        print()
+        print(f"Rebuild and colouring of a 2,000-line chain: {m['editor/rebuild_chain']['ns'] / 1e6:.1f} ms.")
+
+
+def build_summary(path):
+    d = json.load(open(path))
+    per_line = {}
+    for b in d["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        _, shape, lines = b["run_name"].split("/")
+        per_line[(shape, int(lines))] = b["per_line"] * 1e6
+    sizes = sorted({lines for _, lines in per_line})
+    print()
+    print("Whole models built as the editor builds them, per line (µs):")
+    print()
+    print("| shape | " + " | ".join(f"{n:,} lines" for n in sizes) + " |")
+    print("|---|" + "---|" * len(sizes))
+    for shape in dict.fromkeys(shape for shape, _ in per_line):
+        print(f"| {shape} | " + " | ".join(f"{per_line[(shape, n)]:.1f}" for n in sizes) + " |")
 
 
 def cell(value, form):
     return form.format(value) if value else "-"
 
 
-def main(path, editor_path=None):
+def main(path, editor_path=None, build_path=None):
     m, context = medians(path)
     ns = lambda name: m.get(name, {}).get("ns")
     cases = []
@@ -56,8 +78,8 @@ def main(path, editor_path=None):
           f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}; CPU time, medians")
     print()
     print("| case | engine ns | native ns | engine / native | muparser ns | muparserx ns | engine / muparserx "
-          "| fault check cost | allocations |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          "| fault check cost | allocations | heap blocks |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for case, name, instructions in cases:
         engine, native = ns(name), ns(f"native/{case}")
         unchecked, mu, mux = ns(f"native_unchecked/{case}"), ns(f"muparser/{case}"), ns(f"muparserx/{case}")
@@ -71,6 +93,7 @@ def main(path, editor_path=None):
             cell(mux and engine / mux, "{:.2f}"),
             f"{(native / unchecked - 1) * 100:+.0f}%" if native and unchecked else "-",
             f"{m[name]['allocations']:.0f}",
+            f"{m[name]['heap_blocks']:.0f}",
         ]
         print("| " + " | ".join(cells) + " |")
 
@@ -102,7 +125,10 @@ def main(path, editor_path=None):
           f"{drawn / 1e6:.0f} ms against {by_hand / 1e6:.0f} ms written by hand (ratio {drawn / by_hand:.2f}).")
     if editor_path:
         editor_summary(editor_path)
+    if build_path:
+        build_summary(build_path)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None)
+    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None,
+         sys.argv[3] if len(sys.argv) > 3 else None)

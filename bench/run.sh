@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BENCHMARKS=ON
-cmake --build build --target engine_bench editor_bench
+cmake --build build --target engine_bench editor_bench build_bench
 core=$(( $(nproc) - 1 ))
 taskset -c "$core" ./build/bench/engine_bench --benchmark_repetitions=7 --benchmark_min_time=0.3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out=build/bench.json \
@@ -14,4 +14,7 @@ taskset -c "$core" ./build/bench/engine_bench --benchmark_repetitions=7 --benchm
 QT_QPA_PLATFORM=offscreen taskset -c "$core" ./build/bench/editor_bench --benchmark_repetitions=7 \
   --benchmark_min_time=0.3 --benchmark_report_aggregates_only=true --benchmark_format=json \
   --benchmark_out=build/editor_bench.json --benchmark_out_format=json > /dev/null 2>&1
-python3 bench/ratios.py build/bench.json build/editor_bench.json
+# Whole models built as the editor builds them, three shapes at three sizes.
+taskset -c "$core" ./build/bench/build_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out=build/build_bench.json --benchmark_out_format=json > /dev/null
+python3 bench/ratios.py build/bench.json build/editor_bench.json build/build_bench.json

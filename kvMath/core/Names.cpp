@@ -43,4 +43,15 @@ bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
+// FNV-1a over the upper-case letters.
+std::size_t NameHash(std::string_view name)
+{
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= UpperCase[static_cast<unsigned char>(c)];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "kvMath/core/Export.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace kv KV_API {
@@ -10,5 +11,19 @@ namespace kv KV_API {
 // are 8-bit Windows-1252 text, so its accented letters fold too (É and é, Š
 // and š, Œ and œ, Ÿ and ÿ), whatever the process locale.
 bool SameText(std::string_view a, std::string_view b);
+
+// A hash under which names that SameText finds equal hash alike.
+std::size_t NameHash(std::string_view name);
+
+// SameText and NameHash as the function objects of a hashed container keyed by
+// name, looked up by any string_view without a copy.
+struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return NameHash(name); }
+};
+struct TSameName {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
 
 } // namespace kv

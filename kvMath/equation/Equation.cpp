@@ -20,8 +20,11 @@ void TEquation::Clear()
 {
     FCode.clear();
     FLocals.Clear();
-    if (Owner())
-        Owner()->Changes().Note(); // callers may have inlined the list
+    if (!Owner())
+        return;
+    Owner()->Changes().Note(); // callers may have inlined the list
+    if (FBuilt)
+        ++static_cast<TEquations*>(Owner())->FRebuilds; // what callers reach through it may differ
 }
 
 void TEquation::Emit(uint8_t kind, int32_t index, long double value)

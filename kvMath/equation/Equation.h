@@ -3,6 +3,7 @@
 #include "kvMath/core/Complex.h"
 #include "kvMath/core/Export.h"
 #include "kvMath/equation/Instruction.h"
+#include "kvMath/equation/Reach.h"
 #include "kvMath/equation/Status.h"
 #include "kvMath/registry/Registries.h"
 
@@ -47,6 +48,13 @@ public:
     // with no text, one that failed and one never built have none, and "" is
     // never found.
     int IndexOf(std::string_view name) const { return name.empty() ? -1 : TNamedList::IndexOf(name); }
+    // Counts the equations built again or cleared after a build: the code of
+    // an equation that others may call changed.
+    uint64_t Rebuilds() const { return FRebuilds; }
+
+private:
+    friend class TEquation;
+    uint64_t FRebuilds = 0;
 };
 
 // One line of a model: its text, the head's name and parameters, its compiled
@@ -85,6 +93,7 @@ private:
     friend class TCompiler;
     friend class TMachine;
     friend class TLinker;
+    friend class TReachOfCalls;
 
     void Emit(uint8_t kind, int32_t index, long double value);
 
@@ -97,6 +106,7 @@ private:
     std::string FMessage;
     bool FBuilt = false;
     std::unique_ptr<TProgram, TProgramDeleter> FProgram; // linked at build, again after the model changed
+    TKnownReach FKnownReach; // found when a caller is linked
 };
 
 } // namespace kv

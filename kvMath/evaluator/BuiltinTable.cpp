@@ -8,7 +8,9 @@
 #include "kvMath/evaluator/Evaluator.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <unordered_map>
 
 namespace kv {
 
@@ -105,23 +107,65 @@ void RegisterBuiltins(TkvMathEvaluator& evaluator)
         evaluator.Operators().Add(o.Name, o.Level, o.Proc);
 }
 
-int32_t BuiltinFunctionIndex(TFunctionProc proc, int32_t arity)
+namespace {
+
+// A routine's address, read from the member its arity sets; 0 for an arity no
+// routine has.
+std::uintptr_t Address(TFunctionProc proc, int32_t arity)
 {
-    for (std::size_t i = 0; i < std::size(Functions); ++i) {
-        if (Functions[i].Arity == arity && SameRoutine(Functions[i].Proc, proc, arity))
-            return static_cast<int32_t>(i);
+    switch (arity) {
+    case 0: return reinterpret_cast<std::uintptr_t>(proc.Proc0);
+    case 1: return reinterpret_cast<std::uintptr_t>(proc.Proc1);
+    case 2: return reinterpret_cast<std::uintptr_t>(proc.Proc2);
+    case 3: return reinterpret_cast<std::uintptr_t>(proc.Proc3);
+    case 4: return reinterpret_cast<std::uintptr_t>(proc.Proc4);
+    default: return 0;
     }
-    return -1;
 }
 
-int32_t BuiltinOperatorIndex(TOperatorProc proc)
+std::uintptr_t Address(TOperatorProc proc) { return reinterpret_cast<std::uintptr_t>(proc); }
+
+// The built-ins' places by routine address (the first place where one routine
+// is at two), for the linker, which asks for every step it links.
+using TPlaces = std::unordered_map<std::uintptr_t, int32_t>;
+
+const TPlaces& FunctionPlaces()
 {
-    for (std::size_t i = 0; i < std::size(Operators); ++i) {
-        if (Operators[i].Proc == proc)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
+    static const TPlaces places = [] {
+        TPlaces byAddress;
+        for (std::size_t i = 0; i < std::size(Functions); ++i)
+            byAddress.emplace(Address(Functions[i].Proc, Functions[i].Arity), static_cast<int32_t>(i));
+        return byAddress;
+    }();
+    return places;
 }
+
+const TPlaces& OperatorPlaces()
+{
+    static const TPlaces places = [] {
+        TPlaces byAddress;
+        for (std::size_t i = 0; i < std::size(Operators); ++i)
+            byAddress.emplace(Address(Operators[i].Proc), static_cast<int32_t>(i));
+        return byAddress;
+    }();
+    return places;
+}
+
+int32_t PlaceOf(const TPlaces& places, std::uintptr_t address)
+{
+    const auto found = address ? places.find(address) : places.end();
+    return found == places.end() ? -1 : found->second;
+}
+
+} // namespace
+
+int32_t BuiltinFunctionIndex(TFunctionProc proc, int32_t arity)
+{
+    const int32_t place = PlaceOf(FunctionPlaces(), Address(proc, arity));
+    return place >= 0 && Functions[place].Arity == arity ? place : -1;
+}
+
+int32_t BuiltinOperatorIndex(TOperatorProc proc) { return PlaceOf(OperatorPlaces(), Address(proc)); }
 
 TFunctionProc BuiltinFunction(int32_t index) { return Functions[index].Proc; }
 

@@ -120,6 +120,14 @@ public:
     // equation built or cleared. Linked programs compare it.
     uint64_t CodeRevision() const { return FCodeRevision.Value(); }
     void NoteBuild() { FCodeRevision.Note(); }
+    // Moves whenever what an equation reaches through its calls may change: a
+    // function, operator or equation removed (the places behind it name other
+    // items), an equation built again or cleared. Adding an item moves
+    // nothing: every place known before names what it named.
+    uint64_t CallGraphRevision() const
+    {
+        return FFunctions.Removals() + FOperators.Removals() + FEquations.Removals() + FEquations.Rebuilds();
+    }
 
     void ShowMessage(TEquation* sender, const std::string& message);
 

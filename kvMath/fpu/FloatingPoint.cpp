@@ -6,13 +6,19 @@ namespace kv {
 
 namespace Fpu {
 
+// Each fault is raised as a copy of one error made once: a copy shares its
+// message text, so a faulting evaluation allocates nothing of its own (the C++
+// runtime still takes the thrown object's block from malloc).
 void Throw(int flags)
 {
+    static const EOverflow overflow;
+    static const EZeroDivide zeroDivide;
+    static const EInvalidOp invalid;
     if (flags & FE_OVERFLOW)
-        throw EOverflow();
+        throw overflow;
     if (flags & FE_DIVBYZERO)
-        throw EZeroDivide();
-    throw EInvalidOp();
+        throw zeroDivide;
+    throw invalid;
 }
 
 } // namespace Fpu

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,12 +50,20 @@ protected:
             FOwner->Attach(this);
     }
 
-    void SetItemName(std::string name) { FName = std::move(name); }
+    void SetItemName(std::string name)
+    {
+        if (FOwner)
+            FOwner->Unindex(this);
+        FName = std::move(name);
+        if (FOwner)
+            FOwner->Index(this);
+    }
 
 private:
     friend class TNamedList<TItem>;
     TNamedList<TItem>* FOwner;
     std::string FName;
+    std::size_t FPosition = 0; // its place in the owner's list
 };
 
 // The shape shared by the registries and the equation list: an owning, ordered
@@ -82,13 +91,11 @@ public:
         return static_cast<TItem*>(FItems[static_cast<std::size_t>(index)]);
     }
 
+    // The place of the first item of that name, letter case aside; -1 for none.
     int IndexOf(std::string_view name) const
     {
-        for (std::size_t i = 0; i < FItems.size(); ++i) {
-            if (SameText(FItems[i]->Name(), name))
-                return static_cast<int>(i);
-        }
-        return -1;
+        const auto named = FByName.find(name);
+        return named == FByName.end() ? -1 : static_cast<int>(named->second.front()->FPosition);
     }
 
     void Clear()
@@ -100,29 +107,67 @@ public:
     // Counts additions and removals: removing shifts the items behind, and
     // adding a parameter changes how many values a call of its equation takes.
     uint64_t Revision() const { return FRevision->Value(); }
+    // Counts removals alone: the places of the items behind a removed one
+    // then name other items, while an addition leaves every place as it was.
+    uint64_t Removals() const { return FRemovals; }
     // Where the changes are counted; the items may count changes of their own there.
     TRevision& Changes() const { return *FRevision; }
 
 private:
     friend class TNamedItem<TItem>;
 
+    // The items of one name, letter case aside, in list order.
+    using TNamesakes = std::vector<TNamedItem<TItem>*>;
+
     void Attach(TNamedItem<TItem>* item)
     {
+        item->FPosition = FItems.size();
         FItems.push_back(item);
+        Index(item);
         FRevision->Note();
     }
 
     void Detach(TNamedItem<TItem>* item)
     {
-        auto it = std::find(FItems.rbegin(), FItems.rend(), item);
-        if (it == FItems.rend())
+        const std::size_t position = item->FPosition;
+        if (position >= FItems.size() || FItems[position] != item)
             return;
-        FItems.erase(std::next(it).base());
+        Unindex(item);
+        FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(position));
+        for (std::size_t i = position; i < FItems.size(); ++i)
+            FItems[i]->FPosition = i;
+        ++FRemovals;
         FRevision->Note();
+    }
+
+    void Index(TNamedItem<TItem>* item)
+    {
+        TNamesakes& namesakes = FByName.try_emplace(item->FName).first->second;
+        const auto later = std::upper_bound(
+            namesakes.begin(), namesakes.end(), item->FPosition,
+            [](std::size_t position, const TNamedItem<TItem>* other) { return position < other->FPosition; });
+        namesakes.insert(later, item);
+    }
+
+    void Unindex(TNamedItem<TItem>* item)
+    {
+        const auto named = FByName.find(item->FName);
+        if (named == FByName.end())
+            return;
+        TNamesakes& namesakes = named->second;
+        const auto it = std::find(namesakes.rbegin(), namesakes.rend(), item); // mostly the last one added
+        if (it != namesakes.rend())
+            namesakes.erase(std::next(it).base());
+        if (namesakes.empty())
+            FByName.erase(named);
     }
 
     TkvMathEvaluator* FEvaluator;
     std::vector<TNamedItem<TItem>*> FItems;
+    // By name, for lookups in constant time however long the list (a model's
+    // lines look each other up as they are built).
+    std::unordered_map<std::string, TNamesakes, TNameHash, TSameName> FByName;
+    uint64_t FRemovals = 0;
     TRevision FOwnRevision;
     TRevision* FRevision;
 };

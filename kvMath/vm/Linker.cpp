@@ -4,6 +4,7 @@
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
+#include "kvMath/vm/ReachOfCalls.h"
 #include "kvMath/vm/RealLinker.h"
 
 #include <algorithm>
@@ -65,122 +66,6 @@ TStep CallStep(TEquation& callee)
     return s;
 }
 
-bool IsRand(const TFunction& f) { return f.ParamCount() == 1 && f.Proc().Proc1 == FnRand; }
-
-// What evaluating an equation may do besides computing: run a routine of the
-// host's, or anything else that makes two evaluations in one run differ or
-// show (Rand, the message of an equation that failed to build, the build of
-// one never built).
-struct TReach {
-    bool Host = false;
-    bool Pure = true;
-
-    void Add(TReach other)
-    {
-        Host = Host || other.Host;
-        Pure = Pure && other.Pure;
-    }
-};
-
-// What an equation may reach, in its own list or in an equation it calls,
-// however deep: each callee's reach is its own, found in full (two callees
-// reaching one impure helper are both impure), and found once per link. Its
-// lists are kept by the thread from one link to the next, so that relinking
-// after a change of the model (in the middle of a plot) allocates nothing.
-class TReachOfCalls {
-public:
-    // Notes the parameters that evaluations of the equations looked at bind
-    // in parameters, which keeps its capacity from one link to the next.
-    TReachOfCalls(const TkvMathEvaluator& evaluator, std::vector<TComplex*>& parameters)
-        : FEvaluator(evaluator), FParameters(parameters)
-    {
-        const auto count = static_cast<std::size_t>(evaluator.Equations().Count());
-        FVisits.assign(count, 0);
-        FKnown.assign(count, TKnown{});
-    }
-
-    // The reach of the equation at index in the list.
-    TReach Of(int32_t index, const TEquation& equation)
-    {
-        TKnown& known = FKnown[static_cast<std::size_t>(index)];
-        if (!known.Found)
-            known = {true, Search(equation)};
-        return known.Reach;
-    }
-
-    void NoteParameter(TComplex* parameter)
-    {
-        if (std::find(FParameters.begin(), FParameters.end(), parameter) == FParameters.end())
-            FParameters.push_back(parameter);
-    }
-
-private:
-    struct TKnown {
-        bool Found = false;
-        TReach Reach;
-    };
-
-    // Every equation reachable from this one, each looked at once.
-    TReach Search(const TEquation& equation)
-    {
-        ++FVisit;
-        TReach reach;
-        std::vector<const TEquation*>& pending = FPending;
-        pending.assign(1, &equation);
-        while (!pending.empty() && !reach.Host) {
-            const TEquation& e = *pending.back();
-            pending.pop_back();
-            if (!e.Built())
-                return TReach{true, false}; // it builds when called: what it will hold is not known
-            if (e.Status() != scOk) {
-                reach.Pure = false;
-                continue;
-            }
-            reach.Add(Calls(e, pending));
-            for (int32_t i = 0; i < e.Locals().Count(); ++i)
-                NoteParameter(&e.Locals().Items(i)->Value());
-        }
-        return reach;
-    }
-
-    // What the list names itself; the equations it calls go to pending.
-    TReach Calls(const TEquation& e, std::vector<const TEquation*>& pending)
-    {
-        TReach reach;
-        for (const TInstruction* node = e.First(); node; node = node->Next) {
-            if (node->Kind == ikOperator) {
-                const TOperator* op = FEvaluator.Operators().Items(node->Index);
-                if (!op || BuiltinOperatorIndex(op->Proc()) < 0)
-                    return TReach{true, false};
-            } else if (node->Kind == ikFunction) {
-                const TFunction* f = FEvaluator.Functions().Items(node->Index);
-                if (!f || BuiltinFunctionIndex(f->Proc(), f->ParamCount()) < 0)
-                    return TReach{true, false};
-                reach.Pure = reach.Pure && !IsRand(*f);
-            } else if (node->Kind == ikLocalFunction) {
-                const TEquation* callee = FEvaluator.Equations().Items(node->Index);
-                if (!callee)
-                    return TReach{true, false};
-                uint32_t& visit = FVisits[static_cast<std::size_t>(node->Index)];
-                if (visit != FVisit) {
-                    visit = FVisit;
-                    pending.push_back(callee);
-                }
-            }
-        }
-        return reach;
-    }
-
-    const TkvMathEvaluator& FEvaluator;
-    // By position in the equation list: the search that last looked at each,
-    // and each callee's reach once found.
-    static inline thread_local std::vector<uint32_t> FVisits;
-    static inline thread_local std::vector<TKnown> FKnown;
-    uint32_t FVisit = 0;
-    static inline thread_local std::vector<const TEquation*> FPending;
-    std::vector<TComplex*>& FParameters;
-};
-
 // Builds the steps of one program: the equation's own list, with each call of
 // an equation that calls no other one inlined as the binding of its parameters
 // followed by its list. The result, the parameter values left behind and the
@@ -188,12 +73,13 @@ private:
 // callee whose list does not link is called instead, and reports it when run.
 class TProgramBuilder {
 public:
-    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator, const TEquation& root)
-        : FProgram(program), FEvaluator(evaluator), FReach(evaluator, program.BoundParameters), FRoot(root)
+    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator, TEquation& root)
+        : FProgram(program), FEvaluator(evaluator), FReach(evaluator), FRoot(root)
     {
         FProgram.Steps.clear();
         FProgram.Literals.clear();
         FProgram.BoundParameters.clear();
+        Called.clear();
     }
 
     // False when the list names an item that is gone, or a step would take
@@ -210,6 +96,7 @@ public:
                     continue;
                 const TReach reach = FReach.Of(node->Index, *callee);
                 FReached.Add(reach);
+                Called.push_back(node->Index);
                 step = CallStep(*callee);
                 step.Cached = reach.Pure && step.Count == 0 && FEvaluator.MayTake(TkvMathEvaluator::epCachedCalls);
             } else if (!Translate(equation, *node, step)) {
@@ -224,22 +111,39 @@ public:
     int32_t Deepest() const { return FDeepest; }
     TReach Reached() const { return FReached; }
 
+    // The parameters that evaluating a pure root binds, each once: those of
+    // the lists inlined and of every equation called, however deep. Kept on
+    // the root for the callers linked after it.
+    void FindBoundParameters()
+    {
+        std::vector<TComplex*>& parameters = FProgram.BoundParameters;
+        for (const int32_t place : Called)
+            FReach.AddParameters(place, parameters);
+        std::sort(parameters.begin(), parameters.end());
+        parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
+        FReach.KeepParameters(FRoot, parameters);
+    }
+
 private:
     struct TMark {
         std::size_t Steps, Literals;
+        std::size_t Parameters, Called;
         int32_t Depth, Floor, Deepest;
         TReach Reached;
     };
 
     TMark Mark() const
     {
-        return {FProgram.Steps.size(), FProgram.Literals.size(), FDepth, FFloor, FDeepest, FReached};
+        return {FProgram.Steps.size(), FProgram.Literals.size(), FProgram.BoundParameters.size(), Called.size(),
+                FDepth, FFloor, FDeepest, FReached};
     }
 
     void Restore(const TMark& m)
     {
         FProgram.Steps.erase(FProgram.Steps.begin() + static_cast<std::ptrdiff_t>(m.Steps), FProgram.Steps.end());
         FProgram.Literals.resize(m.Literals); // shrinking a deque keeps the other elements in place
+        FProgram.BoundParameters.resize(m.Parameters);
+        Called.resize(m.Called);
         FDepth = m.Depth;
         FFloor = m.Floor;
         FDeepest = m.Deepest;
@@ -266,7 +170,7 @@ private:
             TStep bind{};
             bind.Op = TOpcode::Bind;
             bind.Target = &parameters.Items(k)->Value();
-            FReach.NoteParameter(bind.Target);
+            FProgram.BoundParameters.push_back(bind.Target);
             if (!Append(bind)) {
                 Restore(before);
                 return false;
@@ -353,7 +257,10 @@ private:
     int32_t FFloor = 0; // values below it belong to the caller of an inlined list
     int32_t FDeepest = 0;
     TReach FReached;
-    const TEquation& FRoot; // the equation linked; the others are inlined
+    TEquation& FRoot; // the equation linked; the others are inlined
+    // The places of the equations the root calls without inlining them; the
+    // thread's, so that it keeps its capacity from one link to the next.
+    static inline thread_local std::vector<int32_t> Called;
 };
 
 // How many pushes from step i on the step after them takes in as operands:
@@ -446,7 +353,9 @@ bool TLinker::Link(TEquation& equation)
                                          [](const TStep& s) { return s.Op == TOpcode::CallEquation; });
     program.Running = 0;
     program.CachedRun = 0;
-    if (!program.Pure || equation.Locals().Count() > 0)
+    if (program.Pure && equation.Locals().Count() == 0)
+        builder.FindBoundParameters();
+    else
         program.BoundParameters.clear(); // its value is never reused
     program.BoundValues.resize(program.BoundParameters.size());
     LinkRealProgram(program, builder.Deepest());

@@ -4,6 +4,7 @@
 // run that locates a fault, nor an evaluation nested in it.
 #include "ModelFixture.h"
 #include "kvMath/builtins/Random.h"
+#include "kvMath/vm/Listing.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,44 @@ TEST(CachedCall, EveryCallOfAnImpureHelperRunsIt)
     }
 }
 
+// The linker keeps what each equation reaches from one link to the next: a
+// change after the callers were linked that makes a helper impure makes them
+// impure too, however it comes (a rebuild, a removal that moves another
+// function into a place, a cycle whose other member draws).
+TEST(CachedCall, CallersSeeAHelperBecomeImpure)
+{
+    const auto failHelper = [](TModel& m) {
+        m.Evaluator.SetOpenComment(' '); // "h: 1" is then an open comment: it fails
+        m.Evaluator.Equations().Items(0)->Build();
+    };
+    const auto moveRandIntoOdd = [](TModel& m) {
+        TFunctions& functions = m.Evaluator.Functions();
+        delete functions.Items(functions.IndexOf("Int")); // Rand moves into Odd's place
+    };
+    const auto closeACycle = [](TModel& m) {
+        TEquations& equations = m.Evaluator.Equations();
+        delete equations.Items(0); // "a: 1": the last line is the only a
+        for (const int place : {0, 3, 1, 2}) // b, a, s, t: each resolves its names again
+            equations.Items(place)->Build();
+    };
+    const struct {
+        std::initializer_list<const char*> model;
+        void (*change)(TModel&);
+    } cases[] = {
+        {{"h: 1", "s: h*1", "t: s+s"}, failHelper},
+        {{"h: Odd(1)", "s: h*1", "t: s+s"}, moveRandIntoOdd},
+        {{"a: 1", "b: a*1", "s: b*1", "t: s+s", "a: b+Rand(2)"}, closeACycle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.model.begin());
+        TModel m(c.model);
+        const auto top = [&] { return m.Evaluator.Equations().Items(m.Evaluator.Equations().IndexOf("t")); };
+        ASSERT_EQ(StepListing(*top()), "CallEquation s/0 cached\nCallEquation s/0 cached\nAdd");
+        c.change(m);
+        EXPECT_EQ(StepListing(*top()), "CallEquation s/0\nCallEquation s/0\nAdd");
+    }
+}
+
 // The fault-locating run computes again what the first run cached.
 TEST(CachedCall, FaultOfACachedCalleeIsLocated)
 {
@@ -117,6 +156,12 @@ TEST(CachedCall, ParametersAreLeftAsIfCalledAgain)
     m.X = 5;
     EXPECT_EQ(m.Last().EvaluateReal(), 11 + 6 + 11);
     EXPECT_EQ(m.Evaluator.Equations().Items(0)->Locals().Items(0)->Value().Real, 5.0L);
+    // Built again, the helper's parameter is another one: the callers linked
+    // before leave that one.
+    TEquation& helper = *m.Evaluator.Equations().Items(0);
+    helper.Build();
+    EXPECT_EQ(m.Last().EvaluateReal(), 11 + 6 + 11);
+    EXPECT_EQ(helper.Locals().Items(0)->Value().Real, 5.0L);
 }
 
 // An evaluation the message hook asks for (here with other values, put back

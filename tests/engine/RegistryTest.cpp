@@ -78,8 +78,35 @@ TEST(Names, LettersOfWindows1252FoldToo)
         {"\xDF", "\xFF", false},        // ß has no upper case of its own
         {"a", "\xE1", false},         {"ab", "a", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+        if (c.same)
+            EXPECT_EQ(NameHash(c.a), NameHash(c.b)) << c.a << " / " << c.b; // the registries look names up by it
+    }
+}
+
+// The first item of a name is found wherever removals move it, in every list.
+TEST(Registry, IndexOfFollowsRemovals)
+{
+    TConstants list(nullptr);
+    TConstant* first = list.Add("a", 1, 0);
+    list.Add("b", 2, 0);
+    list.Add("A", 3, 0);
+    list.Add("\xC9", 4, 0); // É
+    EXPECT_EQ(list.IndexOf("a"), 0);
+    EXPECT_EQ(list.IndexOf("\xE9"), 3);
+    delete first;
+    EXPECT_EQ(list.IndexOf("a"), 1);
+    EXPECT_EQ(list.IndexOf("B"), 0);
+    EXPECT_EQ(list.IndexOf("\xE9"), 2);
+    delete list.Items(1);
+    EXPECT_EQ(list.IndexOf("a"), -1);
+
+    TModel m{"f: 1", "g: 2", "F: 3"};
+    delete m.Evaluator.Equations().Items(0);
+    EXPECT_EQ(m.Evaluator.Equations().IndexOf("f"), 1);
+    EXPECT_EQ(m.Evaluator.Equations().IndexOf("g"), 0);
+    EXPECT_EQ(m.Add("h: f*10").EvaluateReal(), 30.0L);
 }
 
 TEST(Registry, DestroyedItemLeavesItsListAndClearEmptiesIt)

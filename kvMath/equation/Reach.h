@@ -1,0 +1,37 @@
+#pragma once
+
+#include "kvMath/core/Complex.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+// What evaluating an equation may do besides computing, in its own list or in
+// an equation it calls however deep: run a routine of the host's, or anything
+// else that makes two evaluations in one run differ or show (Rand, the message
+// of an equation that failed to build, the build of one never built).
+struct TReach {
+    bool Host = false;
+    bool Pure = true;
+
+    void Add(TReach other)
+    {
+        Host = Host || other.Host;
+        Pure = Pure && other.Pure;
+    }
+};
+
+// What the linker last found of an equation's calls, kept on the equation so
+// that each link looks only one level deep: valid while the evaluator's call
+// graph revision is the one it was found at (a stamp of 0 is never valid).
+struct TKnownReach {
+    uint64_t Stamp = 0;
+    TReach Reach;
+    // For a pure equation without parameters: the parameters its evaluation
+    // binds, of every equation it reaches.
+    uint64_t ParametersStamp = 0;
+    std::vector<TComplex*> Parameters;
+};
+
+} // namespace kv

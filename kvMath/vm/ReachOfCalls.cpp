@@ -1,0 +1,279 @@
+#include "kvMath/vm/ReachOfCalls.h"
+
+#include "kvMath/builtins/Functions.h"
+#include "kvMath/evaluator/BuiltinTable.h"
+#include "kvMath/evaluator/Evaluator.h"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+// Where a search stands with each equation it looked at, by place in the list
+// (Tarjan's strongly connected components: the equations of a cycle of calls
+// reach what each of them reaches).
+struct TNode {
+    uint64_t Search = 0; // the search that looked at it; another one's data is stale
+    uint32_t Order = 0;  // when the search opened it
+    uint32_t Low = 0;    // the earliest opened equation it reaches back to
+    bool Open = false;   // on the stack of its component
+    bool Provisional = false;
+    TReach Reach;
+    uint64_t Collected = 0; // the last walk for parameters that reached it
+    uint64_t Turn = 0;      // the last search for parameters that came to it
+};
+
+// An equation opened and not yet closed: the next node of its list to follow.
+struct TFrame {
+    int32_t Place;
+    const TInstruction* Next;
+};
+
+thread_local std::vector<TNode> Nodes;
+thread_local std::vector<int32_t> Component; // opened, their component not yet closed
+thread_local std::vector<TFrame> Frames;
+thread_local uint64_t Searches = 0;
+thread_local uint32_t Opened = 0;
+thread_local std::vector<int32_t> Pending; // equations a walk for parameters is yet to look at
+thread_local uint64_t Collections = 0;
+thread_local std::vector<int32_t> Unknown; // equations whose parameters are being found, callers first
+thread_local uint64_t Turns = 0;
+
+const TReach HostReach{true, false};
+
+} // namespace
+
+bool IsRand(const TFunction& f) { return f.ParamCount() == 1 && f.Proc().Proc1 == FnRand; }
+
+TReachOfCalls::TReachOfCalls(const TkvMathEvaluator& evaluator)
+    : FEvaluator(evaluator), FStamp(evaluator.CallGraphRevision() + 1)
+{
+    const auto count = static_cast<std::size_t>(evaluator.Equations().Count());
+    if (Nodes.size() < count)
+        Nodes.resize(count);
+}
+
+TReach TReachOfCalls::Of(int32_t place, TEquation& equation)
+{
+    if (equation.FKnownReach.Stamp == FStamp)
+        return equation.FKnownReach.Reach;
+    Search(place);
+    return Nodes[static_cast<std::size_t>(place)].Reach;
+}
+
+void TReachOfCalls::Search(int32_t place)
+{
+    ++Searches;
+    Opened = 0;
+    Component.clear();
+    Frames.clear();
+    Open(place);
+    while (!Frames.empty()) {
+        if (!Advance())
+            Close();
+    }
+}
+
+// Looks at an equation's own list for the first time in this search.
+void TReachOfCalls::Open(int32_t place)
+{
+    const TEquation& e = *FEvaluator.Equations().Items(place);
+    TNode& node = Nodes[static_cast<std::size_t>(place)];
+    node = TNode{Searches, Opened, Opened, true, false, TReach{}, node.Collected, node.Turn};
+    ++Opened;
+    Component.push_back(place);
+    const TInstruction* first = nullptr;
+    if (!e.Built()) {
+        node.Reach = HostReach; // it builds when called: what it will hold is not known
+        node.Provisional = true;
+    } else if (e.Status() != scOk) {
+        node.Reach.Pure = false;
+    } else {
+        first = e.First();
+    }
+    Frames.push_back({place, first});
+}
+
+// Follows the top equation's list up to the next callee to open; false at its end.
+bool TReachOfCalls::Advance()
+{
+    TFrame& frame = Frames.back();
+    TNode& node = Nodes[static_cast<std::size_t>(frame.Place)];
+    while (const TInstruction* n = frame.Next) {
+        frame.Next = n->Next;
+        if (n->Kind == ikOperator) {
+            const TOperator* op = FEvaluator.Operators().Items(n->Index);
+            node.Provisional = node.Provisional || !op;
+            if (!op || BuiltinOperatorIndex(op->Proc()) < 0)
+                node.Reach = HostReach;
+        } else if (n->Kind == ikFunction) {
+            const TFunction* f = FEvaluator.Functions().Items(n->Index);
+            node.Provisional = node.Provisional || !f;
+            if (!f || BuiltinFunctionIndex(f->Proc(), f->ParamCount()) < 0)
+                node.Reach = HostReach;
+            else
+                node.Reach.Pure = node.Reach.Pure && !IsRand(*f);
+        } else if (n->Kind == ikLocalFunction) {
+            TEquation* callee = FEvaluator.Equations().Items(n->Index);
+            if (!callee) {
+                node.Reach = HostReach;
+                node.Provisional = true;
+            } else if (callee->FKnownReach.Stamp == FStamp) {
+                node.Reach.Add(callee->FKnownReach.Reach);
+            } else if (Nodes[static_cast<std::size_t>(n->Index)].Search != Searches) {
+                Open(n->Index);
+                return true;
+            } else {
+                Follow(n->Index);
+            }
+        }
+    }
+    return false;
+}
+
+// What a caller takes from a callee looked at in this search: the reach of
+// its closed component, or where it reaches back to in one still open.
+void TReachOfCalls::Follow(int32_t place)
+{
+    TNode& caller = Nodes[static_cast<std::size_t>(Frames.back().Place)];
+    const TNode& callee = Nodes[static_cast<std::size_t>(place)];
+    if (callee.Open) {
+        caller.Low = std::min(caller.Low, callee.Low);
+        return;
+    }
+    caller.Reach.Add(callee.Reach);
+    caller.Provisional = caller.Provisional || callee.Provisional;
+}
+
+// The top equation's list is read: where it opened its component, the
+// component's members share what any of them reaches, and keep it where it
+// does not depend on what may be added or built.
+void TReachOfCalls::Close()
+{
+    const int32_t place = Frames.back().Place;
+    Frames.pop_back();
+    TNode& node = Nodes[static_cast<std::size_t>(place)];
+    if (node.Low == node.Order) {
+        const auto first = std::find(Component.begin(), Component.end(), place);
+        for (auto it = first; it != Component.end(); ++it) {
+            const TNode& member = Nodes[static_cast<std::size_t>(*it)];
+            node.Reach.Add(member.Reach);
+            node.Provisional = node.Provisional || member.Provisional;
+        }
+        for (auto it = first; it != Component.end(); ++it) {
+            TNode& member = Nodes[static_cast<std::size_t>(*it)];
+            member.Reach = node.Reach;
+            member.Provisional = node.Provisional;
+            member.Open = false;
+            if (!member.Provisional)
+                Keep(*FEvaluator.Equations().Items(*it), member.Reach);
+        }
+        Component.erase(first, Component.end());
+    }
+    if (!Frames.empty())
+        Follow(place);
+}
+
+void TReachOfCalls::Keep(TEquation& equation, TReach reach) const
+{
+    equation.FKnownReach.Stamp = FStamp;
+    equation.FKnownReach.Reach = reach;
+}
+
+void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& parameters)
+{
+    KnowParameters(place);
+    Collect(place, parameters);
+}
+
+bool TReachOfCalls::ParametersKnown(const TEquation& equation) const
+{
+    return equation.Locals().Count() == 0 && equation.FKnownReach.ParametersStamp == FStamp;
+}
+
+// Shows look(place, equation) every equation reachable from the one at place,
+// that one included, each once, not going on through those whose parameters
+// are known; ends where look answers true, with that equation's place, or
+// returns -1.
+template <class TLook>
+int32_t TReachOfCalls::Walk(int32_t place, TLook look)
+{
+    ++Collections;
+    Nodes[static_cast<std::size_t>(place)].Collected = Collections;
+    Pending.assign(1, place);
+    while (!Pending.empty()) {
+        const int32_t at = Pending.back();
+        Pending.pop_back();
+        const TEquation& e = *FEvaluator.Equations().Items(at);
+        if (look(at, e))
+            return at;
+        if (ParametersKnown(e) || !e.Built() || e.Status() != scOk)
+            continue;
+        for (const TInstruction* n = e.First(); n; n = n->Next) {
+            if (n->Kind != ikLocalFunction || !FEvaluator.Equations().Items(n->Index))
+                continue;
+            uint64_t& collected = Nodes[static_cast<std::size_t>(n->Index)].Collected;
+            if (collected != Collections) {
+                collected = Collections;
+                Pending.push_back(n->Index);
+            }
+        }
+    }
+    return -1;
+}
+
+// Adds the parameters of the equation at place and of every equation it
+// reaches, taking those known of an equation without parameters whole.
+void TReachOfCalls::Collect(int32_t place, std::vector<TComplex*>& parameters)
+{
+    Walk(place, [&](int32_t, const TEquation& e) {
+        if (ParametersKnown(e)) {
+            parameters.insert(parameters.end(), e.FKnownReach.Parameters.begin(), e.FKnownReach.Parameters.end());
+            return false;
+        }
+        for (int32_t i = 0; i < e.Locals().Count(); ++i)
+            parameters.push_back(&e.Locals().Items(i)->Value());
+        return false;
+    });
+}
+
+// Finds the parameters of every equation without parameters reachable from
+// the one at place, callees before callers, so that each is collected one
+// call deep. An equation whose turn has come but not ended (in a cycle of
+// calls) is walked through, which still finds all that it reaches.
+void TReachOfCalls::KnowParameters(int32_t place)
+{
+    ++Turns;
+    Nodes[static_cast<std::size_t>(place)].Turn = Turns;
+    Unknown.assign(1, place);
+    while (!Unknown.empty()) {
+        const int32_t top = Unknown.back();
+        const int32_t next = Walk(top, [&](int32_t at, const TEquation& e) {
+            return e.Locals().Count() == 0 && !ParametersKnown(e) && Nodes[static_cast<std::size_t>(at)].Turn != Turns;
+        });
+        if (next >= 0) {
+            Nodes[static_cast<std::size_t>(next)].Turn = Turns;
+            Unknown.push_back(next);
+            continue;
+        }
+        Unknown.pop_back();
+        TEquation& e = *FEvaluator.Equations().Items(top);
+        if (e.Locals().Count() > 0 || ParametersKnown(e))
+            continue;
+        std::vector<TComplex*>& found = e.FKnownReach.Parameters;
+        found.clear();
+        Collect(top, found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        e.FKnownReach.ParametersStamp = FStamp;
+    }
+}
+
+void TReachOfCalls::KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters) const
+{
+    equation.FKnownReach.ParametersStamp = FStamp;
+    equation.FKnownReach.Parameters.assign(parameters.begin(), parameters.end());
+}
+
+} // namespace kv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kvMath/core/Complex.h"
+#include "kvMath/equation/Reach.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+class TEquation;
+class TFunction;
+class TkvMathEvaluator;
+
+// Whether a function is the built-in Rand, whose calls make an equation impure.
+bool IsRand(const TFunction& f);
+
+// What the equations of an evaluator reach through their calls, for the
+// linker. Each callee's reach is its own, found in full (two callees reaching
+// one impure helper are both impure), and kept on the equation (TKnownReach)
+// until the call graph revision moves, so that linking a line that calls a
+// long chain looks at the first link alone. One search finds the reach of
+// every equation it looks at, each once, cycles of calls included. A reach
+// found through a missing item or an equation never built is not kept: adding
+// an item or building the equation changes it without moving the revision.
+//
+// The search's lists belong to the thread and keep their capacity from one
+// link to the next, so that linking again after a change of the model (in the
+// middle of a plot) allocates nothing new.
+class TReachOfCalls {
+public:
+    explicit TReachOfCalls(const TkvMathEvaluator& evaluator);
+
+    // The reach of the equation at that place in the list.
+    TReach Of(int32_t place, TEquation& equation);
+
+    // Adds to parameters those that evaluating the equation at that place
+    // binds: its own and those of every equation it reaches. For a pure one,
+    // whose reach is known. Those of each equation without parameters on the
+    // way are kept on it (TKnownReach) for the next callers.
+    void AddParameters(int32_t place, std::vector<TComplex*>& parameters);
+
+    // Keeps the parameters found for a pure equation without parameters,
+    // which callers linked later add whole.
+    void KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters) const;
+
+private:
+    void Search(int32_t place);
+    void Open(int32_t place);
+    bool Advance();
+    void Close();
+    void Follow(int32_t place);
+    void Keep(TEquation& equation, TReach reach) const;
+    bool ParametersKnown(const TEquation& equation) const;
+    template <class TLook>
+    int32_t Walk(int32_t place, TLook look);
+    void Collect(int32_t place, std::vector<TComplex*>& parameters);
+    void KnowParameters(int32_t place);
+
+    const TkvMathEvaluator& FEvaluator;
+    uint64_t FStamp; // the call graph revision, + 1
+};
+
+} // namespace kv
