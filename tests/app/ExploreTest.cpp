@@ -1,5 +1,6 @@
 #include "app/explore/PlotView.h"
 #include "app/explore/PointStore.h"
+#include "app/explore/Readout.h"
 #include "app/explore/Ticks.h"
 #include "app/explore/ViewHistory.h"
 
@@ -229,6 +230,38 @@ TEST(Ticks, ValuesAreTheMultiplesOfTheStepBetweenTheLimits)
         for (std::size_t i = 0; i < ticks.size(); ++i)
             EXPECT_NEAR(ticks[i], c.Ticks[i], 1e-15);
     }
+}
+
+TEST(Readout, PlaceIsShownToThePixelsResolution)
+{
+    struct TCase {
+        TPlotView View;
+        TAreaSize Area;
+        long double Column, Row;
+        char Separator;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {Square, Design, 210, 67.5L, '.', "X = 0  Y = 0"},
+        {Square, Design, 300, 20, '.', "X = 0.429  Y = 0.7"},   // steps of 0.0048 and 0.015
+        {Square, Design, 300, 20, ',', "X = 0,429  Y = 0,7"},   // the user's separator
+        {{0, 4200, 0, 1e-6L}, Design, 1, 1, '.', "X = 10  Y = 9.93E-7"},
+        {{-1e20L, 1e20L, 5, 6}, Design, 0, 135, '.', "X = -1E20  Y = 5"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PlaceText(c.View, c.Area, c.Column, c.Row, c.Separator), c.Text);
+}
+
+TEST(Readout, PointListsTheCounterOfEachPass)
+{
+    const TStoredPoint first{12.5, 0.5, -0.25, 10, 10, 0x0080FF, 26};
+    const TStoredPoint second{40.5, 0.5001, -0.2501, 10, 10, 0x123456, 82};
+    EXPECT_EQ(PointText({{first}, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
+    EXPECT_EQ(PointText({{first, second}, 1}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
+    const TColourBytes carried = ColourBytes(0x01FF0102u); // a fourth byte is not shown
+    EXPECT_EQ(carried.Red, 2);
+    EXPECT_EQ(carried.Green, 1);
+    EXPECT_EQ(carried.Blue, 255);
 }
 
 } // namespace
