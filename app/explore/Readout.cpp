@@ -28,14 +28,19 @@ std::string PlaceText(const TPlotView& view, TAreaSize area, long double column,
            "  Y = " + FormatGeneral(ToResolution(y, stepY), 15, separator);
 }
 
-std::string PointText(const TNearestPoints& nearest, char separator)
+std::string CountersText(const TNearestPoints& nearest, char separator)
 {
     std::string counters;
     for (const TStoredPoint& pass : nearest.Passes)
         counters += (counters.empty() ? "" : " / ") + FormatGeneral(pass.Counter, 15, separator);
+    return "C = " + counters;
+}
+
+std::string PointText(const TNearestPoints& nearest, char separator)
+{
     const TStoredPoint& point = nearest.Passes.front();
     const TColourBytes colour = ColourBytes(point.Colour);
-    return "C = " + counters + "  X = " + FormatGeneral(point.X, 15, separator) +
+    return CountersText(nearest, separator) + "  X = " + FormatGeneral(point.X, 15, separator) +
            "  Y = " + FormatGeneral(point.Y, 15, separator) + "  colour " + std::to_string(colour.Red) + " " +
            std::to_string(colour.Green) + " " + std::to_string(colour.Blue);
 }

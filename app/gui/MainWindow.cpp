@@ -5,6 +5,7 @@
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/PlotArea.h"
+#include "app/gui/PlotExplorer.h"
 #include "app/gui/PlotRunner.h"
 #include "app/gui/RecentFilesMenu.h"
 #include "app/gui/SettingsPanel.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +78,8 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
     CreateMenus();
     CreateControls();
     CreatePlotRunner();
+    CreatePlotExplorer();
+    CreateViewMenu();
     FormCreate();
     CreateSecondaryWindows();
     FFileCommands.RecentFiles() = TRecentFilesMenu::Stored();
@@ -226,6 +230,25 @@ void TForm1::CreatePlotRunner()
 {
     FPlotRunner = new TPlotRunner(FModel, *FDialogs, *this);
     connect(FPlotRunner, &TPlotRunner::Finished, this, &TForm1::PlotFinished);
+}
+
+// The readout in a status bar under the plot area, and the view's commands.
+void TForm1::CreatePlotExplorer()
+{
+    FPlotExplorer = new TPlotExplorer(*PaintBox1, *statusBar(), [this](const TPlotView& view) { ShowView(view); });
+}
+
+// Between Show and Help.
+void TForm1::CreateViewMenu()
+{
+    auto* view = new QMenu(QStringLiteral("&View"), menuBar());
+    for (QAction* action : FPlotExplorer->ViewActions()) {
+        if (action)
+            view->addAction(action);
+        else
+            view->addSeparator();
+    }
+    menuBar()->insertMenu(menuBar()->actions().last(), view);
 }
 
 // Created hidden after the main window, in this order, and kept for the whole run.
@@ -462,7 +485,10 @@ void TForm1::DrawGraphic()
     FPlotHold = std::make_unique<TTimedRebuildHold>(*kvEquationMemo1);
     SetModelCommandsEnabled(false);
     PaintBox1->SetStale(true);
-    FPlotRunner->Start(PaintBox1->CanvasForPlot());
+    TImageCanvas canvas = PaintBox1->CanvasForPlot();
+    TPointObserver* points =
+        FPlotExplorer->PlotStarting(TPlotView::Of(FModel.Document), {canvas.ClientWidth(), canvas.ClientHeight()});
+    FPlotRunner->Start(std::move(canvas), points);
 }
 
 // What was drawn is shown first, then the error that ended the run, if any; a
@@ -473,8 +499,28 @@ void TForm1::PlotFinished()
     SetModelCommandsEnabled(true);
     TPlotOutcome outcome = FPlotRunner->TakeOutcome();
     PaintBox1->SetPlot(std::move(outcome.Plot));
+    FPlotExplorer->PlotFinished();
     if (!outcome.Error.empty())
         FDialogs->ShowError(outcome.Error, outcome.ErrorPlace);
+}
+
+// A view of the plot asked for: into the axis fields (an unsaved change),
+// then plotted, a running plot cancelled first. Views asked for while that one
+// waits replace it: only the latest is plotted.
+void TForm1::ShowView(const TPlotView& view)
+{
+    const bool waiting = FPendingView.has_value();
+    FPendingView = view;
+    if (waiting)
+        return;
+    RunCommand(*FDialogs, [this] {
+        CancelPlot();
+        WaitForPlot();
+        const TPlotView latest = *FPendingView;
+        FPendingView.reset();
+        FSettingsPanel->AxesToFields(latest);
+        PlotCommand();
+    });
 }
 
 void TForm1::ShowFileName(const std::string& path)
