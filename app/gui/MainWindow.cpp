@@ -412,8 +412,13 @@ void TForm1::ExportPlot(bool askSize)
         }
         // The same plot as the area's, drawn again onto the file's canvas:
         // vector formats get the segments, not the pixels.
+        // A picture shows what the area lays over the plot too.
+        const bool overlaid = FPlotExplorer->Overlaid() && ExportFormatOfFile(path) == TExportFormat::Png;
         try {
-            WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
+            if (overlaid)
+                WriteOverlaidPng(*FPlotExplorer, FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
+            else
+                WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
         } catch (const EPlotError& e) {
             FDialogs->ShowError(e.what(), FromWindows1252(e.Place()).toStdString());
         }

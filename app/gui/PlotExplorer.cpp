@@ -1,9 +1,12 @@
 #include "app/gui/PlotExplorer.h"
 
+#include "app/export/OutputFile.h"
+#include "app/export/PngFile.h"
 #include "app/explore/Readout.h"
 #include "app/explore/Ticks.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/PlotArea.h"
+#include "app/plot/Plotter.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/editor/Windows1252.h"
 
@@ -45,6 +48,20 @@ QTransform ViewChange(const TPlotView& from, const TPlotView& to, TAreaSize area
                       static_cast<qreal>(y0));
 }
 
+void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
+                      int32_t height, const std::string& path)
+{
+    TImageCanvas canvas(width, height);
+    DrawGraphic(evaluator, model, canvas);
+    QImage image(reinterpret_cast<uchar*>(canvas.Pixels()), width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    explorer.PaintOverlay(painter, image.size());
+    painter.end();
+    TOutputFile file(path);
+    WritePng(canvas, file.Stream());
+    file.Commit();
+}
+
 TPlotExplorer::TPlotExplorer(TPlotArea& area, QStatusBar& statusBar, std::function<void(const TPlotView&)> showView)
     : QObject(&area), FArea(area), FShowView(std::move(showView))
 {
@@ -84,6 +101,8 @@ std::vector<QAction*> TPlotExplorer::ViewActions() const
 
 bool TPlotExplorer::AxesShown() const { return Axesandgrid1->isChecked(); }
 
+bool TPlotExplorer::Overlaid() const { return AxesShown() || !FPins.empty(); }
+
 void TPlotExplorer::CreateReadout(QStatusBar& statusBar)
 {
     FSwatch = new QLabel(&statusBar);
@@ -106,7 +125,7 @@ void TPlotExplorer::ConnectArea()
     connect(&FArea, &TPlotArea::Dragging, this, &TPlotExplorer::Drag);
     connect(&FArea, &TPlotArea::Dragged, this, &TPlotExplorer::Drop);
     connect(&FArea, &TPlotArea::Boxed, this, &TPlotExplorer::Box);
-    FArea.SetOverlay([this](QPainter& painter) { PaintOverlay(painter); });
+    FArea.SetOverlay([this](QPainter& painter) { PaintArea(painter); });
 }
 
 TPointObserver* TPlotExplorer::PlotStarting(const TPlotView& view, TAreaSize canvas)
@@ -135,11 +154,10 @@ void TPlotExplorer::PlotFinished()
 // Until the plot of a view asked for shows, the kept plot previews it.
 TPlotView TPlotExplorer::DisplayedView() const { return FTarget ? *FTarget : FShown->View; }
 
-QPointF TPlotExplorer::WidgetPoint(long double x, long double y) const
+QPointF TPlotExplorer::TOverlayPlace::At(long double x, long double y) const
 {
-    const TPlotView view = DisplayedView();
-    return FArea.WidgetPoint(QPointF(static_cast<qreal>(ColumnOf(view, FShown->Area, x)),
-                                     static_cast<qreal>(RowOf(view, FShown->Area, y))));
+    return QPointF(static_cast<qreal>(ColumnOf(View, Canvas, x)), static_cast<qreal>(RowOf(View, Canvas, y))) /
+           Scale;
 }
 
 void TPlotExplorer::Propose(TPlotView view)
@@ -292,13 +310,11 @@ void TPlotExplorer::Box(QPointF from, QPointF to)
     Propose(Boxed(DisplayedView(), FShown->Area, from.x(), from.y(), to.x(), to.y()));
 }
 
-void TPlotExplorer::PaintOverlay(QPainter& painter) const
+void TPlotExplorer::PaintArea(QPainter& painter) const
 {
     if (!FShown)
         return;
-    if (AxesShown())
-        PaintAxes(painter);
-    PaintPins(painter);
+    PaintOverlay(painter, {DisplayedView(), FShown->Area, FArea.devicePixelRatioF(), FArea.size()});
     if (FHovered) {
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(Qt::NoBrush);
@@ -306,24 +322,41 @@ void TPlotExplorer::PaintOverlay(QPainter& painter) const
     }
 }
 
+void TPlotExplorer::PaintOverlay(QPainter& painter, QSize device) const
+{
+    if (!FShown)
+        return;
+    painter.setFont(FArea.font());
+    PaintOverlay(painter, {FShown->View, {device.width(), device.height()}, 1, device});
+}
+
+void TPlotExplorer::PaintOverlay(QPainter& painter, const TOverlayPlace& place) const
+{
+    if (AxesShown())
+        PaintAxes(painter, place);
+    PaintPins(painter, place);
+}
+
 // Lines at nice steps in model units, labelled along the bottom and the left
 // edge; the axes through zero brighter.
-void TPlotExplorer::PaintAxes(QPainter& painter) const
+void TPlotExplorer::PaintAxes(QPainter& painter, const TOverlayPlace& place) const
 {
-    const TPlotView view = DisplayedView();
-    const QRectF area = FArea.rect();
-    const long double stepX = NiceStep(view.XEnd - view.XStart, std::max(2, FArea.width() / TickSpacingX));
-    const long double stepY = NiceStep(view.YEnd - view.YStart, std::max(2, FArea.height() / TickSpacingY));
+    const TPlotView& view = place.View;
+    const QRectF area(QPointF(0, 0), place.Size);
+    const int ticksX = std::max(2, static_cast<int>(area.width()) / TickSpacingX);
+    const int ticksY = std::max(2, static_cast<int>(area.height()) / TickSpacingY);
+    const long double stepX = NiceStep(view.XEnd - view.XStart, ticksX);
+    const long double stepY = NiceStep(view.YEnd - view.YStart, ticksY);
     const QFontMetrics metrics(painter.font());
     for (const long double x : TickValues(view.XStart, view.XEnd, stepX)) {
-        const qreal at = WidgetPoint(x, 0).x();
+        const qreal at = place.At(x, 0).x();
         painter.setPen(x == 0 ? AxisColour : GridColour);
         painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
         painter.setPen(LabelColour);
         painter.drawText(QPointF(at + 2, area.bottom() - metrics.descent() - 1), Number(x));
     }
     for (const long double y : TickValues(view.YStart, view.YEnd, stepY)) {
-        const qreal at = WidgetPoint(0, y).y();
+        const qreal at = place.At(0, y).y();
         painter.setPen(y == 0 ? AxisColour : GridColour);
         painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
         painter.setPen(LabelColour);
@@ -332,11 +365,11 @@ void TPlotExplorer::PaintAxes(QPainter& painter) const
 }
 
 // Each pin a ring with its readout beside it on a dark ground.
-void TPlotExplorer::PaintPins(QPainter& painter) const
+void TPlotExplorer::PaintPins(QPainter& painter, const TOverlayPlace& place) const
 {
     const QFontMetrics metrics(painter.font());
     for (const TPin& pin : FPins) {
-        const QPointF at = WidgetPoint(pin.X, pin.Y);
+        const QPointF at = place.At(pin.X, pin.Y);
         painter.setPen(QPen(PinColour, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(at, PinRadius, PinRadius);

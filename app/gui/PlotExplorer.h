@@ -6,14 +6,18 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
+class TkvMathEvaluator;
+class TMathModel;
 class QLabel;
 class QPainter;
 class QStatusBar;
@@ -48,6 +52,11 @@ public:
     // The View menu's items, in their order; nullptr for a separator.
     std::vector<QAction*> ViewActions() const;
     bool AxesShown() const;
+    // Whether anything is laid over the plot: the axes and grid, or pins.
+    bool Overlaid() const;
+    // The axes and grid, if shown, and the pins of the shown plot's view,
+    // over a plot of that view on a painter's device of another size.
+    void PaintOverlay(QPainter& painter, QSize device) const;
 
     void Fittocurve1Click();
     void Back1Click();
@@ -69,8 +78,18 @@ private:
     void CreateReadout(QStatusBar& statusBar);
     void ConnectArea();
 
+    // Where the overlay goes: the view, the canvas's size, and the painter's
+    // units per canvas pixel.
+    struct TOverlayPlace {
+        TPlotView View;
+        TAreaSize Canvas;
+        qreal Scale;
+        QSizeF Size;
+
+        QPointF At(long double x, long double y) const;
+    };
+
     TPlotView DisplayedView() const;
-    QPointF WidgetPoint(long double x, long double y) const;
     void Propose(TPlotView view);
     void Show(const TPlotView& view);
     void LockaspectClick();
@@ -85,9 +104,10 @@ private:
     void Box(QPointF from, QPointF to);
     std::optional<TNearestPoints> NearestTo(QPointF place) const;
 
-    void PaintOverlay(QPainter& painter) const;
-    void PaintAxes(QPainter& painter) const;
-    void PaintPins(QPainter& painter) const;
+    void PaintArea(QPainter& painter) const;
+    void PaintOverlay(QPainter& painter, const TOverlayPlace& place) const;
+    void PaintAxes(QPainter& painter, const TOverlayPlace& place) const;
+    void PaintPins(QPainter& painter, const TOverlayPlace& place) const;
 
     TPlotArea& FArea;
     std::function<void(const TPlotView&)> FShowView;
@@ -111,6 +131,11 @@ private:
     QAction* Forward1 = nullptr;
     QAction* Clearpins1 = nullptr;
 };
+
+// A PNG file of the plot at the given size with what the explorer lays over
+// the area, as WritePlotFile writes the plot alone.
+void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
+                      int32_t height, const std::string& path);
 
 // The transform of canvas places that moves a plot of one view where a plot
 // of the other view would draw the same model points.
