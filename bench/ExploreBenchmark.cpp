@@ -9,7 +9,9 @@
 #include "app/plot/Plotter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -71,39 +73,69 @@ void NearestQuery(benchmark::State& state)
     state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 
-// The store's own bytes per kept point, a million points kept in full.
+// Bytes the heap holds now.
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+// Bytes per kept point, a million points kept in full: as the store counts
+// them, and as the heap grew.
 void MemoryPerPoint(benchmark::State& state)
 {
     TExampleModel model(1000000);
     TImageCanvas canvas(Width, Height);
-    TPointStore store;
+    double heap = 0;
+    std::size_t stored = 0, counted = 0;
     for (auto _ : state) {
+        const double before = HeapBytes();
+        TPointStore store;
         DrawGraphic(model.Evaluator, model.Document, canvas, nullptr, &store);
         store.Finish();
+        heap = HeapBytes() - before;
+        stored = store.Size();
+        counted = store.MemoryBytes();
     }
-    state.counters["stored"] = static_cast<double>(store.Size());
-    state.counters["bytes_per_point"] = static_cast<double>(store.MemoryBytes()) / static_cast<double>(store.Size());
+    state.counters["stored"] = static_cast<double>(stored);
+    state.counters["bytes_per_point"] = static_cast<double>(counted) / static_cast<double>(stored);
+    state.counters["heap_bytes_per_point"] = heap / static_cast<double>(stored);
 }
 
-// Ten million points told to the store as a plot of a full-HD area would
-// (the points of a dense spiral, without evaluating a model): decimated.
-void DecimatedTenMillion(benchmark::State& state)
+// Ten million points told to the store as a plot of a full-HD area would,
+// without evaluating a model: a dense spiral, or a sweep over every pixel
+// (its worst case: two points kept for each).
+TDrawnPoint SpiralPoint(int32_t n)
+{
+    const long double c = n * 1e-4L;
+    const long double radius = 0.5L + 0.45L * std::sin(c / 7);
+    const long double x = radius * std::cos(c), y = radius * std::sin(c);
+    return {n, c, x, y, static_cast<int32_t>(std::lround(960 + 959 * x)), static_cast<int32_t>(std::lround(540 - 539 * y)),
+            255, n > 1};
+}
+
+TDrawnPoint SweepPoint(int32_t n)
+{
+    const int32_t x = n % 1920, y = (n / 1920) % 1080;
+    return {n, n * 1e-4L, x + 0.0L, y + 0.0L, x, y, 255, n > 1};
+}
+
+void DecimatedTenMillion(benchmark::State& state, TDrawnPoint (*point)(int32_t))
 {
     constexpr int32_t points = 10000000;
-    TPointStore store;
+    double heap = 0;
+    std::size_t stored = 0, counted = 0;
     for (auto _ : state) {
+        const double before = HeapBytes();
+        TPointStore store;
         store.BeginRun(points, 1920, 1080);
-        for (int32_t n = 1; n <= points; ++n) {
-            const long double c = n * 1e-4L;
-            const long double radius = 0.5L + 0.45L * std::sin(c / 7);
-            const long double x = radius * std::cos(c), y = radius * std::sin(c);
-            store.Point({n, c, x, y, static_cast<int32_t>(std::lround(960 + 959 * x)),
-                         static_cast<int32_t>(std::lround(540 - 539 * y)), 255, n > 1});
-        }
+        for (int32_t n = 1; n <= points; ++n)
+            store.Point(point(n));
+        const double peak = HeapBytes() - before;
         store.Finish();
+        heap = std::max(peak, HeapBytes() - before);
+        stored = store.Size();
+        counted = store.MemoryBytes();
     }
-    state.counters["stored"] = static_cast<double>(store.Size());
-    state.counters["megabytes"] = static_cast<double>(store.MemoryBytes()) / 1e6;
+    state.counters["stored"] = static_cast<double>(stored);
+    state.counters["megabytes"] = static_cast<double>(counted) / 1e6;
+    state.counters["peak_heap_megabytes"] = heap / 1e6;
 }
 
 // The plot of the example model, observed by a store or by nothing.
@@ -144,7 +176,14 @@ void ZoomToPicture(benchmark::State& state)
 
 BENCHMARK(NearestQuery)->Name("explore/nearest_1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemoryPerPoint)->Name("explore/memory_1e6")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(DecimatedTenMillion)->Name("explore/decimated_1e7")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(DecimatedTenMillion, spiral, SpiralPoint)
+    ->Name("explore/decimated_1e7_spiral")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(DecimatedTenMillion, every_pixel, SweepPoint)
+    ->Name("explore/decimated_1e7_every_pixel")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(Draw, unobserved, false)->Name("explore/draw_1e5")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Draw, observed, true)->Name("explore/draw_1e5_observed")->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomToPicture)->Name("explore/zoom_to_picture_1e5")->Unit(benchmark::kMillisecond);

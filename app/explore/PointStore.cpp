@@ -16,8 +16,6 @@ void TPointStore::BeginRun(int32_t points, int32_t width, int32_t height)
         const auto cells = static_cast<std::size_t>(FGridWidth) * static_cast<std::size_t>(FGridHeight);
         FFirstInCell.assign(cells, 0);
         FLastInCell.assign(cells, 0);
-    } else if (points > 0) {
-        FPoints.reserve(static_cast<std::size_t>(points));
     }
 }
 
@@ -85,7 +83,7 @@ void TPointStore::Finish()
 
 std::size_t TPointStore::MemoryBytes() const
 {
-    return FPoints.capacity() * sizeof(TStoredPoint) +
+    return FPoints.size() * sizeof(TStoredPoint) +
            (FOrder.capacity() + FCellStart.capacity() + FFirstInCell.capacity() + FLastInCell.capacity()) *
                sizeof(uint32_t);
 }

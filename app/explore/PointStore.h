@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct TNearestPoints {
 // index that Nearest reads. Only points within Margin pixels of the canvas
 // are kept (no place on the canvas is nearer to the others than that).
 // Memory: 44 bytes a kept point (the point and its place in the index) plus
-// 4 bytes a pixel. A run of more than FullLimit points is decimated per
+// 4 bytes a pixel (12 while a decimated run lasts). A run of more than FullLimit points is decimated per
 // pixel, keeping the lowest and the highest counter that reach it: then at
 // most two points a pixel, whatever the run's length.
 class TPointStore : public TPointObserver {
@@ -53,7 +54,7 @@ public:
 
     bool Decimated() const { return FDecimated; }
     std::size_t Size() const { return FPoints.size(); }
-    const std::vector<TStoredPoint>& Points() const { return FPoints; }
+    const std::deque<TStoredPoint>& Points() const { return FPoints; }
     std::optional<TModelBounds> Bounds() const { return FBounds; }
     std::size_t MemoryBytes() const;
 
@@ -70,7 +71,8 @@ private:
     int32_t FGridWidth = 0;
     int32_t FGridHeight = 0;
     bool FDecimated = false;
-    std::vector<TStoredPoint> FPoints;
+    // In blocks: growing never copies the points, nor holds twice their memory.
+    std::deque<TStoredPoint> FPoints;
     std::optional<TModelBounds> FBounds;
     // While a decimated run lasts: per cell the lowest and highest counter's
     // point, as positions in FPoints (0 for none, else position + 1).

@@ -7,6 +7,10 @@
 
 namespace {
 
+// A point's X and Y need no more: the place beside them has the pixel's
+// resolution, and the counter, which says which point it is, is shown whole.
+constexpr int PointDigits = 6;
+
 // The value rounded to the last decimal that a step of the given size changes.
 long double ToResolution(long double value, long double step)
 {
@@ -28,11 +32,11 @@ std::string PlaceText(const TPlotView& view, TAreaSize area, long double column,
            "  Y = " + FormatGeneral(ToResolution(y, stepY), 15, separator);
 }
 
-std::string CountersText(const TNearestPoints& nearest, char separator)
+std::string CountersText(const TNearestPoints& nearest, char separator, int digits)
 {
     std::string counters;
     for (const TStoredPoint& pass : nearest.Passes)
-        counters += (counters.empty() ? "" : " / ") + FormatGeneral(pass.Counter, 15, separator);
+        counters += (counters.empty() ? "" : " / ") + FormatGeneral(pass.Counter, digits, separator);
     return "C = " + counters;
 }
 
@@ -40,8 +44,8 @@ std::string PointText(const TNearestPoints& nearest, char separator)
 {
     const TStoredPoint& point = nearest.Passes.front();
     const TColourBytes colour = ColourBytes(point.Colour);
-    return CountersText(nearest, separator) + "  X = " + FormatGeneral(point.X, 15, separator) +
-           "  Y = " + FormatGeneral(point.Y, 15, separator) + "  colour " + std::to_string(colour.Red) + " " +
+    return CountersText(nearest, separator, 15) + "  X = " + FormatGeneral(point.X, PointDigits, separator) +
+           "  Y = " + FormatGeneral(point.Y, PointDigits, separator) + "  colour " + std::to_string(colour.Red) + " " +
            std::to_string(colour.Green) + " " + std::to_string(colour.Blue);
 }
 

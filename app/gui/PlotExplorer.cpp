@@ -26,11 +26,13 @@ const QColor LabelColour(210, 210, 210);
 const QColor PinColour(255, 230, 90);
 const QColor PinLabelBack(0, 0, 0, 170);
 // About this many pixels between ticks at most.
-constexpr int TickSpacingX = 70;
-constexpr int TickSpacingY = 35;
+constexpr int TickSpacingX = 60;
+constexpr int TickSpacingY = 25;
 constexpr qreal PinRadius = 3;
 constexpr qreal HoverRadius = 5;
 constexpr int SwatchSize = 12;
+// A pin's label names its point briefly; the readout has the whole counter.
+constexpr int PinDigits = 6;
 
 QString Text(const std::string& engineText) { return FromWindows1252(engineText); }
 
@@ -263,7 +265,7 @@ void TPlotExplorer::Pin(QPointF place)
     const char separator = LocaleDecimalSeparator();
     if (const std::optional<TNearestPoints> nearest = NearestTo(place)) {
         const TStoredPoint& point = nearest->Passes.front();
-        FPins.push_back({point.X, point.Y, Text(CountersText(*nearest, separator))});
+        FPins.push_back({point.X, point.Y, Text(CountersText(*nearest, separator, PinDigits))});
     } else {
         const TPlotView view = DisplayedView();
         FPins.push_back({ModelX(view, FShown->Area, place.x()), ModelY(view, FShown->Area, place.y()),
@@ -360,7 +362,9 @@ void TPlotExplorer::PaintAxes(QPainter& painter, const TOverlayPlace& place) con
         painter.setPen(y == 0 ? AxisColour : GridColour);
         painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
         painter.setPen(LabelColour);
-        painter.drawText(QPointF(area.left() + 2, at - metrics.descent() - 1), Number(y));
+        const bool roomAbove = at - metrics.height() >= area.top();
+        const qreal baseline = roomAbove ? at - metrics.descent() - 1 : at + metrics.ascent() + 1;
+        painter.drawText(QPointF(area.left() + 2, baseline), Number(y));
     }
 }
 
@@ -373,8 +377,13 @@ void TPlotExplorer::PaintPins(QPainter& painter, const TOverlayPlace& place) con
         painter.setPen(QPen(PinColour, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(at, PinRadius, PinRadius);
+        // Above right of the pin, or where the area has room for it.
         QRectF label = metrics.boundingRect(pin.Label).adjusted(-2, -1, 2, 1);
         label.moveBottomLeft(at + QPointF(PinRadius + 2, -PinRadius));
+        if (label.right() > place.Size.width())
+            label.moveRight(at.x() - PinRadius - 2);
+        if (label.top() < 0)
+            label.moveTop(at.y() + PinRadius);
         painter.fillRect(label, PinLabelBack);
         painter.setPen(PinColour);
         painter.drawText(label, Qt::AlignCenter, pin.Label);

@@ -108,9 +108,9 @@ TEST(PointStore, DecimatedMemoryIsBoundedByTheCanvas)
         pixels.push_back({i % 20, (i / 20) % 10});
     Draw(store, pixels, 20, 10);
     EXPECT_EQ(store.Size(), 2u * 20 * 10);
-    // 44 bytes a kept point, twice for the slack of a growing list, and 4 a cell.
+    // 44 bytes a kept point and 4 a cell.
     const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin) + 1;
-    EXPECT_LT(store.MemoryBytes(), 2 * store.Size() * (sizeof(TStoredPoint) + 4) + cells * 4);
+    EXPECT_EQ(store.MemoryBytes(), store.Size() * (sizeof(TStoredPoint) + 4) + cells * 4);
 }
 
 // The design's plot area with the design's axes.
@@ -258,6 +258,9 @@ TEST(Readout, PointListsTheCounterOfEachPass)
     const TStoredPoint second{40.5, 0.5001, -0.2501, 10, 10, 0x123456, 82};
     EXPECT_EQ(PointText({{first}, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
     EXPECT_EQ(PointText({{first, second}, 1}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
+    const TStoredPoint long_{260.216847372811, 0.567209380321, -1e-9, 1, 1, 0, 1};
+    EXPECT_EQ(PointText({{long_}, 0}, '.'), "C = 260.216847372811  X = 0.567209  Y = -1E-9  colour 0 0 0");
+    EXPECT_EQ(CountersText({{long_, first}, 0}, '.', 6), "C = 260.217 / 12.5");
     const TColourBytes carried = ColourBytes(0x01FF0102u); // a fourth byte is not shown
     EXPECT_EQ(carried.Red, 2);
     EXPECT_EQ(carried.Green, 1);
