@@ -468,9 +468,10 @@ void TForm1::Equationlanguage1Click()
 void TForm1::About1Click() { RunCommand(*FDialogs, [this] { fmInfo->exec(); }); }
 
 // After a read: the fields show the file's numbers, then the plot command
-// runs, which reads them back.
+// runs, which reads them back; the views and pins of the model before go.
 void TForm1::ShowReadModel()
 {
+    FPlotExplorer->ForgetModel();
     FSettingsPanel->ModelToFields(FModel.Document);
     PlotCommand();
 }

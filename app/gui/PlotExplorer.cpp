@@ -153,6 +153,14 @@ void TPlotExplorer::PlotFinished()
     FArea.update();
 }
 
+void TPlotExplorer::ForgetModel()
+{
+    FHistory = TViewHistory();
+    FPins.clear();
+    UpdateActions();
+    FArea.update();
+}
+
 // Until the plot of a view asked for shows, the kept plot previews it.
 TPlotView TPlotExplorer::DisplayedView() const { return FTarget ? *FTarget : FShown->View; }
 

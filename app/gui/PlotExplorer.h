@@ -49,6 +49,9 @@ public:
     // The plot that began last has ended, and the area shows it.
     void PlotFinished();
 
+    // Another model was read: its plot starts a new history, without pins.
+    void ForgetModel();
+
     // The View menu's items, in their order; nullptr for a separator.
     std::vector<QAction*> ViewActions() const;
     bool AxesShown() const;

@@ -283,6 +283,27 @@ private slots:
         QCOMPARE(Action("Forward1").shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
     }
 
+    // Reading another model forgets the views and pins of the one before.
+    void readingAModelStartsAfresh()
+    {
+        Start(FoldedModel, {"-1", "1", "21"});
+        Dialogs->SavePaths = {Path("folded.mat")};
+        Action("Save1").trigger();
+        Wheel({210, 67.5}, 120);
+        Click({315, 68});
+        QVERIFY(Action("Back1").isEnabled());
+        QVERIFY(Action("Clearpins1").isEnabled());
+        Dialogs->OpenPaths = {Path("folded.mat")};
+        Dialogs->SaveChanges = {TFormDialogs::TAnswer::No}; // the zoom is not saved
+        Trigger("Open1");
+        QCOMPARE(AxisFields(), (QStringList{"-1", "1", "-1", "1"}));
+        QVERIFY(!Action("Back1").isEnabled());
+        QVERIFY(!Action("Clearpins1").isEnabled());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&Area(), &leave);
+        QCOMPARE(Shown(), Plot());
+    }
+
     void fitFramesTheDrawnPoints()
     {
         Start({"X: 3*C", "Y: C-5", "Red: 255"}, {"0", "1", "11"});
