@@ -411,8 +411,8 @@ void TForm1::ExportPlot(bool askSize)
             size = *asked;
         }
         // The same plot as the area's, drawn again onto the file's canvas:
-        // vector formats get the segments, not the pixels.
-        // A picture shows what the area lays over the plot too.
+        // vector formats get the segments, not the pixels; a picture also
+        // what the area lays over the plot.
         const bool overlaid = FPlotExplorer->Overlaid() && ExportFormatOfFile(path) == TExportFormat::Png;
         try {
             if (overlaid)

@@ -182,6 +182,11 @@ void TPlotExplorer::Show(const TPlotView& view)
     FTarget = view;
     FArea.SetPreview(ViewChange(FShown->View, view, FShown->Area));
     FShowView(view);
+    if (FDrawing)
+        return;
+    // Not plotted (a field that does not convert, say): the plot shows as it is.
+    FTarget.reset();
+    FArea.SetPreview(QTransform());
 }
 
 void TPlotExplorer::LockaspectClick()

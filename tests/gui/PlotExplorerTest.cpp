@@ -256,6 +256,19 @@ private slots:
         QCOMPARE(Plot(), DiagonalPlot(-0.5L, 0, 0, 0.5L));
     }
 
+    // A view that cannot be plotted leaves the plot shown as it is.
+    void aViewThatDoesNotPlotLeavesThePlotUnmoved()
+    {
+        Start(DiagonalModel);
+        Field("edCounterResolution").setText("many");
+        Wheel({100, 30}, 240);
+        QCOMPARE(Dialogs->Errors, QStringList{"'many' is not a valid integer value."});
+        QCOMPARE(Shown(), Plot());
+        Field("edCounterResolution").setText("100");
+        Wheel({210, 67.5}, 120); // from the view shown, not the one that failed
+        QCOMPARE(AxisFields(), (QStringList{"-0.8", "0.8", "-0.8", "0.8"}));
+    }
+
     // Every plotted view enters the history, typed ones too; a new view after
     // a step back forgets the views ahead.
     void historyWalksBackAndForward()
