@@ -106,8 +106,9 @@ TDrawnPoint SpiralPoint(int32_t n)
     const long double c = n * 1e-4L;
     const long double radius = 0.5L + 0.45L * std::sin(c / 7);
     const long double x = radius * std::cos(c), y = radius * std::sin(c);
-    return {n, c, x, y, static_cast<int32_t>(std::lround(960 + 959 * x)), static_cast<int32_t>(std::lround(540 - 539 * y)),
-            255, n > 1};
+    const auto column = static_cast<int32_t>(std::lround(960 + 959 * x));
+    const auto row = static_cast<int32_t>(std::lround(540 - 539 * y));
+    return {n, c, x, y, column, row, 255, n > 1};
 }
 
 TDrawnPoint SweepPoint(int32_t n)
