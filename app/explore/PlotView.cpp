@@ -22,6 +22,13 @@ void Widen(long double& start, long double& end, long double length)
     end = centre + half;
 }
 
+// Two limits that the 15-digit fields still tell apart, with room to spare.
+bool Distinct(long double start, long double end)
+{
+    const long double magnitude = std::fmax(std::fabs(start), std::fabs(end));
+    return std::isfinite(magnitude) && std::isfinite(end - start) && std::fabs(end - start) > magnitude * 1e-12L;
+}
+
 } // namespace
 
 TPlotView TPlotView::Of(const TMathModel& model)
@@ -83,6 +90,24 @@ TPlotView Framing(const TModelBounds& bounds)
     if (view.YStart == view.YEnd)
         Widen(view.YStart, view.YEnd, 2);
     return view;
+}
+
+bool Plottable(const TPlotView& view)
+{
+    return Distinct(view.XStart, view.XEnd) && Distinct(view.YStart, view.YEnd);
+}
+
+bool PixelsFit(const TPlotView& view, TAreaSize area, const TModelBounds& bounds)
+{
+    // Below the 32-bit limit with room for the rounding.
+    const long double limit = 2e9L;
+    const long double places[] = {ColumnOf(view, area, bounds.XMin), ColumnOf(view, area, bounds.XMax),
+                                  RowOf(view, area, bounds.YMin), RowOf(view, area, bounds.YMax)};
+    for (const long double place : places) {
+        if (!(std::fabs(place) < limit))
+            return false;
+    }
+    return true;
 }
 
 TPlotView AspectLocked(const TPlotView& view, TAreaSize area)

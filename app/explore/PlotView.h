@@ -41,6 +41,13 @@ TPlotView Boxed(const TPlotView& view, TAreaSize area, long double column0, long
 // The view that frames the bounds; an extent of 0 becomes 2 about its value,
 // so that a point or a straight line still shows.
 TPlotView Framing(const TModelBounds& bounds);
+// Whether the axis fields can hold the view: finite limits, each axis's two
+// apart by more than the fields' 15 digits tell.
+bool Plottable(const TPlotView& view);
+// Whether points within the bounds fall on pixels of the 32-bit range, as the
+// plotter needs them to, on an area of that size.
+bool PixelsFit(const TPlotView& view, TAreaSize area, const TModelBounds& bounds);
+
 // The view widened in X or in Y about its centre, so that a model unit spans
 // as many pixels across as up.
 TPlotView AspectLocked(const TPlotView& view, TAreaSize area);

@@ -170,11 +170,15 @@ QPointF TPlotExplorer::TOverlayPlace::At(long double x, long double y) const
            Scale;
 }
 
+// A zoom beyond what the fields can hold, or so deep that the curve's points
+// fall outside the plotter's pixel range, is refused, as at the end of a scale.
 void TPlotExplorer::Propose(TPlotView view)
 {
     if (Lockaspect1->isChecked())
         view = AspectLocked(view, FShown->Area);
-    Show(view);
+    const bool fits = !FShownBounds || PixelsFit(view, FShown->Area, *FShownBounds);
+    if (Plottable(view) && fits)
+        Show(view);
 }
 
 void TPlotExplorer::Show(const TPlotView& view)

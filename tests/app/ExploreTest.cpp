@@ -168,6 +168,43 @@ TEST(PlotView, TransformsOfTheView)
         ExpectView(c.Result, c.Expected, c.What);
 }
 
+TEST(PlotView, PlottableViewsHaveLimitsTheFieldsTellApart)
+{
+    struct TCase {
+        TPlotView View;
+        bool Plottable;
+    };
+    const TCase cases[] = {
+        {Square, true},
+        {{1, 1 + 1e-9L, -1, 1}, true},
+        {{1, 1 + 1e-13L, -1, 1}, false},           // 15 digits show one limit twice
+        {{-1, 1, 5e-300L, 6e-300L}, true},         // tiny, but apart
+        {{-1, 1, 2, 2}, false},
+        {{-1e4932L, 1e4932L, -1, 1}, false},       // the span overflows
+        {{1, -1, 1, -1}, true},                    // mirrored
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Plottable(c.View), c.Plottable) << static_cast<double>(c.View.XEnd);
+}
+
+TEST(PlotView, PixelsFitWhereTheBoundsMapIntoThe32BitRange)
+{
+    const TModelBounds bounds{-1, 99, -2, 2};
+    struct TCase {
+        TPlotView View;
+        bool Fit;
+    };
+    const TCase cases[] = {
+        {Square, true},
+        {{0, 1e-6L, -1, 1}, false},        // 99 lies 4.2e10 columns to the right
+        {{0, 1e-4L, -1, 1}, true},         // 4.2e8 columns
+        {{-1, 1, 0, 1e-7L}, false},        // 2 lies 2.7e9 rows up
+        {{-1, 1, 0, 1e-6L}, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PixelsFit(c.View, Design, bounds), c.Fit) << static_cast<double>(c.View.XEnd);
+}
+
 TEST(PlotView, ZoomingInAndOutAboutOnePlaceReturns)
 {
     const TPlotView zoomed = ZoomedAbout(Square, Design, 300, 20, 0.8L);

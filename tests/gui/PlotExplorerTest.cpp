@@ -217,6 +217,14 @@ private slots:
         QVERIFY(Action("Back1").isEnabled());
         Wheel({0, 0}, -120); // out about the top left corner
         QCOMPARE(AxisFields(), (QStringList{"-0.8", "1.2", "-1.2", "0.8"}));
+        // Far in, the zoom stops before the curve's far points leave the
+        // plotter's pixel range (X reaches 99 here).
+        for (int notch = 0; notch < 100; ++notch)
+            Wheel({210, 67.5}, 120);
+        const QStringList deepest = AxisFields();
+        Wheel({210, 67.5}, 120);
+        QCOMPARE(AxisFields(), deepest);
+        QVERIFY(Form->MathModel().XAxisEnd - Form->MathModel().XAxisStart < 1e-4L);
         QCOMPARE(Dialogs->Errors, QStringList());
     }
 
