@@ -16,14 +16,16 @@ struct TPixel {
 };
 
 // A run of points at the given pixels, the counter of point n being n / 2 and
-// its model values its pixel's, so that a test reads them back.
-void Draw(TPointStore& store, const std::vector<TPixel>& pixels, int32_t width = 100, int32_t height = 50)
+// its model values its pixel's, so that a test reads them back; lines join
+// them, or with the pen up they stand alone.
+void Draw(TPointStore& store, const std::vector<TPixel>& pixels, bool penDown = false, int32_t width = 100,
+          int32_t height = 50)
 {
     store.BeginRun(static_cast<int32_t>(pixels.size()), width, height);
     int32_t number = 0;
     for (const TPixel& p : pixels) {
         ++number;
-        store.Point({number, number / 2.0L, p.X + 0.0L, p.Y + 0.0L, p.X, p.Y, 255, number > 1});
+        store.Point({number, number / 2.0L, p.X + 0.0L, p.Y + 0.0L, p.X, p.Y, penDown ? 255 : 0, penDown && number > 1});
     }
     store.Finish();
 }
@@ -69,6 +71,52 @@ TEST(PointStore, NearestPointWithinReach)
     EXPECT_DOUBLE_EQ(store.Nearest(2, 0, 4)->Distance, 2);
 }
 
+TEST(PointStore, LongLinesFindTheirNearerEnd)
+{
+    TPointStore store;
+    // A long line, a short one (its points stand for it), a long one, one
+    // towards a point beyond the kept area and one back from it, then a long
+    // line drawn three times over.
+    Draw(store, {{0, 10}, {60, 10}, {63, 12}, {90, 40}, {200, 40}, {10, 40}, {10, 49}, {10, 40}, {10, 49}}, true);
+    struct TCase {
+        double X, Y;
+        std::string Counters;
+        double Distance;
+    };
+    const TCase cases[] = {
+        {20, 12, "0.5", 2},                      // nearer the line's start
+        {45, 8, "1.0", 2},                       // nearer its end
+        {30, 14, "0.5", 4},                      // at the reach; a tie of the ends goes to the first
+        {31, 14.5, "", 0},                       // beyond it
+        {61, 15, "1.5", 3.52209530259407},       // nearer the long line than its end: that end
+        {76.5, 26, "1.5", 0},                    // on the long line's middle
+        {105, 40, "", 0},                        // the line towards a point not kept is not indexed
+        {12, 44, "3.0 4.0", 2},                  // the end's pixel, reached twice, lists both passes
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(NearestCounters(store, c.X, c.Y), c.Counters) << c.X << "," << c.Y;
+        if (const auto nearest = store.Nearest(c.X, c.Y, 4)) {
+            EXPECT_NEAR(nearest->Distance, c.Distance, 1e-12) << c.X << "," << c.Y;
+        }
+    }
+}
+
+TEST(PointStore, LinesIndexedAreBoundedByTheCanvas)
+{
+    TPointStore store;
+    // Long lines across a small canvas, back and forth, far more than it holds.
+    std::vector<TPixel> pixels;
+    for (int i = 0; i < 1000; ++i)
+        pixels.push_back(i % 2 ? TPixel{27, 17} : TPixel{-8, -8});
+    Draw(store, pixels, true, 20, 10);
+    const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin);
+    // The points and their index, the cells' starts of both indexes, at most half an entry a cell.
+    EXPECT_LE(store.MemoryBytes(), 1000 * (sizeof(TStoredPoint) + 4) + 2 * (cells + 1) * 4 + cells / 2 * 4);
+    const auto nearest = store.Nearest(9.5, 4.5, 4); // on the lines, which the first of them indexed
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->Passes.size(), 500u);
+}
+
 TEST(PointStore, KeepsPointsNearTheCanvasAndTheBoundsOfAll)
 {
     TPointStore store;
@@ -106,7 +154,7 @@ TEST(PointStore, DecimatedMemoryIsBoundedByTheCanvas)
     std::vector<TPixel> pixels;
     for (int32_t i = 0; i < 200000; ++i)
         pixels.push_back({i % 20, (i / 20) % 10});
-    Draw(store, pixels, 20, 10);
+    Draw(store, pixels, true, 20, 10);
     EXPECT_EQ(store.Size(), 2u * 20 * 10);
     // 44 bytes a kept point and 4 a cell.
     const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin) + 1;
