@@ -2,7 +2,7 @@
 # Installs every Debian package that building, testing and benchmarking kvMath needs
 # (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too;
 # libpng-dev: kvmath's pictures; help2man: the manual pages from --help; lintian:
-# Debian's checks of the packages).
+# Debian's checks of the packages; xdotool: mouse events under the virtual X server).
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libmuparser-dev libmuparserx-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  xvfb xauth libxcb1-dev
+  xvfb xauth libxcb1-dev xdotool
   desktop-file-utils appstream libxml2-utils shared-mime-info
   dpkg-dev file lintian
   libpng-dev help2man

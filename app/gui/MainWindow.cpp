@@ -6,6 +6,7 @@
 #include "app/gui/FormDialogs.h"
 #include "app/gui/GuiResources.h"
 #include "app/gui/PlotArea.h"
+#include "app/gui/PlotExplorer.h"
 #include "app/gui/PlotRunner.h"
 #include "app/gui/RecentFilesMenu.h"
 #include "app/gui/SettingsPanel.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -79,6 +81,8 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
     CreateMenus();
     CreateControls();
     CreatePlotRunner();
+    CreatePlotExplorer();
+    CreateViewMenu();
     FormCreate();
     CreateSecondaryWindows();
     FFileCommands.RecentFiles() = TRecentFilesMenu::Stored();
@@ -229,6 +233,25 @@ void TForm1::CreatePlotRunner()
 {
     FPlotRunner = new TPlotRunner(FModel, *FDialogs, *this);
     connect(FPlotRunner, &TPlotRunner::Finished, this, &TForm1::PlotFinished);
+}
+
+// The readout in a status bar under the plot area, and the view's commands.
+void TForm1::CreatePlotExplorer()
+{
+    FPlotExplorer = new TPlotExplorer(*PaintBox1, *statusBar(), [this](const TPlotView& view) { ShowView(view); });
+}
+
+// Between Show and Help.
+void TForm1::CreateViewMenu()
+{
+    auto* view = new QMenu(QStringLiteral("&View"), menuBar());
+    for (QAction* action : FPlotExplorer->ViewActions()) {
+        if (action)
+            view->addAction(action);
+        else
+            view->addSeparator();
+    }
+    menuBar()->insertMenu(menuBar()->actions().last(), view);
 }
 
 // Created hidden after the main window, in this order, and kept for the whole run.
@@ -391,9 +414,14 @@ void TForm1::ExportPlot(bool askSize)
             size = *asked;
         }
         // The same plot as the area's, drawn again onto the file's canvas:
-        // vector formats get the segments, not the pixels.
+        // vector formats get the segments, not the pixels; a picture also
+        // what the area lays over the plot.
+        const bool overlaid = FPlotExplorer->Overlaid() && ExportFormatOfFile(path) == TExportFormat::Png;
         try {
-            WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
+            if (overlaid)
+                WriteOverlaidPng(*FPlotExplorer, FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
+            else
+                WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
         } catch (const EPlotError& e) {
             FDialogs->ShowError(e.what(), FromWindows1252(e.Place()).toStdString());
         }
@@ -443,9 +471,10 @@ void TForm1::Equationlanguage1Click()
 void TForm1::About1Click() { RunCommand(*FDialogs, [this] { fmInfo->exec(); }); }
 
 // After a read: the fields show the file's numbers, then the plot command
-// runs, which reads them back.
+// runs, which reads them back; the views and pins of the model before go.
 void TForm1::ShowReadModel()
 {
+    FPlotExplorer->ForgetModel();
     FSettingsPanel->ModelToFields(FModel.Document);
     PlotCommand();
 }
@@ -465,7 +494,10 @@ void TForm1::DrawGraphic()
     FPlotHold = std::make_unique<TTimedRebuildHold>(*kvEquationMemo1);
     SetModelCommandsEnabled(false);
     PaintBox1->SetStale(true);
-    FPlotRunner->Start(PaintBox1->CanvasForPlot());
+    TImageCanvas canvas = PaintBox1->CanvasForPlot();
+    TPointObserver* points =
+        FPlotExplorer->PlotStarting(TPlotView::Of(FModel.Document), {canvas.ClientWidth(), canvas.ClientHeight()});
+    FPlotRunner->Start(std::move(canvas), points);
 }
 
 // What was drawn is shown first, then the error that ended the run, if any; a
@@ -476,8 +508,28 @@ void TForm1::PlotFinished()
     SetModelCommandsEnabled(true);
     TPlotOutcome outcome = FPlotRunner->TakeOutcome();
     PaintBox1->SetPlot(std::move(outcome.Plot));
+    FPlotExplorer->PlotFinished();
     if (!outcome.Error.empty())
         FDialogs->ShowError(outcome.Error, outcome.ErrorPlace);
+}
+
+// A view of the plot asked for: into the axis fields (an unsaved change),
+// then plotted, a running plot cancelled first. Views asked for while that one
+// waits replace it: only the latest is plotted.
+void TForm1::ShowView(const TPlotView& view)
+{
+    const bool waiting = FPendingView.has_value();
+    FPendingView = view;
+    if (waiting)
+        return;
+    RunCommand(*FDialogs, [this] {
+        CancelPlot();
+        WaitForPlot();
+        const TPlotView latest = *FPendingView;
+        FPendingView.reset();
+        FSettingsPanel->AxesToFields(latest);
+        PlotCommand();
+    });
 }
 
 void TForm1::ShowFileName(const std::string& path)

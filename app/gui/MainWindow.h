@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/BoundModel.h"
+#include "app/explore/PlotView.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/ModelFileCommands.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -23,6 +25,7 @@ class TfmLanguage;
 class TfmSimplifiedModel;
 class TkvEquationMemo;
 class TPlotArea;
+class TPlotExplorer;
 class TPlotRunner;
 class TRecentFilesMenu;
 class TSettingsPanel;
@@ -88,6 +91,8 @@ private:
     QWidget* CreateSyntaxPanel();
     QWidget* CreateSettingsPanel(QWidget& parent);
     void CreatePlotRunner();
+    void CreatePlotExplorer();
+    void CreateViewMenu();
     void CreateSecondaryWindows();
     void SizeToDesign();
 
@@ -106,6 +111,7 @@ private:
     void PlotCommand();
     void DrawGraphic();
     void PlotFinished();
+    void ShowView(const TPlotView& view);
     void ShowFileName(const std::string& path);
     void ShowEngineMessage(const std::string& message);
     void SetModelCommandsEnabled(bool enabled);
@@ -126,6 +132,8 @@ private:
     QPushButton* btGraphic = nullptr;
     TPlotArea* PaintBox1 = nullptr;
     TPlotRunner* FPlotRunner = nullptr;
+    TPlotExplorer* FPlotExplorer = nullptr;
+    std::optional<TPlotView> FPendingView; // asked for while waiting to show one
     TfmSimplifiedModel* fmSimplifiedModel = nullptr;
     TfmInfo* fmInfo = nullptr;
     TfmLanguage* fmLanguage = nullptr;

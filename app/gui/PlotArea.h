@@ -3,8 +3,10 @@
 #include "app/plot/ImageCanvas.h"
 
 #include <QImage>
+#include <QTransform>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -14,7 +16,11 @@ namespace kv {
 // The plot area: black, showing the last plot, whose pixels it keeps. A resize
 // or an uncovered window shows the kept plot as it is (on black where the area
 // grew); only the next plot draws at the new size. While a plot runs, the kept
-// one shows dimmed, so that nobody takes it for the new one.
+// one shows dimmed, so that nobody takes it for the new one. Plots are drawn
+// at the screen's device pixels; places on the canvas are in those pixels.
+// The mouse over the area is reported, not acted on: hovering, a click, the
+// wheel, a drag (which moves the kept plot meanwhile) and a box drawn with
+// Ctrl or the right button held.
 class TPlotArea : public QWidget {
     Q_OBJECT
 
@@ -27,21 +33,55 @@ public:
     // What the next plot draws on: the area's size, holding what the area
     // shows now, so that a plot that draws nothing leaves the area as it was.
     TImageCanvas CanvasForPlot() const;
-    // Shows the plot, no longer dimmed.
+    // Shows the plot, no longer dimmed nor moved.
     void SetPlot(TImageCanvas plot);
     void SetStale(bool stale);
     bool Stale() const { return FStale; }
     // The kept plot's pixels, or the black area before the first plot.
     QImage PlotImage() const;
 
+    // Shows the kept plot moved and scaled by the transform of canvas places,
+    // until the next plot.
+    void SetPreview(const QTransform& transform);
+    // Painted over the plot, in the widget's coordinates.
+    void SetOverlay(std::function<void(QPainter&)> paint);
+    // The canvas place of a point of the widget, and back.
+    QPointF CanvasPlace(QPointF position) const { return position * devicePixelRatioF(); }
+    QPointF WidgetPoint(QPointF place) const { return place / devicePixelRatioF(); }
+
     QSize sizeHint() const override { return DesignSize; }
+
+signals:
+    void Hovered(QPointF place);
+    void Left();
+    void Clicked(QPointF place);
+    // Wheel turns in eighths of a degree, forward positive.
+    void Wheeled(QPointF place, int turn);
+    void Dragging(QPointF from, QPointF to);
+    void Dragged(QPointF from, QPointF to);
+    void Boxed(QPointF from, QPointF to);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    enum class TGesture { None, Press, Drag, Box };
+
+    QSize CanvasSize() const;
+    QImage ShownImage() const;
+
     std::optional<TImageCanvas> FPlot;
     bool FStale = false;
+    QTransform FPreview;
+    std::function<void(QPainter&)> FOverlay;
+    TGesture FGesture = TGesture::None;
+    QPointF FPressed; // where the gesture began, in the widget
+    QPointF FPointer; // where it is now
 };
 
 // The area in its sunken black frame (Panel5 of the design), which it fills.

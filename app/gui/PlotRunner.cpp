@@ -58,11 +58,12 @@ TPlotRunner::~TPlotRunner()
     FEvaluator.OnCancelQuery = nullptr;
 }
 
-void TPlotRunner::Start(TImageCanvas canvas)
+void TPlotRunner::Start(TImageCanvas canvas, TPointObserver* observer)
 {
     if (Running())
         throw std::logic_error("A plot is already running");
     FCanvas = std::move(canvas);
+    FObserver = observer;
     FError.clear();
     FErrorPlace.clear();
     FProgress.Points = 0;
@@ -96,7 +97,7 @@ TPlotOutcome TPlotRunner::TakeOutcome()
 void TPlotRunner::Run()
 {
     try {
-        DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress);
+        DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress, FObserver);
     } catch (const EPlotError& e) {
         FError = e.what();
         FErrorPlace = e.Place();

@@ -20,6 +20,7 @@ class TBoundModel;
 class TFormDialogs;
 class TkvMathEvaluator;
 class TMathModel;
+class TPointObserver;
 
 // How a plot run ended: the pixels it drew, and the message of the error that
 // ended it (empty when it completed or was cancelled) with where it arose, in
@@ -48,9 +49,10 @@ public:
     // Cancels a run and waits for its thread.
     ~TPlotRunner() override;
 
-    // Draws the model on the canvas. Finished is emitted on this object's
+    // Draws the model on the canvas, telling the observer, if any, of each
+    // point on the run's thread. Finished is emitted on this object's
     // thread when the run ends; TakeOutcome then gives its result.
-    void Start(TImageCanvas canvas);
+    void Start(TImageCanvas canvas, TPointObserver* observer = nullptr);
     bool Running() const { return FThread.joinable(); }
     void Cancel();
     // Runs the event loop until the run has ended; returns at once when none runs.
@@ -79,6 +81,7 @@ private:
     QWidget& FWindow;
     TPlotProgress FProgress;
     std::optional<TImageCanvas> FCanvas; // drawn on by the run's thread
+    TPointObserver* FObserver = nullptr; // told by the run's thread
     std::string FError;                  // written by the run's thread
     std::string FErrorPlace;             // likewise, in the engine's 8-bit text
     std::optional<TPlotOutcome> FOutcome;

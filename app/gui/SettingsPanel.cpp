@@ -157,6 +157,21 @@ void TSettingsPanel::FieldsToModel(TMathModel& document) const
     }
 }
 
+void TSettingsPanel::AxesToFields(const TPlotView& view)
+{
+    const std::pair<long double TMathModel::*, long double> limits[] = {{&TMathModel::XAxisStart, view.XStart},
+                                                                        {&TMathModel::XAxisEnd, view.XEnd},
+                                                                        {&TMathModel::YAxisStart, view.YStart},
+                                                                        {&TMathModel::YAxisEnd, view.YEnd}};
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TModelSetting& setting = TMathModel::Settings[i];
+        for (const auto& [field, value] : limits) {
+            if (setting.Field == field)
+                ShowText(*FFields[i], FieldText(setting, value));
+        }
+    }
+}
+
 void TSettingsPanel::FieldEdited()
 {
     if (!FShowingModel)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/MathModel.h"
+#include "app/explore/PlotView.h"
 
 #include <QRect>
 #include <QWidget>
@@ -35,6 +36,8 @@ public:
     // first text that does not convert ends it with its error; the fields
     // before it are stored.
     void FieldsToModel(TMathModel& document) const;
+    // The view's limits into the four axis fields, as the user's edit.
+    void AxesToFields(const TPlotView& view);
 
 signals:
     // A field's text changed, other than by ModelToFields.

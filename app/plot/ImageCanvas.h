@@ -27,6 +27,8 @@ public:
 
     // Rows top to bottom, each pixel 0xFFRRGGBB: the layout of a 32-bit RGB image.
     const uint32_t* Pixels() const { return FPixels.data(); }
+    // For painting over the plot in place (what the window lays over it).
+    uint32_t* Pixels() { return FPixels.data(); }
     uint32_t Pixel(int32_t x, int32_t y) const { return FPixels[Offset(x, y)]; }
 
 private:

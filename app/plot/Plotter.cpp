@@ -4,6 +4,7 @@
 #include "app/plot/Canvas.h"
 #include "app/plot/PlotError.h"
 #include "app/plot/PlotProgress.h"
+#include "app/plot/PointObserver.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/fpu/FloatingPoint.h"
@@ -78,7 +79,8 @@ struct TPixelMap {
 
 } // namespace
 
-void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress)
+void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress,
+                 TPointObserver* observer)
 {
     TEquations& equations = evaluator.Equations();
     if (equations.Count() == 0)
@@ -109,6 +111,8 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
     const TPixelMap pixels{model.XAxisStart, xScale, model.YAxisEnd, yScale};
     if (progress)
         progress->Points.store(points, std::memory_order_relaxed);
+    if (observer)
+        observer->BeginRun(points, canvas.ClientWidth(), canvas.ClientHeight());
     for (int32_t point = 1; point <= points; ++point) {
         if (progress && progress->CancelRequested())
             return;
@@ -120,10 +124,13 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         int32_t px, py;
         AtPoint(model, nullptr, [&] { pixels.Map(vx, vy, px, py); });
         canvas.ModelPoint(model.Counter, vx, vy);
-        if (point == 1 || colour == 0)
-            canvas.MoveTo(px, py);
-        else
+        const bool penDown = point != 1 && colour != 0;
+        if (penDown)
             canvas.LineTo(px, py);
+        else
+            canvas.MoveTo(px, py);
+        if (observer)
+            observer->Point({point, model.Counter, vx, vy, px, py, static_cast<int32_t>(colour), penDown});
         model.Counter = AtPoint(model, nullptr, [&] { return Checked(model.Counter + step); });
         if (progress)
             progress->Done.store(point, std::memory_order_relaxed);

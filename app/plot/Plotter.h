@@ -5,6 +5,7 @@ namespace kv {
 class TCanvas;
 class TkvMathEvaluator;
 class TMathModel;
+class TPointObserver;
 struct TPlotProgress;
 
 // Draws the model's curve: the counter C runs from CounterStart to CounterEnd in
@@ -14,6 +15,8 @@ struct TPlotProgress;
 // error box shows, fixed texts of the system; what was drawn before stays drawn.
 // With a progress, the run counts its points there and, when asked to cancel,
 // stops before the next point without an error, keeping what it drew.
-void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress = nullptr);
+// With an observer, each point is told to it as it is drawn.
+void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress = nullptr,
+                 TPointObserver* observer = nullptr);
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "app/plot/PlotError.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
+#include "app/plot/PointObserver.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/model/Rebuild.h"
 
@@ -42,7 +43,8 @@ protected:
     }
 
     // Runs the plot command; returns the error's message, or "" when none.
-    std::string Run(std::vector<std::string> lines, TPlotProgress* progress = nullptr)
+    std::string Run(std::vector<std::string> lines, TPlotProgress* progress = nullptr,
+                    TPointObserver* observer = nullptr)
     {
         Lines.Clear();
         for (const std::string& l : lines)
@@ -50,7 +52,7 @@ protected:
         Canvas.Calls.clear();
         try {
             RebuildEquations(Evaluator, Lines);
-            DrawGraphic(Evaluator, Document, Canvas, progress);
+            DrawGraphic(Evaluator, Document, Canvas, progress, observer);
         } catch (const Exception& e) {
             return e.Message();
         }
@@ -113,6 +115,43 @@ TEST_F(Plot, BlackPointLiftsThePen)
     ASSERT_EQ(Run({"X: C/10", "Y: 0", "Red: If(C=2;0;9)"}), "");
     EXPECT_EQ(Canvas.Calls, (Calls{"fill", "pen 9", "move 210,68", "pen 9", "line 231,68", "pen 0", "move 252,68",
                                    "pen 9", "line 273,68"}));
+}
+
+// Keeps what an observer of the plot is told, one word per point.
+class TRecordingObserver : public TPointObserver {
+public:
+    void BeginRun(int32_t points, int32_t width, int32_t height) override
+    {
+        Calls.push_back("begin " + std::to_string(points) + " " + TRecordingCanvas::Point(width, height));
+    }
+    void Point(const TDrawnPoint& p) override
+    {
+        Calls.push_back(std::to_string(p.Number) + " C" + std::to_string(static_cast<double>(p.Counter)) + " " +
+                        std::to_string(static_cast<double>(p.X)) + "," + std::to_string(static_cast<double>(p.Y)) +
+                        " at " + TRecordingCanvas::Point(p.PixelX, p.PixelY) + " colour " +
+                        std::to_string(p.Colour) + (p.PenDown ? " down" : " up"));
+    }
+    std::vector<std::string> Calls;
+};
+
+TEST_F(Plot, ObserverIsToldEachPointAsTheCanvasDrawsIt)
+{
+    Document.SetCounterResolution(4);
+    Document.CounterEnd = 3;
+    TRecordingObserver observer;
+    ASSERT_EQ(Run({"X: C/10", "Y: -C/2", "Red: If(C=2;0;9)"}, nullptr, &observer), "");
+    EXPECT_EQ(observer.Calls,
+              (Calls{"begin 4 421,136", "1 C0.000000 0.000000,-0.000000 at 210,68 colour 9 up",
+                     "2 C1.000000 0.100000,-0.500000 at 231,101 colour 9 down",
+                     "3 C2.000000 0.200000,-1.000000 at 252,135 colour 0 up",
+                     "4 C3.000000 0.300000,-1.500000 at 273,169 colour 9 down"}));
+}
+
+TEST_F(Plot, ObserverHearsNothingOfARunThatStopsBeforeItsPoints)
+{
+    TRecordingObserver observer;
+    ASSERT_EQ(Run({"X: C", "Y: C", "Red: 255", "Bad: (("}, nullptr, &observer), "Equations are not valid");
+    EXPECT_TRUE(observer.Calls.empty());
 }
 
 TEST_F(Plot, FirstEquationOfANameIsUsed)

@@ -189,7 +189,9 @@ private slots:
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
                                      "&Save as... ", "&Export plot... ", "Export plot at si&ze... ",
                                      "&Copy plot Ctrl+Shift+C", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help",
+                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&View",
+                                     "&Axes and grid ", "&Lock aspect 1:1 ", "-", "&Fit to curve ", "&Back Alt+Left",
+                                     "F&orward Alt+Right", "-", "&Clear pins Esc", "&Help",
                                      "&About... F1", "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));

@@ -1,0 +1,412 @@
+#include "app/gui/PlotExplorer.h"
+
+#include "app/export/OutputFile.h"
+#include "app/export/PngFile.h"
+#include "app/explore/Readout.h"
+#include "app/explore/Ticks.h"
+#include "app/gui/FormDefaults.h"
+#include "app/gui/PlotArea.h"
+#include "app/plot/Plotter.h"
+#include "kvMath/core/NumberText.h"
+#include "kvMath/editor/Windows1252.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// The overlay's colours: a faint grid, brighter axes through zero, light labels.
+const QColor GridColour(255, 255, 255, 40);
+const QColor AxisColour(255, 255, 255, 110);
+const QColor LabelColour(210, 210, 210);
+const QColor PinColour(255, 230, 90);
+const QColor PinLabelBack(0, 0, 0, 170);
+// About this many pixels between ticks at most.
+constexpr int TickSpacingX = 60;
+constexpr int TickSpacingY = 25;
+constexpr qreal PinRadius = 3;
+constexpr qreal HoverRadius = 5;
+constexpr int SwatchSize = 12;
+// A pin's label names its point briefly; the readout has the whole counter.
+constexpr int PinDigits = 6;
+
+QString Text(const std::string& engineText) { return FromWindows1252(engineText); }
+
+QString Number(long double value) { return Text(FormatGeneral(value, 15, LocaleDecimalSeparator())); }
+
+} // namespace
+
+QTransform ViewChange(const TPlotView& from, const TPlotView& to, TAreaSize area)
+{
+    const long double x0 = ColumnOf(to, area, ModelX(from, area, 0));
+    const long double x1 = ColumnOf(to, area, ModelX(from, area, 1));
+    const long double y0 = RowOf(to, area, ModelY(from, area, 0));
+    const long double y1 = RowOf(to, area, ModelY(from, area, 1));
+    return QTransform(static_cast<qreal>(x1 - x0), 0, 0, static_cast<qreal>(y1 - y0), static_cast<qreal>(x0),
+                      static_cast<qreal>(y0));
+}
+
+void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
+                      int32_t height, const std::string& path)
+{
+    TImageCanvas canvas(width, height);
+    DrawGraphic(evaluator, model, canvas);
+    QImage image(reinterpret_cast<uchar*>(canvas.Pixels()), width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    explorer.PaintOverlay(painter, image.size());
+    painter.end();
+    TOutputFile file(path);
+    WritePng(canvas, file.Stream());
+    file.Commit();
+}
+
+TPlotExplorer::TPlotExplorer(TPlotArea& area, QStatusBar& statusBar, std::function<void(const TPlotView&)> showView)
+    : QObject(&area), FArea(area), FShowView(std::move(showView))
+{
+    setObjectName(QStringLiteral("PlotExplorer"));
+    CreateActions();
+    CreateReadout(statusBar);
+    ConnectArea();
+    UpdateActions();
+}
+
+TPlotExplorer::~TPlotExplorer() = default;
+
+void TPlotExplorer::CreateActions()
+{
+    const auto action = [this](const char* name, const char* text, const QKeySequence& shortcut, auto handler) {
+        auto* a = new QAction(QString::fromLatin1(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    Axesandgrid1 = action("Axesandgrid1", "&Axes and grid", QKeySequence(), [this] { FArea.update(); });
+    Axesandgrid1->setCheckable(true);
+    Lockaspect1 = action("Lockaspect1", "&Lock aspect 1:1", QKeySequence(), &TPlotExplorer::LockaspectClick);
+    Lockaspect1->setCheckable(true);
+    Fittocurve1 = action("Fittocurve1", "&Fit to curve", QKeySequence(), &TPlotExplorer::Fittocurve1Click);
+    Back1 = action("Back1", "&Back", QKeySequence(Qt::ALT | Qt::Key_Left), &TPlotExplorer::Back1Click);
+    Forward1 = action("Forward1", "F&orward", QKeySequence(Qt::ALT | Qt::Key_Right), &TPlotExplorer::Forward1Click);
+    // Esc also cancels a running plot: this one is disabled meanwhile.
+    Clearpins1 = action("Clearpins1", "&Clear pins", QKeySequence(Qt::Key_Escape), &TPlotExplorer::Clearpins1Click);
+}
+
+std::vector<QAction*> TPlotExplorer::ViewActions() const
+{
+    return {Axesandgrid1, Lockaspect1, nullptr, Fittocurve1, Back1, Forward1, nullptr, Clearpins1};
+}
+
+bool TPlotExplorer::AxesShown() const { return Axesandgrid1->isChecked(); }
+
+bool TPlotExplorer::Overlaid() const { return AxesShown() || !FPins.empty(); }
+
+void TPlotExplorer::CreateReadout(QStatusBar& statusBar)
+{
+    FSwatch = new QLabel(&statusBar);
+    FSwatch->setObjectName(QStringLiteral("ReadoutColour"));
+    FSwatch->setFixedSize(SwatchSize, SwatchSize);
+    FSwatch->setAutoFillBackground(true);
+    FSwatch->hide();
+    FReadout = new QLabel(&statusBar);
+    FReadout->setObjectName(QStringLiteral("Readout"));
+    statusBar.addWidget(FSwatch);
+    statusBar.addWidget(FReadout, 1);
+}
+
+void TPlotExplorer::ConnectArea()
+{
+    connect(&FArea, &TPlotArea::Hovered, this, &TPlotExplorer::Hover);
+    connect(&FArea, &TPlotArea::Left, this, &TPlotExplorer::Leave);
+    connect(&FArea, &TPlotArea::Clicked, this, &TPlotExplorer::Pin);
+    connect(&FArea, &TPlotArea::Wheeled, this, &TPlotExplorer::Wheel);
+    connect(&FArea, &TPlotArea::Dragging, this, &TPlotExplorer::Drag);
+    connect(&FArea, &TPlotArea::Dragged, this, &TPlotExplorer::Drop);
+    connect(&FArea, &TPlotArea::Boxed, this, &TPlotExplorer::Box);
+    FArea.SetOverlay([this](QPainter& painter) { PaintArea(painter); });
+}
+
+TPointObserver* TPlotExplorer::PlotStarting(const TPlotView& view, TAreaSize canvas)
+{
+    FHistory.Visit(view);
+    FDrawing = TShownPlot{view, canvas};
+    FShownPoints.reset(); // the memory goes to the new plot's points
+    FHovered.reset();
+    FDrawingPoints = std::make_unique<TPointStore>();
+    UpdateActions();
+    return FDrawingPoints.get();
+}
+
+void TPlotExplorer::PlotFinished()
+{
+    FDrawingPoints->Finish();
+    FShownPoints = std::move(FDrawingPoints);
+    FShownBounds = FShownPoints->Bounds();
+    FShown = FDrawing;
+    FDrawing.reset();
+    FTarget.reset();
+    UpdateActions();
+    FArea.update();
+}
+
+void TPlotExplorer::ForgetModel()
+{
+    FHistory = TViewHistory();
+    FPins.clear();
+    UpdateActions();
+    FArea.update();
+}
+
+// Until the plot of a view asked for shows, the kept plot previews it.
+TPlotView TPlotExplorer::DisplayedView() const { return FTarget ? *FTarget : FShown->View; }
+
+QPointF TPlotExplorer::TOverlayPlace::At(long double x, long double y) const
+{
+    return QPointF(static_cast<qreal>(ColumnOf(View, Canvas, x)), static_cast<qreal>(RowOf(View, Canvas, y))) /
+           Scale;
+}
+
+// A zoom beyond what the fields can hold, or so deep that the curve's points
+// fall outside the plotter's pixel range, is refused, as at the end of a scale.
+void TPlotExplorer::Propose(TPlotView view)
+{
+    if (Lockaspect1->isChecked())
+        view = AspectLocked(view, FShown->Area);
+    const bool fits = !FShownBounds || PixelsFit(view, FShown->Area, *FShownBounds);
+    if (Plottable(view) && fits)
+        Show(view);
+}
+
+void TPlotExplorer::Show(const TPlotView& view)
+{
+    FTarget = view;
+    FArea.SetPreview(ViewChange(FShown->View, view, FShown->Area));
+    FShowView(view);
+    if (FDrawing)
+        return;
+    // Not plotted (a field that does not convert, say): the plot shows as it is.
+    FTarget.reset();
+    FArea.SetPreview(QTransform());
+}
+
+void TPlotExplorer::LockaspectClick()
+{
+    if (Lockaspect1->isChecked() && FShown)
+        Propose(DisplayedView());
+}
+
+void TPlotExplorer::Fittocurve1Click()
+{
+    if (FShown && FShownBounds)
+        Propose(Framing(*FShownBounds));
+}
+
+void TPlotExplorer::Back1Click()
+{
+    const std::optional<TPlotView> view = FHistory.Back();
+    if (view && FShown)
+        Show(*view);
+    UpdateActions();
+}
+
+void TPlotExplorer::Forward1Click()
+{
+    const std::optional<TPlotView> view = FHistory.Forward();
+    if (view && FShown)
+        Show(*view);
+    UpdateActions();
+}
+
+void TPlotExplorer::Clearpins1Click()
+{
+    FPins.clear();
+    UpdateActions();
+    FArea.update();
+}
+
+void TPlotExplorer::UpdateActions()
+{
+    Back1->setEnabled(FHistory.CanGoBack());
+    Forward1->setEnabled(FHistory.CanGoForward());
+    Fittocurve1->setEnabled(FShownBounds.has_value());
+    Clearpins1->setEnabled(!FPins.empty() && !FDrawing);
+}
+
+// Drawn points are asked about only while the area shows their plot unmoved.
+std::optional<TNearestPoints> TPlotExplorer::NearestTo(QPointF place) const
+{
+    if (!FShownPoints || FTarget)
+        return std::nullopt;
+    return FShownPoints->Nearest(place.x(), place.y(), Reach * FArea.devicePixelRatioF());
+}
+
+void TPlotExplorer::Hover(QPointF place)
+{
+    if (!FShown)
+        return;
+    const char separator = LocaleDecimalSeparator();
+    QString text = Text(PlaceText(DisplayedView(), FShown->Area, place.x(), place.y(), separator));
+    const std::optional<TNearestPoints> nearest = NearestTo(place);
+    FHovered.reset();
+    if (nearest) {
+        const TStoredPoint& point = nearest->Passes.front();
+        const TColourBytes colour = ColourBytes(point.Colour);
+        QPalette swatch = FSwatch->palette();
+        swatch.setColor(QPalette::Window, QColor(colour.Red, colour.Green, colour.Blue));
+        FSwatch->setPalette(swatch);
+        FHovered = FArea.WidgetPoint(QPointF(point.PixelX, point.PixelY));
+        text += QStringLiteral("    ") + Text(PointText(*nearest, separator));
+    }
+    FSwatch->setVisible(nearest.has_value());
+    FReadout->setText(text);
+    FArea.update();
+}
+
+void TPlotExplorer::Leave()
+{
+    FHovered.reset();
+    FSwatch->hide();
+    FReadout->clear();
+    FArea.update();
+}
+
+// A click pins the drawn point under the mouse with its counter, or else the place.
+void TPlotExplorer::Pin(QPointF place)
+{
+    if (!FShown)
+        return;
+    const char separator = LocaleDecimalSeparator();
+    if (const std::optional<TNearestPoints> nearest = NearestTo(place)) {
+        const TStoredPoint& point = nearest->Passes.front();
+        FPins.push_back({point.X, point.Y, Text(CountersText(*nearest, separator, PinDigits))});
+    } else {
+        const TPlotView view = DisplayedView();
+        FPins.push_back({ModelX(view, FShown->Area, place.x()), ModelY(view, FShown->Area, place.y()),
+                         Text(PlaceText(view, FShown->Area, place.x(), place.y(), separator))});
+    }
+    UpdateActions();
+    FArea.update();
+}
+
+// Each notch forward zooms in about the mouse; notches add up before the plot shows.
+void TPlotExplorer::Wheel(QPointF place, int turn)
+{
+    if (!FShown)
+        return;
+    const long double factor = std::pow(WheelZoom, turn / 120.0);
+    Propose(ZoomedAbout(DisplayedView(), FShown->Area, place.x(), place.y(), factor));
+}
+
+void TPlotExplorer::Drag(QPointF from, QPointF to)
+{
+    if (!FShown)
+        return;
+    if (!FDragBase)
+        FDragBase = DisplayedView();
+    const QPointF moved = to - from;
+    FArea.SetPreview(ViewChange(FShown->View, Panned(*FDragBase, FShown->Area, moved.x(), moved.y()),
+                                FShown->Area));
+}
+
+void TPlotExplorer::Drop(QPointF from, QPointF to)
+{
+    if (!FShown)
+        return;
+    const QPointF moved = to - from;
+    const TPlotView base = FDragBase.value_or(DisplayedView());
+    FDragBase.reset();
+    Propose(Panned(base, FShown->Area, moved.x(), moved.y()));
+}
+
+void TPlotExplorer::Box(QPointF from, QPointF to)
+{
+    if (!FShown)
+        return;
+    Propose(Boxed(DisplayedView(), FShown->Area, from.x(), from.y(), to.x(), to.y()));
+}
+
+void TPlotExplorer::PaintArea(QPainter& painter) const
+{
+    if (!FShown)
+        return;
+    PaintOverlay(painter, {DisplayedView(), FShown->Area, FArea.devicePixelRatioF(), FArea.size()});
+    if (FHovered) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(*FHovered, HoverRadius, HoverRadius);
+    }
+}
+
+void TPlotExplorer::PaintOverlay(QPainter& painter, QSize device) const
+{
+    if (!FShown)
+        return;
+    painter.setFont(FArea.font());
+    PaintOverlay(painter, {FShown->View, {device.width(), device.height()}, 1, device});
+}
+
+void TPlotExplorer::PaintOverlay(QPainter& painter, const TOverlayPlace& place) const
+{
+    if (AxesShown())
+        PaintAxes(painter, place);
+    PaintPins(painter, place);
+}
+
+// Lines at nice steps in model units, labelled along the bottom and the left
+// edge; the axes through zero brighter.
+void TPlotExplorer::PaintAxes(QPainter& painter, const TOverlayPlace& place) const
+{
+    const TPlotView& view = place.View;
+    const QRectF area(QPointF(0, 0), place.Size);
+    const int ticksX = std::max(2, static_cast<int>(area.width()) / TickSpacingX);
+    const int ticksY = std::max(2, static_cast<int>(area.height()) / TickSpacingY);
+    const long double stepX = NiceStep(view.XEnd - view.XStart, ticksX);
+    const long double stepY = NiceStep(view.YEnd - view.YStart, ticksY);
+    const QFontMetrics metrics(painter.font());
+    for (const long double x : TickValues(view.XStart, view.XEnd, stepX)) {
+        const qreal at = place.At(x, 0).x();
+        painter.setPen(x == 0 ? AxisColour : GridColour);
+        painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
+        painter.setPen(LabelColour);
+        painter.drawText(QPointF(at + 2, area.bottom() - metrics.descent() - 1), Number(x));
+    }
+    for (const long double y : TickValues(view.YStart, view.YEnd, stepY)) {
+        const qreal at = place.At(0, y).y();
+        painter.setPen(y == 0 ? AxisColour : GridColour);
+        painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
+        painter.setPen(LabelColour);
+        const bool roomAbove = at - metrics.height() >= area.top();
+        const qreal baseline = roomAbove ? at - metrics.descent() - 1 : at + metrics.ascent() + 1;
+        painter.drawText(QPointF(area.left() + 2, baseline), Number(y));
+    }
+}
+
+// Each pin a ring with its readout beside it on a dark ground.
+void TPlotExplorer::PaintPins(QPainter& painter, const TOverlayPlace& place) const
+{
+    const QFontMetrics metrics(painter.font());
+    for (const TPin& pin : FPins) {
+        const QPointF at = place.At(pin.X, pin.Y);
+        painter.setPen(QPen(PinColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(at, PinRadius, PinRadius);
+        // Above right of the pin, or where the area has room for it.
+        QRectF label = metrics.boundingRect(pin.Label).adjusted(-2, -1, 2, 1);
+        label.moveBottomLeft(at + QPointF(PinRadius + 2, -PinRadius));
+        if (label.right() > place.Size.width())
+            label.moveRight(at.x() - PinRadius - 2);
+        if (label.top() < 0)
+            label.moveTop(at.y() + PinRadius);
+        painter.fillRect(label, PinLabelBack);
+        painter.setPen(PinColour);
+        painter.drawText(label, Qt::AlignCenter, pin.Label);
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/explore/PlotView.h"
+#include "app/explore/PointStore.h"
+#include "app/explore/ViewHistory.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPainter;
+class QStatusBar;
+class QTransform;
+
+namespace kv {
+class TkvMathEvaluator;
+class TMathModel;
+class TPlotArea;
+
+// Asks the plot what it drew and changes what it shows, through the mouse
+// over the plot area and the View menu's actions: the readout under the
+// mouse in the status bar, pinned readouts, zoom and pan, a box to zoom to,
+// fit to the curve, back and forward through the views, the axes and grid,
+// the 1:1 aspect. A new view is handed to the window, which writes it into
+// the axis fields and plots it; meanwhile the kept plot is moved and scaled
+// to it. The window tells of each plot's start and end.
+class TPlotExplorer : public QObject {
+    Q_OBJECT
+
+public:
+    // Within this many pixels of the mouse a drawn point is read out.
+    static constexpr int Reach = 4;
+    // What one notch of the wheel (120 eighths of a degree) scales the view by.
+    static constexpr double WheelZoom = 0.8;
+
+    TPlotExplorer(TPlotArea& area, QStatusBar& statusBar, std::function<void(const TPlotView&)> showView);
+    ~TPlotExplorer() override;
+
+    // A plot of the view on a canvas of that size begins: what it draws is
+    // told to the observer returned, which lives until the next plot begins.
+    TPointObserver* PlotStarting(const TPlotView& view, TAreaSize canvas);
+    // The plot that began last has ended, and the area shows it.
+    void PlotFinished();
+
+    // Another model was read: its plot starts a new history, without pins.
+    void ForgetModel();
+
+    // The View menu's items, in their order; nullptr for a separator.
+    std::vector<QAction*> ViewActions() const;
+    bool AxesShown() const;
+    // Whether anything is laid over the plot: the axes and grid, or pins.
+    bool Overlaid() const;
+    // The axes and grid, if shown, and the pins of the shown plot's view,
+    // over a plot of that view on a painter's device of another size.
+    void PaintOverlay(QPainter& painter, QSize device) const;
+
+    void Fittocurve1Click();
+    void Back1Click();
+    void Forward1Click();
+    void Clearpins1Click();
+
+private:
+    struct TShownPlot {
+        TPlotView View;
+        TAreaSize Area;
+    };
+    struct TPin {
+        long double X;
+        long double Y;
+        QString Label;
+    };
+
+    void CreateActions();
+    void CreateReadout(QStatusBar& statusBar);
+    void ConnectArea();
+
+    // Where the overlay goes: the view, the canvas's size, and the painter's
+    // units per canvas pixel.
+    struct TOverlayPlace {
+        TPlotView View;
+        TAreaSize Canvas;
+        qreal Scale;
+        QSizeF Size;
+
+        QPointF At(long double x, long double y) const;
+    };
+
+    TPlotView DisplayedView() const;
+    void Propose(TPlotView view);
+    void Show(const TPlotView& view);
+    void LockaspectClick();
+    void UpdateActions();
+
+    void Hover(QPointF place);
+    void Leave();
+    void Pin(QPointF place);
+    void Wheel(QPointF place, int turn);
+    void Drag(QPointF from, QPointF to);
+    void Drop(QPointF from, QPointF to);
+    void Box(QPointF from, QPointF to);
+    std::optional<TNearestPoints> NearestTo(QPointF place) const;
+
+    void PaintArea(QPainter& painter) const;
+    void PaintOverlay(QPainter& painter, const TOverlayPlace& place) const;
+    void PaintAxes(QPainter& painter, const TOverlayPlace& place) const;
+    void PaintPins(QPainter& painter, const TOverlayPlace& place) const;
+
+    TPlotArea& FArea;
+    std::function<void(const TPlotView&)> FShowView;
+    TViewHistory FHistory;
+    std::optional<TShownPlot> FShown;   // what the area shows
+    std::optional<TShownPlot> FDrawing; // the plot running
+    std::unique_ptr<TPointStore> FShownPoints;
+    std::unique_ptr<TPointStore> FDrawingPoints;
+    std::optional<TModelBounds> FShownBounds;
+    std::optional<TPlotView> FTarget;   // asked for, previewed until its plot shows
+    std::optional<TPlotView> FDragBase; // the view when a drag began
+    std::optional<QPointF> FHovered;    // the drawn point under the mouse, in the widget
+    std::vector<TPin> FPins;
+
+    QLabel* FReadout = nullptr;
+    QLabel* FSwatch = nullptr;
+    QAction* Axesandgrid1 = nullptr;
+    QAction* Lockaspect1 = nullptr;
+    QAction* Fittocurve1 = nullptr;
+    QAction* Back1 = nullptr;
+    QAction* Forward1 = nullptr;
+    QAction* Clearpins1 = nullptr;
+};
+
+// A PNG file of the plot at the given size with what the explorer lays over
+// the area, as WritePlotFile writes the plot alone.
+void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
+                      int32_t height, const std::string& path);
+
+// The transform of canvas places that moves a plot of one view where a plot
+// of the other view would draw the same model points.
+QTransform ViewChange(const TPlotView& from, const TPlotView& to, TAreaSize area);
+
+} // namespace kv

@@ -1,0 +1,359 @@
+#include "app/explore/PlotView.h"
+#include "app/explore/PointStore.h"
+#include "app/explore/Readout.h"
+#include "app/explore/Ticks.h"
+#include "app/explore/ViewHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+struct TPixel {
+    int32_t X, Y;
+};
+
+// A run of points at the given pixels, the counter of point n being n / 2 and
+// its model values its pixel's, so that a test reads them back; lines join
+// them, or with the pen up they stand alone.
+void Draw(TPointStore& store, const std::vector<TPixel>& pixels, bool penDown = false, int32_t width = 100,
+          int32_t height = 50)
+{
+    store.BeginRun(static_cast<int32_t>(pixels.size()), width, height);
+    int32_t number = 0;
+    for (const TPixel& p : pixels) {
+        ++number;
+        store.Point({number, number / 2.0L, p.X + 0.0L, p.Y + 0.0L, p.X, p.Y, penDown ? 255 : 0, penDown && number > 1});
+    }
+    store.Finish();
+}
+
+// The counters of the passes nearest to a place, "" when none is in reach.
+std::string NearestCounters(const TPointStore& store, double x, double y, double reach = 4)
+{
+    const auto nearest = store.Nearest(x, y, reach);
+    if (!nearest)
+        return "";
+    std::string counters;
+    for (const TStoredPoint& p : nearest->Passes)
+        counters += (counters.empty() ? "" : " ") + std::to_string(p.Counter).substr(0, 3);
+    return counters;
+}
+
+TEST(PointStore, NearestPointWithinReach)
+{
+    TPointStore store;
+    // A curve that crosses pixel (10, 10) twice: by points 2 and 3, then by 6.
+    Draw(store, {{0, 0}, {10, 10}, {10, 10}, {20, 10}, {30, 30}, {10, 10}, {99, 49}, {-8, -8}, {-9, 0}});
+    struct TCase {
+        double X, Y;
+        double Reach;
+        std::string Counters;
+    };
+    const TCase cases[] = {
+        {0, 0, 4, "0.5"},          // on a point
+        {2.8, 2.8, 4, "0.5"},      // 3.96 pixels away
+        {3, 3, 4, ""},             // 4.24 pixels away: out of reach
+        {11, 12, 4, "1.0 3.0"},    // a pixel crossed by two passes lists one counter each
+        {15, 10, 4, ""},           // between two points, 5 away from both: out of reach
+        {16, 10, 4, "2.0"},        // nearer to the later point
+        {15, 10, 5, "1.0 3.0"},    // a tie goes to the point drawn first
+        {98.6, 49.4, 4, "3.5"},    // the canvas's last pixel
+        {-7, -7, 4, "4.0"},        // in the margin around the canvas
+        {50, 40, 4, ""},           // nothing near
+        {1e12, -1e12, 4, ""},      // far away
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(NearestCounters(store, c.X, c.Y, c.Reach), c.Counters) << c.X << "," << c.Y;
+    ASSERT_TRUE(store.Nearest(2, 0, 4));
+    EXPECT_DOUBLE_EQ(store.Nearest(2, 0, 4)->Distance, 2);
+}
+
+TEST(PointStore, LongLinesFindTheirNearerEnd)
+{
+    TPointStore store;
+    // A long line, a short one (its points stand for it), a long one, one
+    // towards a point beyond the kept area and one back from it, then a long
+    // line drawn three times over.
+    Draw(store, {{0, 10}, {60, 10}, {63, 12}, {90, 40}, {200, 40}, {10, 40}, {10, 49}, {10, 40}, {10, 49}}, true);
+    struct TCase {
+        double X, Y;
+        std::string Counters;
+        double Distance;
+    };
+    const TCase cases[] = {
+        {20, 12, "0.5", 2},                      // nearer the line's start
+        {45, 8, "1.0", 2},                       // nearer its end
+        {30, 14, "0.5", 4},                      // at the reach; a tie of the ends goes to the first
+        {31, 14.5, "", 0},                       // beyond it
+        {61, 15, "1.5", 3.52209530259407},       // nearer the long line than its end: that end
+        {76.5, 26, "1.5", 0},                    // on the long line's middle
+        {105, 40, "", 0},                        // the line towards a point not kept is not indexed
+        {12, 44, "3.0 4.0", 2},                  // the end's pixel, reached twice, lists both passes
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(NearestCounters(store, c.X, c.Y), c.Counters) << c.X << "," << c.Y;
+        if (const auto nearest = store.Nearest(c.X, c.Y, 4)) {
+            EXPECT_NEAR(nearest->Distance, c.Distance, 1e-12) << c.X << "," << c.Y;
+        }
+    }
+}
+
+TEST(PointStore, LinesIndexedAreBoundedByTheCanvas)
+{
+    TPointStore store;
+    // Long lines across a small canvas, back and forth, far more than it holds.
+    std::vector<TPixel> pixels;
+    for (int i = 0; i < 1000; ++i)
+        pixels.push_back(i % 2 ? TPixel{27, 17} : TPixel{-8, -8});
+    Draw(store, pixels, true, 20, 10);
+    const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin);
+    // The points and their index, the cells' starts of both indexes, at most half an entry a cell.
+    EXPECT_LE(store.MemoryBytes(), 1000 * (sizeof(TStoredPoint) + 4) + 2 * (cells + 1) * 4 + cells / 2 * 4);
+    const auto nearest = store.Nearest(9.5, 4.5, 4); // on the lines, which the first of them indexed
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->Passes.size(), 500u);
+}
+
+TEST(PointStore, KeepsPointsNearTheCanvasAndTheBoundsOfAll)
+{
+    TPointStore store;
+    Draw(store, {{-8, 0}, {-9, 0}, {107, 57}, {108, 58}, {50, -300}, {5000, 20}});
+    EXPECT_EQ(store.Size(), 2u); // -9, 108 and the rest lie beyond the margin
+    ASSERT_TRUE(store.Bounds());
+    EXPECT_EQ(store.Bounds()->XMin, -9);
+    EXPECT_EQ(store.Bounds()->XMax, 5000);
+    EXPECT_EQ(store.Bounds()->YMin, -300);
+    EXPECT_EQ(store.Bounds()->YMax, 58);
+}
+
+TEST(PointStore, AStoreWithoutARunFindsNothing)
+{
+    TPointStore store;
+    EXPECT_FALSE(store.Nearest(0, 0, 4));
+    EXPECT_FALSE(store.Bounds());
+}
+
+TEST(PointStore, ALongRunKeepsTheLowestAndHighestCounterOfEachPixel)
+{
+    TPointStore store(4);
+    // Seven points in pixel (5, 5), then two in (6, 5), one in (7, 5).
+    Draw(store, {{5, 5}, {5, 5}, {5, 5}, {6, 5}, {5, 5}, {5, 5}, {5, 5}, {6, 5}, {7, 5}});
+    EXPECT_TRUE(store.Decimated());
+    EXPECT_EQ(store.Size(), 5u);
+    EXPECT_EQ(NearestCounters(store, 5, 5), "0.5 3.5");
+    EXPECT_EQ(NearestCounters(store, 6, 5), "2.0 4.0");
+    EXPECT_EQ(NearestCounters(store, 7, 5), "4.5");
+}
+
+TEST(PointStore, DecimatedMemoryIsBoundedByTheCanvas)
+{
+    TPointStore store(1000);
+    std::vector<TPixel> pixels;
+    for (int32_t i = 0; i < 200000; ++i)
+        pixels.push_back({i % 20, (i / 20) % 10});
+    Draw(store, pixels, true, 20, 10);
+    EXPECT_EQ(store.Size(), 2u * 20 * 10);
+    // 44 bytes a kept point and 4 a cell.
+    const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin) + 1;
+    EXPECT_EQ(store.MemoryBytes(), store.Size() * (sizeof(TStoredPoint) + 4) + cells * 4);
+}
+
+// The design's plot area with the design's axes.
+constexpr TAreaSize Design{421, 136};
+const TPlotView Square{-1, 1, -1, 1};
+
+void ExpectView(const TPlotView& actual, const TPlotView& expected, const std::string& what)
+{
+    const long double tolerance = 1e-15L;
+    EXPECT_NEAR(static_cast<double>(actual.XStart), static_cast<double>(expected.XStart), tolerance) << what;
+    EXPECT_NEAR(static_cast<double>(actual.XEnd), static_cast<double>(expected.XEnd), tolerance) << what;
+    EXPECT_NEAR(static_cast<double>(actual.YStart), static_cast<double>(expected.YStart), tolerance) << what;
+    EXPECT_NEAR(static_cast<double>(actual.YEnd), static_cast<double>(expected.YEnd), tolerance) << what;
+}
+
+TEST(PlotView, PixelsAndModelMapByThePlottersRule)
+{
+    struct TCase {
+        long double Column, Row, X, Y;
+    };
+    const TCase cases[] = {{0, 0, -1, 1}, {420, 135, 1, -1}, {210, 67.5L, 0, 0}, {105, 33.75L, -0.5L, 0.5L}};
+    for (const TCase& c : cases) {
+        EXPECT_NEAR(static_cast<double>(ModelX(Square, Design, c.Column)), static_cast<double>(c.X), 1e-15);
+        EXPECT_NEAR(static_cast<double>(ModelY(Square, Design, c.Row)), static_cast<double>(c.Y), 1e-15);
+        EXPECT_NEAR(static_cast<double>(ColumnOf(Square, Design, c.X)), static_cast<double>(c.Column), 1e-12);
+        EXPECT_NEAR(static_cast<double>(RowOf(Square, Design, c.Y)), static_cast<double>(c.Row), 1e-12);
+    }
+}
+
+TEST(PlotView, TransformsOfTheView)
+{
+    struct TCase {
+        std::string What;
+        TPlotView Result;
+        TPlotView Expected;
+    };
+    const TCase cases[] = {
+        {"zoom in about the centre", ZoomedAbout(Square, Design, 210, 67.5L, 0.5L), {-0.5L, 0.5L, -0.5L, 0.5L}},
+        {"zoom in about the top left", ZoomedAbout(Square, Design, 0, 0, 0.5L), {-1, 0, 0, 1}},
+        {"zoom out about the bottom right", ZoomedAbout(Square, Design, 420, 135, 2), {-3, 1, -1, 3}},
+        {"zoom keeps a mirrored axis mirrored", ZoomedAbout({1, -1, -1, 1}, Design, 210, 67.5L, 0.5L),
+         {0.5L, -0.5L, -0.5L, 0.5L}},
+        {"drag right by half the width", Panned(Square, Design, 210, 0), {-2, 0, -1, 1}},
+        {"drag down by half the height", Panned(Square, Design, 0, 67.5L), {-1, 1, 0, 2}},
+        {"box from top left to centre", Boxed(Square, Design, 0, 0, 210, 67.5L), {-1, 0, 0, 1}},
+        {"box drawn backwards", Boxed(Square, Design, 210, 67.5L, 0, 0), {-1, 0, 0, 1}},
+        {"frame bounds", Framing({0, 2, -1, 3}), {0, 2, -1, 3}},
+        {"frame a vertical line", Framing({1, 1, 0, 4}), {0, 2, 0, 4}},
+        {"frame a point", Framing({5, 5, -2, -2}), {4, 6, -3, -1}},
+        {"aspect widens X", AspectLocked(Square, Design), {-420 / 135.0L, 420 / 135.0L, -1, 1}},
+        {"aspect widens Y", AspectLocked({-10, 10, -1, 1}, Design), {-10, 10, -135 / 42.0L, 135 / 42.0L}},
+        {"aspect keeps a square view of a square area", AspectLocked({0, 4, 2, 6}, {101, 101}), {0, 4, 2, 6}},
+    };
+    for (const TCase& c : cases)
+        ExpectView(c.Result, c.Expected, c.What);
+}
+
+TEST(PlotView, PlottableViewsHaveLimitsTheFieldsTellApart)
+{
+    struct TCase {
+        TPlotView View;
+        bool Plottable;
+    };
+    const TCase cases[] = {
+        {Square, true},
+        {{1, 1 + 1e-9L, -1, 1}, true},
+        {{1, 1 + 1e-13L, -1, 1}, false},           // 15 digits show one limit twice
+        {{-1, 1, 5e-300L, 6e-300L}, true},         // tiny, but apart
+        {{-1, 1, 2, 2}, false},
+        {{-1e4932L, 1e4932L, -1, 1}, false},       // the span overflows
+        {{1, -1, 1, -1}, true},                    // mirrored
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Plottable(c.View), c.Plottable) << static_cast<double>(c.View.XEnd);
+}
+
+TEST(PlotView, PixelsFitWhereTheBoundsMapIntoThe32BitRange)
+{
+    const TModelBounds bounds{-1, 99, -2, 2};
+    struct TCase {
+        TPlotView View;
+        bool Fit;
+    };
+    const TCase cases[] = {
+        {Square, true},
+        {{0, 1e-6L, -1, 1}, false},        // 99 lies 4.2e10 columns to the right
+        {{0, 1e-4L, -1, 1}, true},         // 4.2e8 columns
+        {{-1, 1, 0, 1e-7L}, false},        // 2 lies 2.7e9 rows up
+        {{-1, 1, 0, 1e-6L}, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PixelsFit(c.View, Design, bounds), c.Fit) << static_cast<double>(c.View.XEnd);
+}
+
+TEST(PlotView, ZoomingInAndOutAboutOnePlaceReturns)
+{
+    const TPlotView zoomed = ZoomedAbout(Square, Design, 300, 20, 0.8L);
+    ExpectView(ZoomedAbout(zoomed, Design, 300, 20, 1 / 0.8L), Square, "round trip");
+}
+
+TEST(ViewHistory, WalksBackAndForthAndForgetsWhatIsAheadOfANewView)
+{
+    const TPlotView a{0, 1, 0, 1}, b{0, 2, 0, 2}, c{0, 3, 0, 3}, d{0, 4, 0, 4};
+    TViewHistory history;
+    EXPECT_FALSE(history.Back());
+    history.Visit(a);
+    history.Visit(a); // the same view again adds nothing
+    history.Visit(b);
+    history.Visit(c);
+    EXPECT_EQ(history.Back(), b);
+    EXPECT_EQ(history.Back(), a);
+    EXPECT_FALSE(history.CanGoBack());
+    EXPECT_FALSE(history.Back());
+    EXPECT_EQ(history.Current(), a);
+    EXPECT_EQ(history.Forward(), b);
+    history.Visit(d); // c is dropped
+    EXPECT_FALSE(history.CanGoForward());
+    EXPECT_EQ(history.Back(), b);
+    EXPECT_EQ(history.Forward(), d);
+    EXPECT_FALSE(history.Forward());
+}
+
+TEST(Ticks, NiceStepsAreOneTwoOrFiveTimesAPowerOfTen)
+{
+    struct TCase {
+        long double Span;
+        int MaxTicks;
+        long double Step;
+    };
+    const TCase cases[] = {{2, 10, 0.2L},  {1, 10, 0.1L},  {7, 5, 2},        {100, 4, 50},
+                           {0.3L, 3, 0.1L}, {-2, 10, 0.2L}, {3e-7L, 3, 1e-7L}, {2e9L, 3, 1e9L},
+                           {0, 5, 1},       {1, 0, 1}};
+    for (const TCase& c : cases) {
+        const long double step = NiceStep(c.Span, c.MaxTicks);
+        EXPECT_NEAR(static_cast<double>(step / c.Step), 1.0, 1e-12) << static_cast<double>(c.Span);
+    }
+}
+
+TEST(Ticks, ValuesAreTheMultiplesOfTheStepBetweenTheLimits)
+{
+    struct TCase {
+        long double Start, End, Step;
+        std::vector<double> Ticks;
+    };
+    const TCase cases[] = {{-1, 1, 0.5L, {-1, -0.5, 0, 0.5, 1}},
+                           {1, -1, 0.5L, {-1, -0.5, 0, 0.5, 1}},
+                           {0.05L, 0.31L, 0.1L, {0.1, 0.2, 0.3}},
+                           {0.01L, 0.09L, 0.1L, {}}};
+    for (const TCase& c : cases) {
+        std::vector<double> ticks;
+        for (const long double t : TickValues(c.Start, c.End, c.Step))
+            ticks.push_back(static_cast<double>(t));
+        ASSERT_EQ(ticks.size(), c.Ticks.size());
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.Ticks[i], 1e-15);
+    }
+}
+
+TEST(Readout, PlaceIsShownToThePixelsResolution)
+{
+    struct TCase {
+        TPlotView View;
+        TAreaSize Area;
+        long double Column, Row;
+        char Separator;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {Square, Design, 210, 67.5L, '.', "X = 0  Y = 0"},
+        {Square, Design, 300, 20, '.', "X = 0.429  Y = 0.7"},   // steps of 0.0048 and 0.015
+        {Square, Design, 300, 20, ',', "X = 0,429  Y = 0,7"},   // the user's separator
+        {{0, 4200, 0, 1e-6L}, Design, 1, 1, '.', "X = 10  Y = 9.93E-7"},
+        {{-1e20L, 1e20L, 5, 6}, Design, 0, 135, '.', "X = -1E20  Y = 5"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PlaceText(c.View, c.Area, c.Column, c.Row, c.Separator), c.Text);
+}
+
+TEST(Readout, PointListsTheCounterOfEachPass)
+{
+    const TStoredPoint first{12.5, 0.5, -0.25, 10, 10, 0x0080FF, 26};
+    const TStoredPoint second{40.5, 0.5001, -0.2501, 10, 10, 0x123456, 82};
+    EXPECT_EQ(PointText({{first}, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
+    EXPECT_EQ(PointText({{first, second}, 1}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
+    const TStoredPoint long_{260.216847372811, 0.567209380321, -1e-9, 1, 1, 0, 1};
+    EXPECT_EQ(PointText({{long_}, 0}, '.'), "C = 260.216847372811  X = 0.567209  Y = -1E-9  colour 0 0 0");
+    EXPECT_EQ(CountersText({{long_, first}, 0}, '.', 6), "C = 260.217 / 12.5");
+    const TColourBytes carried = ColourBytes(0x01FF0102u); // a fourth byte is not shown
+    EXPECT_EQ(carried.Red, 2);
+    EXPECT_EQ(carried.Green, 1);
+    EXPECT_EQ(carried.Blue, 255);
+}
+
+} // namespace
+
+} // namespace kv
