@@ -32,6 +32,7 @@ LAYERS = [
     ['app/plot'],
     ['app/export'],
     ['app/viewer'],
+    ['app/explore'],
     ['app/gui'],
     ['tools/kvmath'],
 ]
@@ -46,6 +47,7 @@ FORBIDDEN = [
     ('app/plot', ['Qt', 'kvMath/editor']),
     ('app/export', ['Qt', 'kvMath/editor']),
     ('app/viewer', ['Qt', 'kvMath/editor']),
+    ('app/explore', ['Qt', 'kvMath/editor']),
     ('tools', ['Qt', 'app/gui', 'kvMath/editor']),
 ]
 
