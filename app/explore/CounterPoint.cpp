@@ -63,7 +63,7 @@ TCounterPoint EvaluateCounterPoint(TkvMathEvaluator& evaluator, TMathModel& mode
 
 std::string CounterPointText(const TCounterPoint& point, char separator)
 {
-    return "C = " + FormatGeneral(point.Counter, 15, separator) + "   X = " + FormatGeneral(point.X, 15, separator) + "   Y = " + FormatGeneral(point.Y, 15, separator) +
-           "   colour " + std::to_string(point.Colour & 0xFF) + ", " + std::to_string((point.Colour >> 8) & 0xFF) +
-           ", " + std::to_string((point.Colour >> 16) & 0xFF);
+    return "C = " + FormatGeneral(point.Counter, 15, separator) + "   colour " + std::to_string(point.Colour & 0xFF) +
+           ", " + std::to_string((point.Colour >> 8) & 0xFF) + ", " + std::to_string((point.Colour >> 16) & 0xFF) +
+           "\nX = " + FormatGeneral(point.X, 15, separator) + "   Y = " + FormatGeneral(point.Y, 15, separator);
 }

@@ -28,7 +28,8 @@ struct TCounterPoint {
 TCounterPoint EvaluateCounterPoint(TkvMathEvaluator& evaluator, TMathModel& model, int32_t step, int32_t width,
                                    int32_t height);
 
-// "C = 12.5   X = 0.25   Y = -1   colour 255, 128, 0" for an evaluated point:
-// the numbers in the general format with the given decimal separator, the
-// colour's three bytes red first, as the plot area shows them.
+// "C = 12.5   colour 255, 128, 0", a line break, "X = 0.25   Y = -1" for an
+// evaluated point: the numbers in the general format with the given decimal
+// separator (two lines, as the numbers may be long), the colour's three bytes
+// red first, as the plot area shows them.
 std::string CounterPointText(const TCounterPoint& point, char separator = '.');

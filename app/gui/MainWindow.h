@@ -19,6 +19,7 @@ class QSplitter;
 class TfmInfo;
 class TfmLanguage;
 class TfmSimplifiedModel;
+class TCounterScrubber;
 class TkvEquationMemo;
 class TPlotArea;
 class TPlotRunner;
@@ -73,6 +74,8 @@ public:
     void Gotoline1Click();
     void About1Click();
     void Equationlanguage1Click();
+    void Counterscrubber1Click();
+    void Plotaftereachchange1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,6 +89,8 @@ private:
     QWidget* CreateSyntaxPanel();
     QWidget* CreateSettingsPanel(QWidget& parent);
     void CreatePlotRunner();
+    void CreateViewMenu();
+    QWidget* CreateCounterScrubber(QWidget& parent);
     void CreateSecondaryWindows();
     void SizeToDesign();
 
@@ -107,6 +112,11 @@ private:
     void ShowFileName(const std::string& path);
     void ShowEngineMessage(const std::string& message);
     void SetModelCommandsEnabled(bool enabled);
+    void ShowExploreBars();
+    void ShowStatus(const QString& text);
+    void ModelRebuilt();
+    void PlotAfterChange();
+    void ReplotAfterChange();
 
     TBoundModel FModel; // the document FMathModel and the evaluator kvMathEvaluator1
     std::unique_ptr<TFormDialogs> FDialogs;
@@ -115,6 +125,9 @@ private:
     bool FStartupModelNamed = false;
     bool FShown = false;
     std::unique_ptr<TTimedRebuildHold> FPlotHold;
+    bool FModelEdited = false;   // the text changed since the last rebuild
+    bool FReplotPending = false; // a change waits for its plot
+    bool FAutomaticPlot = false; // the running plot follows a change: its error goes to the status bar
 
     QLabel* lbMathModel = nullptr;
     TkvEquationMemo* kvEquationMemo1 = nullptr;
@@ -123,6 +136,7 @@ private:
     TSettingsPanel* FSettingsPanel = nullptr;
     QPushButton* btGraphic = nullptr;
     TPlotArea* PaintBox1 = nullptr;
+    TCounterScrubber* FCounterScrubber = nullptr;
     TPlotRunner* FPlotRunner = nullptr;
     TfmSimplifiedModel* fmSimplifiedModel = nullptr;
     TfmInfo* fmInfo = nullptr;
@@ -144,4 +158,6 @@ private:
     QAction* Linenumbers1 = nullptr;
     QAction* Gotoline1 = nullptr;
     QAction* CancelPlot1 = nullptr;
+    QAction* Counterscrubber1 = nullptr;
+    QAction* Plotaftereachchange1 = nullptr;
 };

@@ -15,6 +15,9 @@ QImage ImageOf(const TImageCanvas& canvas)
 
 // Laid over a stale plot: half its brightness.
 const QColor StaleShade(0, 0, 0, 128);
+// The marked point's ring: its own pixel stays visible in the middle.
+const QColor MarkerColour(Qt::white);
+constexpr int MarkerRadius = 5;
 
 } // namespace
 
@@ -53,14 +56,43 @@ QImage TPlotArea::PlotImage() const
     return black;
 }
 
+void TPlotArea::SetCurveSoFar(std::optional<TImageCanvas> curve)
+{
+    FCurveSoFar = std::move(curve);
+    update();
+}
+
+const TImageCanvas* TPlotArea::ShownCurve() const
+{
+    if (FCurveSoFar)
+        return &*FCurveSoFar;
+    return FPlot ? &*FPlot : nullptr;
+}
+
+QSize TPlotArea::CurveSize() const
+{
+    const TImageCanvas* curve = ShownCurve();
+    return curve ? QSize(curve->ClientWidth(), curve->ClientHeight()) : size();
+}
+
+void TPlotArea::SetMarker(std::optional<QPoint> pixel)
+{
+    FMarker = pixel;
+    update();
+}
+
 void TPlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (FPlot)
-        painter.drawImage(0, 0, ImageOf(*FPlot));
+    if (const TImageCanvas* curve = ShownCurve())
+        painter.drawImage(0, 0, ImageOf(*curve));
     if (FStale)
         painter.fillRect(rect(), StaleShade);
+    if (FMarker) {
+        painter.setPen(MarkerColour);
+        painter.drawEllipse(*FMarker, MarkerRadius, MarkerRadius);
+    }
 }
 
 QFrame* FramePlotArea(TPlotArea& area)

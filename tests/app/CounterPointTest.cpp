@@ -219,11 +219,11 @@ TEST(CounterPointText, ShowsTheValuesAndTheColoursBytes)
         const char* Text;
     };
     const TCase cases[] = {
-        {{12.5L, 0.25L, -1, 255, 0, 0, {}, {}}, '.', "C = 12.5   X = 0.25   Y = -1   colour 255, 0, 0"},
-        {{12.5L, 0.25L, -1, 0x804020, 0, 0, {}, {}}, ',', "C = 12,5   X = 0,25   Y = -1   colour 32, 64, 128"},
+        {{12.5L, 0.25L, -1, 255, 0, 0, {}, {}}, '.', "C = 12.5   colour 255, 0, 0\nX = 0.25   Y = -1"},
+        {{12.5L, 0.25L, -1, 0x804020, 0, 0, {}, {}}, ',', "C = 12,5   colour 32, 64, 128\nX = 0,25   Y = -1"},
         // Beyond the three bytes nothing shows, as on the plot area.
-        {{0, 1e20L, 1.0L / 3, 0xFF000001u, 0, 0, {}, {}}, '.', "C = 0   X = 1E20   Y = 0.333333333333333   colour 1, 0, 0"},
-        {{-3, 0, 0, 0, 0, 0, {}, {}}, '.', "C = -3   X = 0   Y = 0   colour 0, 0, 0"},
+        {{0, 1e20L, 1.0L / 3, 0xFF000001u, 0, 0, {}, {}}, '.', "C = 0   colour 1, 0, 0\nX = 1E20   Y = 0.333333333333333"},
+        {{-3, 0, 0, 0, 0, 0, {}, {}}, '.', "C = -3   colour 0, 0, 0\nX = 0   Y = 0"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(CounterPointText(c.Point, c.Separator), c.Text);

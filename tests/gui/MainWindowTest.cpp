@@ -187,7 +187,8 @@ private slots:
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
                                      "&Save as... ", "&Export plot... ", "Export plot at si&ze... ",
                                      "&Copy plot Ctrl+Shift+C", "-", "&Quit ", "&Show", "&Simplified model... F10",
-                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&Help",
+                                     "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&View",
+                                     "&Counter scrubber ", "&Plot after each change ", "&Help",
                                      "&About... F1", "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));
