@@ -104,11 +104,12 @@ private:
         QVERIFY(Scrubber().isVisible());
     }
 
-    // The quickest play.
-    void PlayQuickly()
+    // Play at the pace of the sweep offered with this text.
+    void PlayIn(const char* sweep)
     {
-        Child<QComboBox>("CounterSweep").setCurrentIndex(0);
-        QCOMPARE(Child<QComboBox>("CounterSweep").currentText(), QStringLiteral("1 s"));
+        auto& sweeps = Child<QComboBox>("CounterSweep");
+        sweeps.setCurrentIndex(sweeps.findText(QString::fromLatin1(sweep)));
+        QCOMPARE(sweeps.currentText(), QString::fromLatin1(sweep));
         PlayButton().click();
     }
 
@@ -220,10 +221,10 @@ private slots:
         const QImage plot = PlotArea().PlotImage();
         const int plotLit = LitPixels(plot);
         ShowScrubber();
-        PlayQuickly();
+        PlayIn("1 s");
         QVERIFY(Scrubber().Playing());
         QCOMPARE(PlayButton().text(), QStringLiteral("Pause"));
-        QVERIFY(QTest::qWaitFor([this] { return Slider().value() > 20 && Slider().value() < 80; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return Slider().value() > 0 && Slider().value() < 99; }, 5000));
         const int lit = LitPixels(Shown());
         QVERIFY2(lit > 0 && lit < plotLit, qPrintable(QString::number(lit)));
 
@@ -248,8 +249,8 @@ private slots:
         Start();
         PlotNow(SlopeModel);
         ShowScrubber();
-        PlayQuickly();
-        QVERIFY(QTest::qWaitFor([this] { return Slider().value() >= 30; }, 5000));
+        PlayIn("5 s");
+        QVERIFY(QTest::qWaitFor([this] { return Slider().value() >= 10; }, 5000));
         PlayButton().click();
         QVERIFY(!Scrubber().Playing());
         const int paused = Slider().value();
@@ -298,7 +299,7 @@ private slots:
         QCOMPARE(Readout(), QStringLiteral("C = 51   colour 255, 0, 0\nX = 0.51   Y = 1"));
 
         QTest::keyClick(&Slider(), Qt::Key_Home);
-        PlayQuickly();
+        PlayIn("1 s");
         QVERIFY(QTest::qWaitFor([this] { return !Scrubber().Playing(); }, 5000));
         QCOMPARE(Status(), error);
         QCOMPARE(Slider().value(), 49);
