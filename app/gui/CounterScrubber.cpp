@@ -76,6 +76,20 @@ TCounterScrubber::TCounterScrubber(TBoundModel& model, TPlotArea& area, QWidget&
     : QWidget(&parent), FModel(model), FArea(area)
 {
     setObjectName(QStringLiteral("CounterScrubber"));
+    FFrames = new QTimer(this);
+    FFrames->setInterval(FrameMs);
+    connect(FFrames, &QTimer::timeout, this, &TCounterScrubber::Frame);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 0); // apart from the plot area's frame
+    layout->setSpacing(2);
+    layout->addLayout(CreateControls());
+    layout->addLayout(CreateReadout());
+    ShowNoPoint();
+}
+
+// Play, the slider and the sweep's time, in a row.
+QLayout* TCounterScrubber::CreateControls()
+{
     FPlayButton = new QPushButton(PlayText, this);
     FPlayButton->setObjectName(QStringLiteral("CounterPlay"));
     FPlayButton->setToolTip(QStringLiteral("Run the counter from Start to End, drawing the curve as it goes"));
@@ -100,6 +114,16 @@ TCounterScrubber::TCounterScrubber(TBoundModel& model, TPlotArea& area, QWidget&
         FClock.restart();
     });
 
+    auto* row = new QHBoxLayout;
+    row->addWidget(FPlayButton);
+    row->addWidget(FSlider, 1);
+    row->addWidget(FSweep);
+    return row;
+}
+
+// The marked point's colour as a swatch beside its two lines of values.
+QLayout* TCounterScrubber::CreateReadout()
+{
     FSwatch = new QLabel(this);
     FSwatch->setObjectName(QStringLiteral("CounterColour"));
     FSwatch->setFixedSize(SwatchSide, SwatchSide);
@@ -108,23 +132,10 @@ TCounterScrubber::TCounterScrubber(TBoundModel& model, TPlotArea& area, QWidget&
     FReadout->setMinimumHeight(2 * fontMetrics().lineSpacing()); // its two lines, even while empty
     FReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long readout is cut, the window stays
 
-    FFrames = new QTimer(this);
-    FFrames->setInterval(FrameMs);
-    connect(FFrames, &QTimer::timeout, this, &TCounterScrubber::Frame);
-
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(FPlayButton);
-    controls->addWidget(FSlider, 1);
-    controls->addWidget(FSweep);
-    auto* readout = new QHBoxLayout;
-    readout->addWidget(FSwatch, 0, Qt::AlignTop);
-    readout->addWidget(FReadout, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 0); // apart from the plot area's frame
-    layout->setSpacing(2);
-    layout->addLayout(controls);
-    layout->addLayout(readout);
-    ShowNoPoint();
+    auto* row = new QHBoxLayout;
+    row->addWidget(FSwatch, 0, Qt::AlignTop);
+    row->addWidget(FReadout, 1);
+    return row;
 }
 
 TCounterScrubber::~TCounterScrubber() = default;

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -53,6 +54,8 @@ protected:
 private:
     struct TPlay;
 
+    QLayout* CreateControls();
+    QLayout* CreateReadout();
     void PlayClick();
     void Play();
     void Pause();

@@ -28,13 +28,16 @@ class TSettingsPanel;
 class TTimedRebuildHold;
 
 // The application's main window: the equation editor bound to the evaluator,
-// the settings panel, the black plot area, the menus and their commands. The
-// window holds the actions, the layout and the slots; the settings panel
-// converts between fields and document, the file commands ask through the
-// dialogs, and the plot runner draws on a thread of its own while the window
-// stays alive: meanwhile the commands that would change the model are
-// disabled and the editor holds its timed rebuilds. Every slot shows the error
-// that ends it through the dialogs.
+// the settings panel, the black plot area (with the counter scrubber under it
+// and the status bar when the View menu asks for them), the menus and their
+// commands. The window holds the actions, the layout and the slots; the
+// settings panel converts between fields and document, the file commands ask
+// through the dialogs, and the plot runner draws on a thread of its own while
+// the window stays alive: meanwhile the commands that would change the model
+// are disabled and the editor holds its timed rebuilds. Every slot shows the
+// error that ends it through the dialogs, but for what the user did not ask
+// for in so many words (a plot after a change), which reports in the status
+// bar.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
