@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Renders the pictures the README shows, offscreen: the equation editor
-# (docs/editor-coloured.png, docs/editor-error.png) and the application's
-# window with the example model plotted (docs/window.png), and exploring it:
-# pinned readouts over the axes and grid, a zoomed view (docs/explore-*.png).
+# (docs/editor-coloured.png, docs/editor-error.png), the application's
+# window with the example model plotted (docs/window.png), explored (pinned
+# readouts over the axes and grid, a zoomed view: docs/explore-*.png) and with
+# the counter scrubber playing it (docs/scrubber.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
-cmake --build build --target editor_screenshots explore_screenshots kvMathEvaluatorDemo example_models
+cmake --build build --target editor_screenshots explore_screenshots window_screenshots kvMathEvaluatorDemo \
+  example_models
 # Twice the pixels, so the pictures stay sharp on high-density screens.
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/editor/editor_screenshots docs
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/app/gui/kvMathEvaluatorDemo --screenshot docs/window.png \
   build/examples/lissajous.mat
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/gui/explore_screenshots build/examples/lissajous.mat docs
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/gui/window_screenshots build/examples/lissajous.mat docs
 echo "Pictures written to docs/"

@@ -13,4 +13,12 @@ inline std::string ErrorBoxText(const std::string& message)
     return message + ".";
 }
 
+// An error in the status bar, where the windows report what the user did not
+// ask for in so many words (the scrubbed point, a plot after a change): the
+// message and, where known, the place it arose, on one line.
+inline std::string StatusLineText(const std::string& message, const std::string& place)
+{
+    return place.empty() ? message : message + " " + place;
+}
+
 } // namespace kv

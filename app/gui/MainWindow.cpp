@@ -1,7 +1,9 @@
 #include "app/gui/MainWindow.h"
 
+#include "app/document/ErrorText.h"
 #include "app/export/Export.h"
 #include "app/export/PlotFile.h"
+#include "app/gui/CounterScrubber.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/GuiResources.h"
@@ -29,6 +31,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kv {
 
@@ -170,6 +174,7 @@ void TForm1::CreateControls()
     lowerLayout->addSpacing(4); // the spacer above the plot area
     PaintBox1 = new TPlotArea;
     lowerLayout->addWidget(FramePlotArea(*PaintBox1), 1);
+    lowerLayout->addWidget(CreateCounterScrubber(*lower));
     Splitter1->addWidget(lower);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -196,7 +201,11 @@ QWidget* TForm1::CreateModelPanel()
     kvEquationMemo1->SetRefreshDelay(RefreshDelay);
     kvEquationMemo1->SetPlainText(true);
     kvEquationMemo1->OnError = [this](const std::string& message) { FDialogs->ShowError(message); };
-    kvEquationMemo1->OnChange = [this](TCustomkvEquationMemo*) { MarkModified(); };
+    kvEquationMemo1->OnChange = [this](TCustomkvEquationMemo*) {
+        FModelEdited = true;
+        MarkModified();
+    };
+    kvEquationMemo1->OnEvaluate = [this](TCustomkvEquationMemo*) { ModelRebuilt(); };
     layout->addWidget(kvEquationMemo1, 1);
     setFocusProxy(kvEquationMemo1);
     return panel2;
@@ -219,6 +228,7 @@ QWidget* TForm1::CreateSettingsPanel(QWidget& parent)
 {
     FSettingsPanel = new TSettingsPanel(parent);
     connect(FSettingsPanel, &TSettingsPanel::Edited, this, &TForm1::MarkModified);
+    connect(FSettingsPanel, &TSettingsPanel::Edited, this, &TForm1::PlotAfterChange);
     btGraphic = new QPushButton(QIcon(QStringLiteral(":/kvMath/graphic.svg")), QStringLiteral("&Graphic"));
     btGraphic->setObjectName(QStringLiteral("btGraphic"));
     btGraphic->setFont(Bold(font()));
@@ -241,7 +251,8 @@ void TForm1::CreatePlotExplorer()
     FPlotExplorer = new TPlotExplorer(*PaintBox1, *statusBar(), [this](const TPlotView& view) { ShowView(view); });
 }
 
-// Between Show and Help.
+// Between Show and Help: the view's commands, then the options that explore
+// the curve, both off at first.
 void TForm1::CreateViewMenu()
 {
     auto* view = new QMenu(QStringLiteral("&View"), menuBar());
@@ -251,7 +262,27 @@ void TForm1::CreateViewMenu()
         else
             view->addSeparator();
     }
+    const auto option = [this](const char* name, const char* text, auto handler) {
+        auto* a = new QAction(QString::fromLatin1(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    Counterscrubber1 = option("Counterscrubber1", "&Counter scrubber", &TForm1::Counterscrubber1Click);
+    Plotaftereachchange1 = option("Plotaftereachchange1", "&Plot after each change", &TForm1::Plotaftereachchange1Click);
+    view->addSeparator();
+    view->addActions({Counterscrubber1, Plotaftereachchange1});
     menuBar()->insertMenu(menuBar()->actions().last(), view);
+}
+
+// Under the plot area, hidden until asked for.
+QWidget* TForm1::CreateCounterScrubber(QWidget& parent)
+{
+    FCounterScrubber = new TCounterScrubber(FModel, *PaintBox1, parent);
+    FCounterScrubber->hide();
+    connect(FCounterScrubber, &TCounterScrubber::StatusMessage, this, &TForm1::ShowStatus);
+    return FCounterScrubber;
 }
 
 // Created hidden after the main window, in this order, and kept for the whole run.
@@ -470,6 +501,73 @@ void TForm1::Equationlanguage1Click()
 
 void TForm1::About1Click() { RunCommand(*FDialogs, [this] { fmInfo->exec(); }); }
 
+void TForm1::Counterscrubber1Click() { ShowExploreBars(); }
+
+void TForm1::Plotaftereachchange1Click() { ShowExploreBars(); }
+
+// The scrubber shows while asked for; the window grows by it, so that the plot
+// area keeps its size and the kept plot its place, and shrinks back by as much.
+void TForm1::ShowExploreBars()
+{
+    const bool show = Counterscrubber1->isChecked();
+    if (show == FCounterScrubber->isVisible())
+        return;
+    const QSize area = PaintBox1->size();
+    FCounterScrubber->setVisible(show);
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    if (!show) {
+        resize(size() - std::exchange(FScrubberGrowth, QSize()));
+        return;
+    }
+    centralWidget()->layout()->activate();
+    layout()->activate();
+    FScrubberGrowth = area - PaintBox1->size();
+    resize(size() + FScrubberGrowth);
+}
+
+void TForm1::ShowStatus(const QString& text) { statusBar()->showMessage(text); }
+
+// The scrubber marks its point in the new model; a change of the text that
+// built plots again when asked to.
+void TForm1::ModelRebuilt()
+{
+    FCounterScrubber->Stop();
+    FCounterScrubber->Refresh();
+    if (std::exchange(FModelEdited, false) && kvEquationMemo1->FailingLines().empty())
+        PlotAfterChange();
+}
+
+// With "Plot after each change": cancels a running plot and plots again once
+// the window's thread is free (a change arrives inside a rebuild or while a
+// field is typed in); changes meanwhile join the same plot.
+void TForm1::PlotAfterChange()
+{
+    if (!Plotaftereachchange1->isChecked())
+        return;
+    CancelPlot();
+    if (std::exchange(FReplotPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &TForm1::ReplotAfterChange, Qt::QueuedConnection);
+}
+
+// The plot command, its errors in the status bar: a field half typed or a
+// model half written is no reason for a box. A plot still running is waited
+// for: PlotFinished comes back here.
+void TForm1::ReplotAfterChange()
+{
+    if (!FReplotPending || PlotRunning())
+        return;
+    FReplotPending = false;
+    ShowStatus(QString());
+    try {
+        PlotCommand();
+        FAutomaticPlot = true;
+    } catch (const std::exception& e) {
+        ShowStatus(QString::fromStdString(e.what()));
+    }
+}
+
 // After a read: the fields show the file's numbers, then the plot command
 // runs, which reads them back; the views and pins of the model before go.
 void TForm1::ShowReadModel()
@@ -483,6 +581,7 @@ void TForm1::ShowReadModel()
 void TForm1::PlotCommand()
 {
     WaitForPlot();
+    FModelEdited = false; // this plot shows the edits: their rebuild needs no plot of its own
     kvEquationMemo1->Rebuild();
     FSettingsPanel->FieldsToModel(FModel.Document);
     DrawGraphic();
@@ -492,6 +591,7 @@ void TForm1::PlotCommand()
 void TForm1::DrawGraphic()
 {
     FPlotHold = std::make_unique<TTimedRebuildHold>(*kvEquationMemo1);
+    FCounterScrubber->Stop();
     SetModelCommandsEnabled(false);
     PaintBox1->SetStale(true);
     TImageCanvas canvas = PaintBox1->CanvasForPlot();
@@ -501,7 +601,7 @@ void TForm1::DrawGraphic()
 }
 
 // What was drawn is shown first, then the error that ended the run, if any; a
-// cancelled run reports nothing.
+// cancelled run reports nothing. Then a change that came meanwhile plots.
 void TForm1::PlotFinished()
 {
     FPlotHold.reset();
@@ -509,8 +609,13 @@ void TForm1::PlotFinished()
     TPlotOutcome outcome = FPlotRunner->TakeOutcome();
     PaintBox1->SetPlot(std::move(outcome.Plot));
     FPlotExplorer->PlotFinished();
-    if (!outcome.Error.empty())
+    FCounterScrubber->Refresh();
+    const bool automatic = std::exchange(FAutomaticPlot, false);
+    if (!outcome.Error.empty() && automatic)
+        ShowStatus(QString::fromStdString(StatusLineText(outcome.Error, outcome.ErrorPlace)));
+    else if (!outcome.Error.empty())
         FDialogs->ShowError(outcome.Error, outcome.ErrorPlace);
+    ReplotAfterChange();
 }
 
 // A view of the plot asked for: into the axis fields (an unsaved change),
@@ -554,6 +659,7 @@ void TForm1::SetModelCommandsEnabled(bool enabled)
     Recentfiles1->setEnabled(enabled && !FFileCommands.RecentFiles().Paths().empty());
     btGraphic->setEnabled(enabled);
     cbSyntax->setEnabled(enabled);
+    FCounterScrubber->setEnabled(enabled);
     CancelPlot1->setEnabled(!enabled);
 }
 

@@ -23,6 +23,7 @@ namespace kv {
 class TfmInfo;
 class TfmLanguage;
 class TfmSimplifiedModel;
+class TCounterScrubber;
 class TkvEquationMemo;
 class TPlotArea;
 class TPlotExplorer;
@@ -32,13 +33,16 @@ class TSettingsPanel;
 class TTimedRebuildHold;
 
 // The application's main window: the equation editor bound to the evaluator,
-// the settings panel, the black plot area, the menus and their commands. The
-// window holds the actions, the layout and the slots; the settings panel
-// converts between fields and document, the file commands ask through the
-// dialogs, and the plot runner draws on a thread of its own while the window
-// stays alive: meanwhile the commands that would change the model are
-// disabled and the editor holds its timed rebuilds. Every slot shows the error
-// that ends it through the dialogs.
+// the settings panel, the black plot area (with the counter scrubber under it
+// and the status bar when the View menu asks for them), the menus and their
+// commands. The window holds the actions, the layout and the slots; the
+// settings panel converts between fields and document, the file commands ask
+// through the dialogs, and the plot runner draws on a thread of its own while
+// the window stays alive: meanwhile the commands that would change the model
+// are disabled and the editor holds its timed rebuilds. Every slot shows the
+// error that ends it through the dialogs, but for what the user did not ask
+// for in so many words (a plot after a change), which reports in the status
+// bar.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -78,6 +82,8 @@ public:
     void Gotoline1Click();
     void About1Click();
     void Equationlanguage1Click();
+    void Counterscrubber1Click();
+    void Plotaftereachchange1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +99,7 @@ private:
     void CreatePlotRunner();
     void CreatePlotExplorer();
     void CreateViewMenu();
+    QWidget* CreateCounterScrubber(QWidget& parent);
     void CreateSecondaryWindows();
     void SizeToDesign();
 
@@ -115,6 +122,11 @@ private:
     void ShowFileName(const std::string& path);
     void ShowEngineMessage(const std::string& message);
     void SetModelCommandsEnabled(bool enabled);
+    void ShowExploreBars();
+    void ShowStatus(const QString& text);
+    void ModelRebuilt();
+    void PlotAfterChange();
+    void ReplotAfterChange();
 
     TBoundModel FModel; // the document FMathModel and the evaluator kvMathEvaluator1
     std::unique_ptr<TFormDialogs> FDialogs;
@@ -123,6 +135,9 @@ private:
     bool FStartupModelNamed = false;
     bool FShown = false;
     std::unique_ptr<TTimedRebuildHold> FPlotHold;
+    bool FModelEdited = false;   // the text changed since the last rebuild
+    bool FReplotPending = false; // a change waits for its plot
+    bool FAutomaticPlot = false; // the running plot follows a change: its error goes to the status bar
 
     QLabel* lbMathModel = nullptr;
     TkvEquationMemo* kvEquationMemo1 = nullptr;
@@ -131,6 +146,8 @@ private:
     TSettingsPanel* FSettingsPanel = nullptr;
     QPushButton* btGraphic = nullptr;
     TPlotArea* PaintBox1 = nullptr;
+    TCounterScrubber* FCounterScrubber = nullptr;
+    QSize FScrubberGrowth; // what the window grew by when the scrubber showed
     TPlotRunner* FPlotRunner = nullptr;
     TPlotExplorer* FPlotExplorer = nullptr;
     std::optional<TPlotView> FPendingView; // asked for while waiting to show one
@@ -154,6 +171,8 @@ private:
     QAction* Linenumbers1 = nullptr;
     QAction* Gotoline1 = nullptr;
     QAction* CancelPlot1 = nullptr;
+    QAction* Counterscrubber1 = nullptr;
+    QAction* Plotaftereachchange1 = nullptr;
 };
 
 } // namespace kv

@@ -22,6 +22,9 @@ QImage ImageOf(const TImageCanvas& canvas)
 
 // Laid over a stale plot: half its brightness.
 const QColor StaleShade(0, 0, 0, 128);
+// The marked point's ring: its own pixel stays visible in the middle.
+const QColor MarkerColour(Qt::white);
+constexpr int MarkerRadius = 5;
 
 // A box smaller than this on either side is taken for a slip, not a zoom.
 constexpr qreal SmallestBox = 3;
@@ -84,10 +87,35 @@ QImage TPlotArea::PlotImage() const
     return black;
 }
 
-// The kept plot at the screen's pixel ratio: one canvas pixel a device pixel.
+void TPlotArea::SetCurveSoFar(std::optional<TImageCanvas> curve)
+{
+    FCurveSoFar = std::move(curve);
+    update();
+}
+
+const TImageCanvas* TPlotArea::ShownCurve() const
+{
+    if (FCurveSoFar)
+        return &*FCurveSoFar;
+    return FPlot ? &*FPlot : nullptr;
+}
+
+QSize TPlotArea::CurveSize() const
+{
+    const TImageCanvas* curve = ShownCurve();
+    return curve ? QSize(curve->ClientWidth(), curve->ClientHeight()) : CanvasSize();
+}
+
+void TPlotArea::SetMarker(std::optional<QPoint> pixel)
+{
+    FMarker = pixel;
+    update();
+}
+
+// The curve shown at the screen's pixel ratio: one canvas pixel a device pixel.
 QImage TPlotArea::ShownImage() const
 {
-    QImage image = ImageOf(*FPlot);
+    QImage image = ImageOf(*ShownCurve());
     image.setDevicePixelRatio(devicePixelRatioF());
     return image;
 }
@@ -96,7 +124,7 @@ void TPlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (FPlot) {
+    if (ShownCurve()) {
         const qreal ratio = devicePixelRatioF();
         const QTransform toCanvas = QTransform::fromScale(ratio, ratio);
         painter.setTransform(toCanvas * FPreview * toCanvas.inverted());
@@ -105,6 +133,10 @@ void TPlotArea::paintEvent(QPaintEvent*)
     }
     if (FStale)
         painter.fillRect(rect(), StaleShade);
+    if (FMarker) {
+        painter.setPen(MarkerColour);
+        painter.drawEllipse(WidgetPoint(QPointF(*FMarker)), MarkerRadius, MarkerRadius);
+    }
     if (FOverlay)
         FOverlay(painter);
     if (FGesture == TGesture::Box) {

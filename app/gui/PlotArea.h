@@ -21,6 +21,8 @@ namespace kv {
 // The mouse over the area is reported, not acted on: hovering, a click, the
 // wheel, a drag (which moves the kept plot meanwhile) and a box drawn with
 // Ctrl or the right button held.
+// The counter's play shows the curve drawn so far instead of the kept plot,
+// and a ring marks the counter's point.
 class TPlotArea : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,15 @@ public:
     // The canvas place of a point of the widget, and back.
     QPointF CanvasPlace(QPointF position) const { return position * devicePixelRatioF(); }
     QPointF WidgetPoint(QPointF place) const { return place / devicePixelRatioF(); }
+    // The curve drawn so far by the counter's play, shown instead of the kept
+    // plot; none shows the kept plot again.
+    void SetCurveSoFar(std::optional<TImageCanvas> curve);
+    // The size of the curve shown, the one its points' pixels belong to: the
+    // play's, the kept plot's, or the area's before the first plot.
+    QSize CurveSize() const;
+    // A ring around the canvas pixel of the counter's marked point; none hides it.
+    void SetMarker(std::optional<QPoint> pixel);
+    std::optional<QPoint> Marker() const { return FMarker; }
 
     QSize sizeHint() const override { return DesignSize; }
 
@@ -74,8 +85,11 @@ private:
 
     QSize CanvasSize() const;
     QImage ShownImage() const;
+    const TImageCanvas* ShownCurve() const;
 
     std::optional<TImageCanvas> FPlot;
+    std::optional<TImageCanvas> FCurveSoFar;
+    std::optional<QPoint> FMarker;
     bool FStale = false;
     QTransform FPreview;
     std::function<void(QPainter&)> FOverlay;

@@ -14,4 +14,11 @@ TEST(ErrorText, ErrorBoxAppendsAPeriodOnlyWhereNeeded)
     EXPECT_EQ(ErrorBoxText("Path /tmp/a"), "Path /tmp/a.");
 }
 
+TEST(ErrorText, StatusLineJoinsMessageAndPlace)
+{
+    EXPECT_EQ(StatusLineText("Invalid floating point operation", "in \"Y\" at C = 50"),
+              "Invalid floating point operation in \"Y\" at C = 50");
+    EXPECT_EQ(StatusLineText("Equations are not valid", ""), "Equations are not valid");
+}
+
 } // namespace kv

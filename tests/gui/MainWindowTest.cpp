@@ -191,7 +191,8 @@ private slots:
                                      "&Copy plot Ctrl+Shift+C", "-", "&Quit ", "&Show", "&Simplified model... F10",
                                      "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&View",
                                      "&Axes and grid ", "&Lock aspect 1:1 ", "-", "&Fit to curve ", "&Back Alt+Left",
-                                     "F&orward Alt+Right", "-", "&Clear pins Esc", "&Help",
+                                     "F&orward Alt+Right", "-", "&Clear pins Esc", "-",
+                                     "&Counter scrubber ", "&Plot after each change ", "&Help",
                                      "&About... F1", "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));

@@ -2,7 +2,9 @@
 // deleting in the editor, undo and redo, field changes, Graphic by click or
 // Enter, a long plot cancelled by the action or Esc, New, Open, a recent file
 // and Save with scripted answers, the syntax colours, line numbers, Go to
-// line, the language reference and the viewer.
+// line, the language reference and the viewer; the View options: the counter
+// scrubber's keys, play and pause, and plotting after each change (whose plot
+// the test waits for, as a user would, before it checks).
 // After every action the window must be idle and consistent: commands enabled
 // again, the label naming the document's file, the caption the window's text
 // with at most the unsaved mark, the recent files at most eight and each
@@ -15,6 +17,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/document/ModelSettings.h"
+#include "app/gui/CounterScrubber.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/SettingsPanel.h"
 #include "kvMath/editor/EquationMemo.h"
@@ -31,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -170,12 +174,16 @@ private:
         Form->WaitForPlot();
     }
 
+    bool PlotsAfterEachChange() const { return Child<QAction>("Plotaftereachchange1").isChecked(); }
+
+    // Plotting after each change, the typed resolution starts the plot itself.
     void LongPlotCancelled()
     {
         QLineEdit& resolution = *Form->findChild<QLineEdit*>(QStringLiteral("edCounterResolution"));
         const QString kept = resolution.text();
         resolution.setText(QStringLiteral("50000000"));
-        Child<QPushButton>("btGraphic").click();
+        if (!PlotsAfterEachChange())
+            Child<QPushButton>("btGraphic").click();
         QTest::qWait(static_cast<int>(Pick(50)));
         if (Pick(2) == 0)
             Child<QAction>("CancelPlot1").trigger();
@@ -237,9 +245,23 @@ private:
         Child<QAction>(Pick(2) ? "Exportplot1" : "Exportplotsize1").trigger();
     }
 
+    // A key on the slider, or Play and Pause, when the scrubber shows.
+    void Scrub()
+    {
+        if (Child<TCounterScrubber>("CounterScrubber").isHidden())
+            return;
+        static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp};
+        if (Pick(3) == 0) {
+            Child<QPushButton>("CounterPlay").click();
+            QTest::qWait(static_cast<int>(Pick(100)));
+        } else {
+            QTest::keyClick(&Child<QSlider>("CounterSlider"), keys[Pick(std::size(keys))]);
+        }
+    }
+
     void Act()
     {
-        switch (Pick(19)) {
+        switch (Pick(22)) {
         case 0: case 1: case 2: Type(); break;
         case 3: Delete(); break;
         case 4: EditField(); break;
@@ -257,9 +279,15 @@ private:
         case 17: Child<QAction>("Equationlanguage1").trigger(); break;
         case 14: Export(); break;
         case 18: Child<QAction>("Copyplot1").trigger(); break;
+        case 19: Child<QAction>(Pick(2) ? "Counterscrubber1" : "Plotaftereachchange1").trigger(); break;
+        case 20: case 21: Scrub(); break;
         }
         if (Pick(4) == 0)
             QTest::qWait(static_cast<int>(Pick(30))); // a pause: the timed rebuild may run
+        if (PlotsAfterEachChange()) {
+            QCoreApplication::processEvents(); // the plot that follows a change
+            Form->WaitForPlot();
+        }
         ++Actions;
     }
 
