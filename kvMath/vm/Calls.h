@@ -184,7 +184,7 @@ template <bool Checked>
     long double real = NotReal;
     if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program)) {
         const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
-        real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+        real = signs ? ExecuteReal<true>(program) : program.RealCode ? program.RealCode() : ExecuteReal<false>(program);
     }
     exact = real != real;
     return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);

@@ -179,3 +179,9 @@ std::string RealStepListing(TEquation& equation)
     const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
     return program && program->Real ? TLister(equation, *program, true).Steps(program->RealSteps) : "";
 }
+
+bool HasGeneratedCode(TEquation& equation)
+{
+    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    return program && program->RealCode;
+}

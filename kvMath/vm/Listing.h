@@ -19,3 +19,7 @@ std::string StepListing(TEquation& equation);
 // parameter bound with the imaginary part -0 is marked "-0"; a program that
 // follows the signs of imaginary zeros as it runs ends with a line "signs".
 std::string RealStepListing(TEquation& equation);
+
+// Whether the equation's real program runs as machine code where it does not
+// follow signs (see GenerateRealCode).
+bool HasGeneratedCode(TEquation& equation);

@@ -3,6 +3,7 @@
 #include "kvMath/builtins/RealForms.h"
 #include "kvMath/core/Complex.h"
 #include "kvMath/registry/Registries.h"
+#include "kvMath/vm/GeneratedCode.h"
 #include "kvMath/vm/Opcode.h"
 
 #include <cstdint>
@@ -102,6 +103,9 @@ struct TProgram {
     std::vector<const long double*> RealInputs;
     std::vector<const long double*> ImaginaryInputs;
     std::vector<long double> RealStack;
+    // Its machine code, where generated: it runs instead of the real
+    // interpreter where signs are not followed.
+    TGeneratedCode RealCode;
     // The imaginary parts of the real program's values are zeros whose signs
     // the complex program gives them. Where the linker knows the signs of all
     // that leave the program (its result, the parameters it binds, the

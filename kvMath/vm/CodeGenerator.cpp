@@ -1,0 +1,450 @@
+// Real programs compiled to x87 code with AsmJit. The values of the program's
+// stack live in the x87 registers (the top of the stack in st0), so the
+// arithmetic is the interpreter's own instructions without its dispatch and
+// its memory stack; built-ins and other routines are called as the
+// interpreter calls them. The control word is the caller's, as for the
+// interpreter, so the rounding and precision are the same.
+#include "kvMath/vm/GeneratedCode.h"
+
+#include "kvMath/builtins/RealForms.h"
+#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/Program.h"
+
+#include <asmjit/x86.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using namespace asmjit;
+
+// One allocator for the process, its pages mapped twice (read+execute for the
+// machine, read+write for the generator). Never destroyed: programs of
+// evaluators that outlive static destruction still release into it.
+JitAllocator& Allocator()
+{
+    static JitAllocator* allocator = [] {
+        JitAllocator::CreateParams params{};
+        params.options = JitAllocatorOptions::kUseDualMapping;
+        return new JitAllocator(&params);
+    }();
+    return *allocator;
+}
+
+} // namespace
+
+bool CanGenerateCode()
+{
+    static const bool allowed = [] {
+        const char* setting = std::getenv("KV_JIT");
+        return !(setting && std::strcmp(setting, "0") == 0);
+    }();
+    return allowed;
+}
+
+namespace {
+
+constexpr int Registers = 8; // the x87 register stack
+constexpr int32_t ArgumentBytes = 32; // a routine's two long double arguments
+constexpr int32_t SlotBytes = 16;
+// Values held across a call wait in slots above the arguments; a dword of
+// scratch above them. The frame keeps rsp 16-aligned at calls (8 off at entry).
+constexpr int32_t ScratchOffset = ArgumentBytes + Registers * SlotBytes;
+constexpr int32_t FrameBytes = ScratchOffset + 8;
+
+x86::Mem Argument(int i) { return x86::tword_ptr(x86::rsp, i * SlotBytes); }
+x86::Mem Slot(int i) { return x86::tword_ptr(x86::rsp, ArgumentBytes + i * SlotBytes); }
+x86::Mem Scratch() { return x86::dword_ptr(x86::rsp, ScratchOffset); }
+
+class TCodeGenerator {
+public:
+    explicit TCodeGenerator(CodeHolder& code) : FAsm(&code) {}
+
+    // False where the program takes a step left to the interpreter.
+    bool Program(const std::vector<TStep>& steps)
+    {
+        FAsm.sub(x86::rsp, FrameBytes);
+        for (const TStep& s : steps) {
+            if (!Step(s) || FDepth < 0 || FDepth > Registers)
+                return false;
+        }
+        if (steps.empty())
+            Push([this] { FAsm.fldz(); });
+        if (FDepth != 1)
+            return false;
+        FAsm.add(x86::rsp, FrameBytes);
+        FAsm.ret();
+        Exits();
+        Constants();
+        return true;
+    }
+
+private:
+    bool Step(const TStep& s)
+    {
+        switch (s.Op) {
+        case TOpcode::Push:
+            return Load(s.A);
+#define KV_BINARY_FORMS_CASES(unused, name, complex, real, realOnly)      \
+    case TOpcode::name:                                                   \
+        return Binary(TOpcode::name, s);                                  \
+    case TOpcode::name##Operand:                                          \
+        return Load(s.A) && Binary(TOpcode::name, s);                     \
+    case TOpcode::Push##name:                                             \
+        return Load(s.A) && Load(s.B) && Binary(TOpcode::name, s);
+            KV_BINARY_OPERATIONS(KV_BINARY_FORMS_CASES, )
+#undef KV_BINARY_FORMS_CASES
+        case TOpcode::PowerIntOperand:
+            return PowerInt(s.Count);
+        case TOpcode::PushPowerInt:
+            return Load(s.A) && PowerInt(s.Count);
+        case TOpcode::Negate:
+            FAsm.fchs();
+            return FDepth >= 1;
+        case TOpcode::If:
+            return If();
+        case TOpcode::Call1:
+            return Call(reinterpret_cast<const void*>(s.RealFunction), 1, true);
+        case TOpcode::CallOperand1:
+            return Load(s.A) && Call(reinterpret_cast<const void*>(s.RealFunction), 1, true);
+        case TOpcode::Bind:
+            return Bind(s);
+        case TOpcode::Skip:
+            return true;
+        default: // calls of equations and the cancellation hook may raise: the interpreter's
+            return false;
+        }
+    }
+
+    template <class TLoad>
+    bool Push(TLoad load)
+    {
+        if (FDepth >= Registers)
+            return false;
+        load();
+        ++FDepth;
+        return true;
+    }
+
+    // Reads an operand: a literal from the code's own constants, anything else
+    // from where it lives.
+    bool Load(const TOperand& a)
+    {
+        if (a.Re == &MissingPart)
+            return Push([this] { FAsm.fldz(); });
+        return Push([&] {
+            FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(a.Re));
+            FAsm.fld(x86::tword_ptr(x86::rax));
+        });
+    }
+
+    // A temporary register on top of the program's values.
+    bool Room(int temporaries) const { return FDepth + temporaries <= Registers; }
+
+    bool Binary(TOpcode op, const TStep& s)
+    {
+        if (FDepth < 2)
+            return false;
+        switch (op) { // a in st1, b in st0
+        case TOpcode::Add:
+            FAsm.faddp(x86::st1);
+            break;
+        case TOpcode::Subtract:
+            FAsm.fsubp(x86::st1);
+            break;
+        case TOpcode::Multiply:
+            FAsm.fmulp(x86::st1);
+            break;
+        case TOpcode::Divide:
+            return Quotient(s);
+        case TOpcode::Operator:
+            return Call(reinterpret_cast<const void*>(s.RealOperator), 2, true);
+        case TOpcode::Greater:
+        case TOpcode::Less:
+        case TOpcode::GreaterEqual:
+        case TOpcode::LessEqual:
+        case TOpcode::Equal:
+        case TOpcode::NotEqual:
+            return Comparison(op);
+        default:
+            return Logic(op);
+        }
+        --FDepth;
+        return op == TOpcode::Multiply ? Guard(s) : true;
+    }
+
+    // (0 + a·b) / (b·b), as RealQuotient.
+    bool Quotient(const TStep& s)
+    {
+        if (!Room(2))
+            return false;
+        FAsm.fld(x86::st1);           // a b a
+        FAsm.fmul(x86::st0, x86::st1); // ab b a
+        FAsm.fldz();
+        FAsm.faddp(x86::st1);          // 0+ab b a
+        FAsm.fxch(x86::st1);           // b 0+ab a
+        FAsm.fmul(x86::st0, x86::st0); // bb 0+ab a
+        FAsm.fdivp(x86::st1);          // q a
+        FAsm.fstp(x86::st1);           // q
+        --FDepth;
+        return Guard(s);
+    }
+
+    // A guarded product or quotient that is zero leaves the real numbers.
+    bool Guard(const TStep& s)
+    {
+        if (!s.Guarded)
+            return true;
+        if (!Room(1))
+            return false;
+        Label real = FAsm.newLabel();
+        FAsm.fldz();
+        FAsm.fucomip(x86::st1);
+        FAsm.jp(real);
+        FAsm.je(Exit());
+        FAsm.bind(real);
+        return true;
+    }
+
+    // The truth value, 1 or +0, of the condition in al.
+    void Truth()
+    {
+        FAsm.movzx(x86::eax, x86::al);
+        FAsm.mov(Scratch(), x86::eax);
+        FAsm.fild(Scratch());
+    }
+
+    void PopBoth()
+    {
+        FAsm.fstp(x86::st0);
+        FAsm.fstp(x86::st0);
+        FDepth -= 2;
+    }
+
+    // The ordered comparisons signal on NaN (fcomi), equality does not
+    // (fucomi), as the interpreter's compiled comparisons.
+    bool Comparison(TOpcode op)
+    {
+        switch (op) {
+        case TOpcode::Greater: // a > b: a above b
+            FAsm.fxch(x86::st1);
+            FAsm.fcomi(x86::st1);
+            FAsm.seta(x86::al);
+            break;
+        case TOpcode::Less: // b above a
+            FAsm.fcomi(x86::st1);
+            FAsm.seta(x86::al);
+            break;
+        case TOpcode::GreaterEqual:
+            FAsm.fxch(x86::st1);
+            FAsm.fcomi(x86::st1);
+            FAsm.setae(x86::al);
+            break;
+        case TOpcode::LessEqual:
+            FAsm.fcomi(x86::st1);
+            FAsm.setae(x86::al);
+            break;
+        case TOpcode::Equal:
+            FAsm.fucomi(x86::st1);
+            FAsm.sete(x86::al);
+            FAsm.setnp(x86::cl);
+            FAsm.and_(x86::al, x86::cl);
+            break;
+        default: // NotEqual
+            FAsm.fucomi(x86::st1);
+            FAsm.setne(x86::al);
+            FAsm.setp(x86::cl);
+            FAsm.or_(x86::al, x86::cl);
+            break;
+        }
+        PopBoth();
+        return Push([this] { Truth(); });
+    }
+
+    // Whether st(i) (before a zero is pushed) is not zero, NaN included, into r.
+    void NotZero(int i, const x86::Gp& r)
+    {
+        FAsm.fldz();
+        FAsm.fucomip(x86::st(static_cast<uint32_t>(i + 1)));
+        FAsm.setne(r);
+        FAsm.setp(x86::dl);
+        FAsm.or_(r, x86::dl);
+    }
+
+    bool Logic(TOpcode op)
+    {
+        if (!Room(1))
+            return false;
+        NotZero(1, x86::al); // a
+        NotZero(0, x86::cl); // b
+        if (op == TOpcode::And)
+            FAsm.and_(x86::al, x86::cl);
+        else if (op == TOpcode::Or)
+            FAsm.or_(x86::al, x86::cl);
+        else
+            FAsm.xor_(x86::al, x86::cl);
+        PopBoth();
+        return Push([this] { Truth(); });
+    }
+
+    // IntegralPower's chain of products, unrolled for the exponent: p in st0,
+    // r under it once a bit of the exponent has set it (1·p is p, bit for bit).
+    bool PowerInt(int32_t n)
+    {
+        if (FDepth < 1 || !Room(1))
+            return false;
+        if (n == 0) {
+            FAsm.fstp(x86::st0);
+            FAsm.fld1();
+            return true;
+        }
+        uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+        bool started = false;
+        for (;;) {
+            const bool bit = m & 1u;
+            m >>= 1;
+            if (bit && started)
+                FAsm.fmul(x86::st1, x86::st0);
+            if (bit && !started)
+                FAsm.fld(x86::st0);
+            started = started || bit;
+            if (m == 0)
+                break;
+            FAsm.fmul(x86::st0, x86::st0);
+        }
+        FAsm.fstp(x86::st0); // r
+        if (n < 0) {
+            FAsm.fld1();
+            FAsm.fdivrp(x86::st1); // 1 / r
+        }
+        return true;
+    }
+
+    // condition != 0 ? whenTrue : acc, with condition in st2, whenTrue in st1.
+    bool If()
+    {
+        if (FDepth < 3 || !Room(1))
+            return false;
+        FAsm.fldz();
+        FAsm.fucomip(x86::st3);
+        FAsm.fcmovne(x86::st1);
+        FAsm.fcmovu(x86::st1);
+        FAsm.fstp(x86::st1);
+        FAsm.fstp(x86::st1);
+        FDepth -= 2;
+        return true;
+    }
+
+    // Calls a routine on the top arguments values: they go to the stack of
+    // the machine, the values under them to their slots, back after the call.
+    // A NaN result leaves the real numbers, where checked.
+    bool Call(const void* routine, int arguments, bool checkNaN)
+    {
+        if (FDepth < arguments)
+            return false;
+        for (int i = arguments - 1; i >= 0; --i)
+            FAsm.fstp(Argument(i));
+        const int kept = FDepth - arguments;
+        for (int i = kept - 1; i >= 0; --i)
+            FAsm.fstp(Slot(i));
+        FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(routine));
+        FAsm.call(x86::rax);
+        if (kept > 0) {
+            FAsm.fstp(Argument(0));
+            for (int i = 0; i < kept; ++i)
+                FAsm.fld(Slot(i));
+            FAsm.fld(Argument(0));
+        }
+        FDepth = kept + 1;
+        if (checkNaN) {
+            FAsm.fucomi(x86::st0);
+            FAsm.jp(Exit());
+        }
+        return true;
+    }
+
+    // The parameter of an inlined equation takes the top value, its imaginary
+    // part the zero the linker knows.
+    bool Bind(const TStep& s)
+    {
+        if (FDepth < 1)
+            return false;
+        FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(s.Target));
+        FAsm.fstp(x86::tword_ptr(x86::rax, offsetof(TComplex, Real)));
+        FAsm.mov(x86::qword_ptr(x86::rax, offsetof(TComplex, Imag)), 0);
+        FAsm.mov(x86::word_ptr(x86::rax, offsetof(TComplex, Imag) + 8), s.NegativeZero ? 0x8000 : 0);
+        --FDepth;
+        return true;
+    }
+
+    // Where the program leaves the real numbers with the present values on
+    // the registers: they are dropped and NaN returned.
+    Label Exit()
+    {
+        auto [at, added] = FExits.try_emplace(FDepth, Label());
+        if (added)
+            at->second = FAsm.newLabel();
+        return at->second;
+    }
+
+    void Exits()
+    {
+        for (const auto& [depth, label] : FExits) {
+            FAsm.bind(label);
+            for (int i = 0; i < depth; ++i)
+                FAsm.fstp(x86::st0);
+            FAsm.jmp(FNotReal);
+        }
+        FAsm.bind(FNotReal);
+        FAsm.fld(x86::tword_ptr(FNaN));
+        FAsm.add(x86::rsp, FrameBytes);
+        FAsm.ret();
+    }
+
+    void Constants()
+    {
+        FAsm.align(AlignMode::kData, 16);
+        FAsm.bind(FNaN);
+        FAsm.embed(&NotReal, 10);
+    }
+
+    x86::Assembler FAsm;
+    Label FNotReal = FAsm.newLabel();
+    Label FNaN = FAsm.newLabel();
+    int FDepth = 0;
+    std::map<int, Label> FExits;
+};
+
+} // namespace
+
+TGeneratedCode GenerateRealCode(const TProgram& program)
+{
+    if (!program.Real || !CanGenerateCode() || !program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode))
+        return {};
+    CodeHolder code;
+    code.init(Environment::host());
+    TCodeGenerator generator(code);
+    if (!generator.Program(program.RealSteps))
+        return {};
+    code.flatten();
+    code.resolveUnresolvedLinks();
+    const size_t size = code.codeSize();
+    void* executable = nullptr;
+    void* writable = nullptr;
+    if (Allocator().alloc(&executable, &writable, size) != kErrorOk)
+        return {};
+    code.relocateToBase(reinterpret_cast<uint64_t>(executable));
+    code.copyFlattenedData(writable, size, CopySectionFlags::kPadSectionBuffer);
+    return TGeneratedCode(reinterpret_cast<TRealCode>(executable));
+}
+
+void TGeneratedCode::Release()
+{
+    if (FEntry)
+        Allocator().release(reinterpret_cast<void*>(FEntry));
+    FEntry = nullptr;
+}

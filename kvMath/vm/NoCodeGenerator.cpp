@@ -1,0 +1,8 @@
+// A build without the code generator: the interpreter runs every program.
+#include "kvMath/vm/GeneratedCode.h"
+
+TGeneratedCode GenerateRealCode(const TProgram&) { return {}; }
+
+void TGeneratedCode::Release() {}
+
+bool CanGenerateCode() { return false; }
