@@ -95,14 +95,19 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args,
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
-    if (EvaluationState.Depth > 0)
-        return Nested(equation, args);
+    return EvaluationState.Depth > 0 ? Nested(equation, args) : Outermost(equation, args, realPartOnly);
+}
+
+// An evaluation on a thread where none runs. Every path returns the one
+// result, so the first run writes it where the caller reads it: a copy of its
+// 80-bit parts would wait for their stores.
+TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
+{
     const Fpu::TMaskedFaults masked;
     TOutcome outcome = TOutcome::Done;
     TComplex result = FirstRun(equation, args, realPartOnly, outcome);
-    if (outcome == TOutcome::Done && !Fpu::Pending())
-        return result;
-    result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
+    if (outcome != TOutcome::Done || Fpu::Pending())
+        result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
     return result;
 }
 
