@@ -182,12 +182,28 @@ template <bool Checked>
     BindParameters(equation, args, count);
     TActivation active(program);
     long double real = NotReal;
-    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program)) {
+    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
         const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
-        real = signs ? ExecuteReal<true>(program) : program.RealCode ? program.RealCode() : ExecuteReal<false>(program);
+        if (!signs && program.RealCode)
+            real = program.RealCode();
+        else if (InputsReal(program))
+            real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
     }
     exact = real != real;
     return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
+}
+
+// The machine code of a program without parameters, where no sign is to be
+// followed, and its complex program where that gives NaN. Nothing the code
+// runs enters the machine again (it calls no equation, no routine of the
+// host's, not the cancellation hook), so it needs no running mark.
+[[gnu::always_inline]] inline TComplex TMachine::ActivateGenerated(TProgram& program)
+{
+    const long double real = program.RealCode();
+    if (real == real)
+        return Complex(real, program.RealImaginary);
+    TActivation active(program);
+    return Execute<false>(program);
 }
 
 // A call of an equation without parameters whose value cannot change within

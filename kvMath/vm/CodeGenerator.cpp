@@ -65,9 +65,11 @@ public:
     explicit TCodeGenerator(CodeHolder& code) : FAsm(&code) {}
 
     // False where the program takes a step left to the interpreter.
-    bool Program(const std::vector<TStep>& steps)
+    bool Program(const TProgram& program)
     {
+        const std::vector<TStep>& steps = program.RealSteps;
         FAsm.sub(x86::rsp, FrameBytes);
+        Inputs(program);
         for (const TStep& s : steps) {
             if (!Step(s) || FDepth < 0 || FDepth > Registers)
                 return false;
@@ -84,6 +86,36 @@ public:
     }
 
 private:
+    // InputsReal (Calls.h) on the addresses the program reads: finite real
+    // parts in encodings the unit produces, imaginary parts +0; NaN where not.
+    void Inputs(const TProgram& program)
+    {
+        if (program.RealInputs.empty() && program.ImaginaryInputs.empty())
+            return;
+        FAsm.xor_(x86::r9d, x86::r9d);
+        for (const long double* re : program.RealInputs) {
+            FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(re));
+            FAsm.mov(x86::ecx, x86::dword_ptr(x86::rax, 6)); // the mantissa's top 16 bits, the sign and exponent
+            FAsm.mov(x86::edx, x86::ecx);
+            FAsm.shr(x86::edx, 16);
+            FAsm.and_(x86::edx, 0x7FFF);
+            FAsm.lea(x86::r8d, x86::ptr(x86::rdx, 1));
+            FAsm.add(x86::edx, 0x7FFF);
+            FAsm.xor_(x86::edx, x86::ecx);
+            FAsm.or_(x86::r8d, x86::edx);
+            FAsm.or_(x86::r9d, x86::r8d);
+        }
+        FAsm.and_(x86::r9d, 0x8000);
+        for (const long double* im : program.ImaginaryInputs) {
+            FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(im));
+            FAsm.movzx(x86::ecx, x86::word_ptr(x86::rax, 8));
+            FAsm.or_(x86::rcx, x86::qword_ptr(x86::rax));
+            FAsm.or_(x86::r9, x86::rcx);
+        }
+        FAsm.test(x86::r9, x86::r9);
+        FAsm.jnz(Exit());
+    }
+
     bool Step(const TStep& s)
     {
         switch (s.Op) {
@@ -428,7 +460,7 @@ TGeneratedCode GenerateRealCode(const TProgram& program)
     CodeHolder code;
     code.init(Environment::host());
     TCodeGenerator generator(code);
-    if (!generator.Program(program.RealSteps))
+    if (!generator.Program(program))
         return {};
     code.flatten();
     code.resolveUnresolvedLinks();

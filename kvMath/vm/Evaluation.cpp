@@ -141,6 +141,8 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
         if (program && evaluator && equation.Built() && equation.Status() == scOk &&
             program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
             Poll(*evaluator);
+            if (program->RealCode && equation.FLocals.Count() == 0 && (realPartOnly || !program->RealSignOfResult))
+                return ActivateGenerated(*program);
             bool exact;
             return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
         }

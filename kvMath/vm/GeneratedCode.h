@@ -6,7 +6,9 @@ struct TProgram;
 
 // A real program compiled to x87 machine code: the same operations in the same
 // order as the real interpreter, so the same bits and the same sticky flags. It
-// returns the program's value, or NaN where the interpreter gives NotReal. Its
+// tests the host's values it reads as InputsReal does, and returns the
+// program's value, or NaN where those are not real or the interpreter gives
+// NotReal. Its
 // pages are mapped twice, writable for the generator and executable for the
 // machine, never both at once through one address. Freed with the program.
 using TRealCode = long double (*)();

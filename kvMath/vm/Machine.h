@@ -70,6 +70,7 @@ private:
                                         std::size_t count, bool& exact, bool realPartOnly = false);
     template <bool Signs>
     static long double ExecuteReal(TProgram& program);
+    static inline TComplex ActivateGenerated(TProgram& program);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);
