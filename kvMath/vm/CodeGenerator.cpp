@@ -60,6 +60,18 @@ x86::Mem Argument(int i) { return x86::tword_ptr(x86::rsp, i * SlotBytes); }
 x86::Mem Slot(int i) { return x86::tword_ptr(x86::rsp, ArgumentBytes + i * SlotBytes); }
 x86::Mem Scratch() { return x86::dword_ptr(x86::rsp, ScratchOffset); }
 
+// A value of the program's stack as the code is generated: in an x87
+// register, or a truth value (of a comparison or logic) held as 0 or 1 in a
+// general register until it is needed as a number; logic and If mostly take
+// it as it is, where the interpreter loads and tests 0.0 or 1.0.
+struct TEntry {
+    bool Truth = false;
+    x86::Gp Reg;
+};
+
+// Registers for truth values: no step's scratch, not saved across a call.
+const x86::Gp TruthRegisters[] = {x86::r10d, x86::r11d, x86::esi, x86::edi};
+
 class TCodeGenerator {
 public:
     explicit TCodeGenerator(CodeHolder& code) : FAsm(&code) {}
@@ -71,12 +83,12 @@ public:
         FAsm.sub(x86::rsp, FrameBytes);
         Inputs(program);
         for (const TStep& s : steps) {
-            if (!Step(s) || FDepth < 0 || FDepth > Registers)
+            if (!Step(s))
                 return false;
         }
-        if (steps.empty())
-            Push([this] { FAsm.fldz(); });
-        if (FDepth != 1)
+        if (steps.empty() && !PushNumber([this] { FAsm.fldz(); }))
+            return false;
+        if (FStack.size() != 1 || !AsNumbers(1))
             return false;
         FAsm.add(x86::rsp, FrameBytes);
         FAsm.ret();
@@ -131,18 +143,20 @@ private:
             KV_BINARY_OPERATIONS(KV_BINARY_FORMS_CASES, )
 #undef KV_BINARY_FORMS_CASES
         case TOpcode::PowerIntOperand:
-            return PowerInt(s.Count);
+            return AsNumbers(1) && PowerInt(s.Count);
         case TOpcode::PushPowerInt:
             return Load(s.A) && PowerInt(s.Count);
         case TOpcode::Negate:
+            if (!AsNumbers(1))
+                return false;
             FAsm.fchs();
-            return FDepth >= 1;
+            return true;
         case TOpcode::If:
             return If();
         case TOpcode::Call1:
-            return Call(reinterpret_cast<const void*>(s.RealFunction), 1, true);
+            return Call(reinterpret_cast<const void*>(s.RealFunction), 1);
         case TOpcode::CallOperand1:
-            return Load(s.A) && Call(reinterpret_cast<const void*>(s.RealFunction), 1, true);
+            return Load(s.A) && Call(reinterpret_cast<const void*>(s.RealFunction), 1);
         case TOpcode::Bind:
             return Bind(s);
         case TOpcode::Skip:
@@ -152,34 +166,117 @@ private:
         }
     }
 
-    template <class TLoad>
-    bool Push(TLoad load)
+    // The x87 register of the entry at index i of the stack: st(number of
+    // numbers above it).
+    uint32_t Register(std::size_t i) const
     {
-        if (FDepth >= Registers)
+        uint32_t above = 0;
+        for (std::size_t k = i + 1; k < FStack.size(); ++k)
+            above += !FStack[k].Truth;
+        return above;
+    }
+
+    template <class TLoad>
+    bool PushNumber(TLoad load)
+    {
+        if (!Room(1))
             return false;
         load();
-        ++FDepth;
+        FStack.push_back(TEntry{});
+        ++FNumbers;
         return true;
     }
 
-    // Reads an operand: a literal from the code's own constants, anything else
-    // from where it lives.
+    // Reads an operand where it lives.
     bool Load(const TOperand& a)
     {
         if (a.Re == &MissingPart)
-            return Push([this] { FAsm.fldz(); });
-        return Push([&] {
+            return PushNumber([this] { FAsm.fldz(); });
+        return PushNumber([&] {
             FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(a.Re));
             FAsm.fld(x86::tword_ptr(x86::rax));
         });
     }
 
-    // A temporary register on top of the program's values.
-    bool Room(int temporaries) const { return FDepth + temporaries <= Registers; }
+    // Room for that many more values in the x87 registers.
+    bool Room(int values) const { return FNumbers + values <= Registers; }
+
+    // Drops the top n entries, numbers popped off the x87 registers.
+    void Drop(std::size_t n)
+    {
+        for (; n > 0; --n) {
+            const TEntry top = FStack.back();
+            FStack.pop_back();
+            if (top.Truth) {
+                Free(top.Reg);
+            } else {
+                FAsm.fstp(x86::st0);
+                --FNumbers;
+            }
+        }
+    }
+
+    bool Allocate(x86::Gp& reg)
+    {
+        for (std::size_t i = 0; i < std::size(TruthRegisters); ++i) {
+            if (FTaken & (1u << i))
+                continue;
+            FTaken |= 1u << i;
+            reg = TruthRegisters[i];
+            return true;
+        }
+        return false;
+    }
+
+    void Free(const x86::Gp& reg)
+    {
+        for (std::size_t i = 0; i < std::size(TruthRegisters); ++i) {
+            if (TruthRegisters[i] == reg)
+                FTaken &= ~(1u << i);
+        }
+    }
+
+    // Pushes the truth value in al.
+    bool PushTruth()
+    {
+        x86::Gp reg;
+        if (!Allocate(reg))
+            return false;
+        FAsm.movzx(reg, x86::al);
+        FStack.push_back(TEntry{true, reg});
+        return true;
+    }
+
+    // The top n entries as numbers, in their order: a truth value becomes 1
+    // or +0 (as TruthValue gives it) on top, and moves under the numbers
+    // above it by exchanges.
+    bool AsNumbers(std::size_t n)
+    {
+        if (FStack.size() < n)
+            return false;
+        for (std::size_t i = FStack.size() - n; i < FStack.size(); ++i) {
+            TEntry& e = FStack[i];
+            if (!e.Truth)
+                continue;
+            if (!Room(1))
+                return false;
+            const uint32_t above = Register(i);
+            FAsm.mov(Scratch(), e.Reg);
+            FAsm.fild(Scratch());
+            for (uint32_t k = above; k > 0; --k)
+                FAsm.fxch(x86::st(k));
+            Free(e.Reg);
+            e = TEntry{};
+            ++FNumbers;
+        }
+        return true;
+    }
 
     bool Binary(TOpcode op, const TStep& s)
     {
-        if (FDepth < 2)
+        if (op == TOpcode::And || op == TOpcode::Or || op == TOpcode::Xor)
+            return Logic(op);
+        if (!AsNumbers(2))
             return false;
         switch (op) { // a in st1, b in st0
         case TOpcode::Add:
@@ -194,18 +291,12 @@ private:
         case TOpcode::Divide:
             return Quotient(s);
         case TOpcode::Operator:
-            return Call(reinterpret_cast<const void*>(s.RealOperator), 2, true);
-        case TOpcode::Greater:
-        case TOpcode::Less:
-        case TOpcode::GreaterEqual:
-        case TOpcode::LessEqual:
-        case TOpcode::Equal:
-        case TOpcode::NotEqual:
-            return Comparison(op);
+            return Call(reinterpret_cast<const void*>(s.RealOperator), 2);
         default:
-            return Logic(op);
+            return Comparison(op);
         }
-        --FDepth;
+        FStack.pop_back();
+        --FNumbers;
         return op == TOpcode::Multiply ? Guard(s) : true;
     }
 
@@ -214,7 +305,7 @@ private:
     {
         if (!Room(2))
             return false;
-        FAsm.fld(x86::st1);           // a b a
+        FAsm.fld(x86::st1);            // a b a
         FAsm.fmul(x86::st0, x86::st1); // ab b a
         FAsm.fldz();
         FAsm.faddp(x86::st1);          // 0+ab b a
@@ -222,7 +313,8 @@ private:
         FAsm.fmul(x86::st0, x86::st0); // bb 0+ab a
         FAsm.fdivp(x86::st1);          // q a
         FAsm.fstp(x86::st1);           // q
-        --FDepth;
+        FStack.pop_back();
+        --FNumbers;
         return Guard(s);
     }
 
@@ -240,21 +332,6 @@ private:
         FAsm.je(Exit());
         FAsm.bind(real);
         return true;
-    }
-
-    // The truth value, 1 or +0, of the condition in al.
-    void Truth()
-    {
-        FAsm.movzx(x86::eax, x86::al);
-        FAsm.mov(Scratch(), x86::eax);
-        FAsm.fild(Scratch());
-    }
-
-    void PopBoth()
-    {
-        FAsm.fstp(x86::st0);
-        FAsm.fstp(x86::st0);
-        FDepth -= 2;
     }
 
     // The ordered comparisons signal on NaN (fcomi), equality does not
@@ -293,15 +370,22 @@ private:
             FAsm.or_(x86::al, x86::cl);
             break;
         }
-        PopBoth();
-        return Push([this] { Truth(); });
+        Drop(2);
+        return PushTruth();
     }
 
-    // Whether st(i) (before a zero is pushed) is not zero, NaN included, into r.
-    void NotZero(int i, const x86::Gp& r)
+    // Whether the entry at index i is not zero (NaN included), into the byte
+    // register r: a truth value as it is, a number tested against zero.
+    void NotZero(std::size_t i, const x86::Gp& r)
     {
+        const TEntry& e = FStack[i];
+        if (e.Truth) {
+            FAsm.test(e.Reg, e.Reg);
+            FAsm.setne(r);
+            return;
+        }
         FAsm.fldz();
-        FAsm.fucomip(x86::st(static_cast<uint32_t>(i + 1)));
+        FAsm.fucomip(x86::st(Register(i) + 1));
         FAsm.setne(r);
         FAsm.setp(x86::dl);
         FAsm.or_(r, x86::dl);
@@ -309,25 +393,25 @@ private:
 
     bool Logic(TOpcode op)
     {
-        if (!Room(1))
+        if (FStack.size() < 2 || !Room(1))
             return false;
-        NotZero(1, x86::al); // a
-        NotZero(0, x86::cl); // b
+        NotZero(FStack.size() - 2, x86::al); // a
+        NotZero(FStack.size() - 1, x86::cl); // b
         if (op == TOpcode::And)
             FAsm.and_(x86::al, x86::cl);
         else if (op == TOpcode::Or)
             FAsm.or_(x86::al, x86::cl);
         else
             FAsm.xor_(x86::al, x86::cl);
-        PopBoth();
-        return Push([this] { Truth(); });
+        Drop(2);
+        return PushTruth();
     }
 
     // IntegralPower's chain of products, unrolled for the exponent: p in st0,
     // r under it once a bit of the exponent has set it (1·p is p, bit for bit).
     bool PowerInt(int32_t n)
     {
-        if (FDepth < 1 || !Room(1))
+        if (!Room(1))
             return false;
         if (n == 0) {
             FAsm.fstp(x86::st0);
@@ -356,46 +440,70 @@ private:
         return true;
     }
 
-    // condition != 0 ? whenTrue : acc, with condition in st2, whenTrue in st1.
+    // condition != 0 ? whenTrue : acc, whenTrue in st1 and acc in st0; a
+    // condition that is a number in st2.
     bool If()
     {
-        if (FDepth < 3 || !Room(1))
+        if (FStack.size() < 3 || !AsNumbers(2))
             return false;
-        FAsm.fldz();
-        FAsm.fucomip(x86::st3);
-        FAsm.fcmovne(x86::st1);
-        FAsm.fcmovu(x86::st1);
+        const TEntry condition = FStack[FStack.size() - 3];
+        if (condition.Truth) {
+            FAsm.test(condition.Reg, condition.Reg);
+            FAsm.fcmovne(x86::st1);
+            Free(condition.Reg);
+        } else {
+            if (!Room(1))
+                return false;
+            FAsm.fldz();
+            FAsm.fucomip(x86::st3);
+            FAsm.fcmovne(x86::st1);
+            FAsm.fcmovu(x86::st1);
+            FAsm.fstp(x86::st1);
+            --FNumbers;
+        }
         FAsm.fstp(x86::st1);
-        FAsm.fstp(x86::st1);
-        FDepth -= 2;
+        --FNumbers;
+        FStack.resize(FStack.size() - 3);
+        FStack.push_back(TEntry{});
         return true;
     }
 
-    // Calls a routine on the top arguments values: they go to the stack of
-    // the machine, the values under them to their slots, back after the call.
-    // A NaN result leaves the real numbers, where checked.
-    bool Call(const void* routine, int arguments, bool checkNaN)
+    // Calls a routine on the top arguments: they go to the stack of the
+    // machine, the values under them to their slots (numbers from the x87
+    // registers, then truth values as numbers), back after the call. A NaN
+    // result leaves the real numbers.
+    bool Call(const void* routine, std::size_t arguments)
     {
-        if (FDepth < arguments)
+        if (!AsNumbers(arguments))
             return false;
-        for (int i = arguments - 1; i >= 0; --i)
-            FAsm.fstp(Argument(i));
-        const int kept = FDepth - arguments;
-        for (int i = kept - 1; i >= 0; --i)
-            FAsm.fstp(Slot(i));
+        for (std::size_t i = arguments; i > 0; --i)
+            FAsm.fstp(Argument(static_cast<int>(i - 1)));
+        FStack.resize(FStack.size() - arguments);
+        const std::size_t kept = FStack.size();
+        for (std::size_t i = kept; i > 0; --i) {
+            if (!FStack[i - 1].Truth)
+                FAsm.fstp(Slot(static_cast<int>(i - 1)));
+        }
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (FStack[i].Truth) {
+                FAsm.mov(Scratch(), FStack[i].Reg);
+                FAsm.fild(Scratch());
+                FAsm.fstp(Slot(static_cast<int>(i)));
+                Free(FStack[i].Reg);
+            }
+        }
         FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(routine));
         FAsm.call(x86::rax);
         if (kept > 0) {
             FAsm.fstp(Argument(0));
-            for (int i = 0; i < kept; ++i)
-                FAsm.fld(Slot(i));
+            for (std::size_t i = 0; i < kept; ++i)
+                FAsm.fld(Slot(static_cast<int>(i)));
             FAsm.fld(Argument(0));
         }
-        FDepth = kept + 1;
-        if (checkNaN) {
-            FAsm.fucomi(x86::st0);
-            FAsm.jp(Exit());
-        }
+        FStack.assign(kept + 1, TEntry{});
+        FNumbers = static_cast<int>(kept) + 1;
+        FAsm.fucomi(x86::st0);
+        FAsm.jp(Exit());
         return true;
     }
 
@@ -403,21 +511,22 @@ private:
     // part the zero the linker knows.
     bool Bind(const TStep& s)
     {
-        if (FDepth < 1)
+        if (!AsNumbers(1))
             return false;
         FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(s.Target));
         FAsm.fstp(x86::tword_ptr(x86::rax, offsetof(TComplex, Real)));
         FAsm.mov(x86::qword_ptr(x86::rax, offsetof(TComplex, Imag)), 0);
         FAsm.mov(x86::word_ptr(x86::rax, offsetof(TComplex, Imag) + 8), s.NegativeZero ? 0x8000 : 0);
-        --FDepth;
+        FStack.pop_back();
+        --FNumbers;
         return true;
     }
 
-    // Where the program leaves the real numbers with the present values on
-    // the registers: they are dropped and NaN returned.
+    // Where the program leaves the real numbers with the present numbers on
+    // the x87 registers: they are dropped and NaN returned.
     Label Exit()
     {
-        auto [at, added] = FExits.try_emplace(FDepth, Label());
+        auto [at, added] = FExits.try_emplace(FNumbers, Label());
         if (added)
             at->second = FAsm.newLabel();
         return at->second;
@@ -425,9 +534,9 @@ private:
 
     void Exits()
     {
-        for (const auto& [depth, label] : FExits) {
+        for (const auto& [numbers, label] : FExits) {
             FAsm.bind(label);
-            for (int i = 0; i < depth; ++i)
+            for (int i = 0; i < numbers; ++i)
                 FAsm.fstp(x86::st0);
             FAsm.jmp(FNotReal);
         }
@@ -447,7 +556,9 @@ private:
     x86::Assembler FAsm;
     Label FNotReal = FAsm.newLabel();
     Label FNaN = FAsm.newLabel();
-    int FDepth = 0;
+    std::vector<TEntry> FStack;
+    int FNumbers = 0;    // entries in x87 registers
+    uint32_t FTaken = 0; // truth registers in use, one bit each
     std::map<int, Label> FExits;
 };
 

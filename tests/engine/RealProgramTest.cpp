@@ -150,6 +150,14 @@ const TRealCase Cases[] = {
          const TComplex sum = ComplexSum(OpEqual(x, y), ComplexProduct(OpNotEqual(x, y), Re(2)));
          return ComplexSum(sum, OpXor(OpGreaterEqual(x, y), OpLess(x, y)));
      }},
+    // Truth values taken by If, by arithmetic, by a built-in, and kept across a call.
+    {{"a: If(x<y; x>0; 3) - (x>y)/(y<x+1) + Sin(x>y)*(x<=y) + ((x=y) + Cos(y))"},
+     [](TComplex x, TComplex y) {
+         const TComplex choice = FnIf(OpLess(x, y), OpGreater(x, Re(0)), Re(3));
+         const TComplex quotient = ComplexQuotient(OpGreater(x, y), OpLess(y, ComplexSum(x, Re(1))));
+         const TComplex product = ComplexProduct(FnSin(OpGreater(x, y)), OpLessEqual(x, y));
+         return ComplexSum(ComplexSum(ComplexDifference(choice, quotient), product), ComplexSum(OpEqual(x, y), FnCos(y)));
+     }},
     // Inlined and called equations, and a parameterless callee computed once.
     {{"f(u;v): u*v-u", "a: f(-x;y) + f(y;2)"},
      [](TComplex x, TComplex y) {
