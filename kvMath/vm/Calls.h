@@ -184,8 +184,8 @@ template <bool Checked>
     long double real = NotReal;
     if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
         const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
-        if (!signs && program.RealCode)
-            real = program.RealCode();
+        if (const TGeneratedCode& code = program.RealCodeFor(signs))
+            real = code();
         else if (InputsReal(program))
             real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
     }
@@ -193,13 +193,13 @@ template <bool Checked>
     return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
 }
 
-// The machine code of a program without parameters, where no sign is to be
-// followed, and its complex program where that gives NaN. Nothing the code
-// runs enters the machine again (it calls no equation, no routine of the
-// host's, not the cancellation hook), so it needs no running mark.
-[[gnu::always_inline]] inline TComplex TMachine::ActivateGenerated(TProgram& program)
+// The machine code of a program without parameters, and its complex program
+// where that gives NaN. Nothing the code runs enters the machine again (it
+// calls no equation, no routine of the host's, not the cancellation hook), so
+// it needs no running mark.
+[[gnu::always_inline]] inline TComplex TMachine::ActivateGenerated(TProgram& program, const TGeneratedCode& code)
 {
-    const long double real = program.RealCode();
+    const long double real = code();
     if (real == real)
         return Complex(real, program.RealImaginary);
     TActivation active(program);

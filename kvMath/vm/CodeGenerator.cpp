@@ -7,6 +7,7 @@
 #include "kvMath/vm/GeneratedCode.h"
 
 #include "kvMath/builtins/RealForms.h"
+#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Program.h"
 
@@ -48,33 +49,47 @@ bool CanGenerateCode()
 
 namespace {
 
-constexpr int Registers = 8; // the x87 register stack
+constexpr int Registers = 8;      // the x87 register stack
+constexpr int TruthRegisterCount = 4;
+constexpr int MaxEntries = Registers + TruthRegisterCount;
 constexpr int32_t ArgumentBytes = 32; // a routine's two long double arguments
 constexpr int32_t SlotBytes = 16;
 // Values held across a call wait in slots above the arguments; a dword of
-// scratch above them. The frame keeps rsp 16-aligned at calls (8 off at entry).
-constexpr int32_t ScratchOffset = ArgumentBytes + Registers * SlotBytes;
-constexpr int32_t FrameBytes = ScratchOffset + 8;
+// scratch above them, then the signs of the values' imaginary zeros, a dword
+// each, where the program follows them. The frame keeps rsp 16-aligned at
+// calls (8 off at entry).
+constexpr int32_t ScratchOffset = ArgumentBytes + MaxEntries * SlotBytes;
+constexpr int32_t SignsOffset = ScratchOffset + 4;
+constexpr int32_t FrameBytes = SignsOffset + MaxEntries * 4 + 4;
+static_assert((FrameBytes + 8) % 16 == 0);
 
 x86::Mem Argument(int i) { return x86::tword_ptr(x86::rsp, i * SlotBytes); }
 x86::Mem Slot(int i) { return x86::tword_ptr(x86::rsp, ArgumentBytes + i * SlotBytes); }
 x86::Mem Scratch() { return x86::dword_ptr(x86::rsp, ScratchOffset); }
+x86::Mem SignAt(std::size_t i) { return x86::dword_ptr(x86::rsp, SignsOffset + static_cast<int32_t>(i) * 4); }
 
 // A value of the program's stack as the code is generated: in an x87
 // register, or a truth value (of a comparison or logic) held as 0 or 1 in a
 // general register until it is needed as a number; logic and If mostly take
 // it as it is, where the interpreter loads and tests 0.0 or 1.0.
+//
+// Where the program follows the signs of imaginary zeros, each entry's is
+// known as the code is generated (0 or 1, as for a literal or a comparison),
+// or computed as it runs and kept in the frame (Dynamic).
 struct TEntry {
     bool Truth = false;
     x86::Gp Reg;
+    int Sign = 0;
 };
 
+constexpr int Dynamic = -1;
+
 // Registers for truth values: no step's scratch, not saved across a call.
-const x86::Gp TruthRegisters[] = {x86::r10d, x86::r11d, x86::esi, x86::edi};
+const x86::Gp TruthRegisters[TruthRegisterCount] = {x86::r10d, x86::r11d, x86::esi, x86::edi};
 
 class TCodeGenerator {
 public:
-    explicit TCodeGenerator(CodeHolder& code) : FAsm(&code) {}
+    TCodeGenerator(CodeHolder& code, bool signs) : FAsm(&code), FSigns(signs) {}
 
     // False where the program takes a step left to the interpreter.
     bool Program(const TProgram& program)
@@ -90,6 +105,8 @@ public:
             return false;
         if (FStack.size() != 1 || !AsNumbers(1))
             return false;
+        if (FSigns)
+            StoreZero(&program.RealImaginary, 0);
         FAsm.add(x86::rsp, FrameBytes);
         FAsm.ret();
         Exits();
@@ -132,31 +149,28 @@ private:
     {
         switch (s.Op) {
         case TOpcode::Push:
-            return Load(s.A);
+            return Load(s.A, s.ASource);
 #define KV_BINARY_FORMS_CASES(unused, name, complex, real, realOnly)      \
     case TOpcode::name:                                                   \
         return Binary(TOpcode::name, s);                                  \
     case TOpcode::name##Operand:                                          \
-        return Load(s.A) && Binary(TOpcode::name, s);                     \
+        return Load(s.A, s.ASource) && Binary(TOpcode::name, s);          \
     case TOpcode::Push##name:                                             \
-        return Load(s.A) && Load(s.B) && Binary(TOpcode::name, s);
+        return Load(s.A, s.ASource) && Load(s.B, s.BSource) && Binary(TOpcode::name, s);
             KV_BINARY_OPERATIONS(KV_BINARY_FORMS_CASES, )
 #undef KV_BINARY_FORMS_CASES
         case TOpcode::PowerIntOperand:
             return AsNumbers(1) && PowerInt(s.Count);
         case TOpcode::PushPowerInt:
-            return Load(s.A) && PowerInt(s.Count);
+            return Load(s.A, s.ASource) && PowerInt(s.Count);
         case TOpcode::Negate:
-            if (!AsNumbers(1))
-                return false;
-            FAsm.fchs();
-            return true;
+            return Negate();
         case TOpcode::If:
             return If();
         case TOpcode::Call1:
-            return Call(reinterpret_cast<const void*>(s.RealFunction), 1);
+            return Call1(s);
         case TOpcode::CallOperand1:
-            return Load(s.A) && Call(reinterpret_cast<const void*>(s.RealFunction), 1);
+            return Load(s.A, s.ASource) && Call1(s);
         case TOpcode::Bind:
             return Bind(s);
         case TOpcode::Skip:
@@ -179,7 +193,7 @@ private:
     template <class TLoad>
     bool PushNumber(TLoad load)
     {
-        if (!Room(1))
+        if (!Room(1) || FStack.size() >= MaxEntries)
             return false;
         load();
         FStack.push_back(TEntry{});
@@ -187,15 +201,149 @@ private:
         return true;
     }
 
-    // Reads an operand where it lives.
-    bool Load(const TOperand& a)
+    // Reads an operand where it lives; the sign of its imaginary zero is the
+    // literal's, +0 for an input or a parameter (tested as the program
+    // starts, and as it is bound), and read for one bound by the program.
+    bool Load(const TOperand& a, TSource source)
     {
-        if (a.Re == &MissingPart)
-            return PushNumber([this] { FAsm.fldz(); });
-        return PushNumber([&] {
+        const bool loaded = a.Re == &MissingPart ? PushNumber([this] { FAsm.fldz(); }) : PushNumber([&] {
             FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(a.Re));
             FAsm.fld(x86::tword_ptr(x86::rax));
         });
+        if (!loaded || !FSigns)
+            return loaded;
+        if (source == TSource::Literal)
+            FStack.back().Sign = SignExponentOf(*a.Im) >> 15;
+        else if (source == TSource::Input || source == TSource::Parameter)
+            FStack.back().Sign = 0;
+        else
+            ReadSign(a.Im);
+        return true;
+    }
+
+    static uint16_t SignExponentOf(const long double& v)
+    {
+        uint16_t word;
+        std::memcpy(&word, reinterpret_cast<const char*>(&v) + 8, sizeof word);
+        return word;
+    }
+
+    // The top entry's sign, from a value's sign bit in memory.
+    void ReadSign(const long double* v)
+    {
+        FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(v));
+        FAsm.movzx(x86::eax, x86::word_ptr(x86::rax, 8));
+        FAsm.shr(x86::eax, 15);
+        SetSign(FStack.size() - 1, x86::eax);
+    }
+
+    // The entry at index i takes the sign in a register (0 or 1).
+    void SetSign(std::size_t i, const x86::Gp& reg)
+    {
+        FAsm.mov(SignAt(i), reg);
+        FStack[i].Sign = Dynamic;
+    }
+
+    // The sign of the entry at index i into a register.
+    void GetSign(std::size_t i, const x86::Gp& reg)
+    {
+        if (FStack[i].Sign == Dynamic)
+            FAsm.mov(reg, SignAt(i));
+        else
+            FAsm.mov(reg, FStack[i].Sign);
+    }
+
+    // The sign bit of the number in st(k) into a register (fxam, which
+    // raises no flag, on a value brought to st0 and put back; read before
+    // the exchange back, which clears C1).
+    void ValueSign(uint32_t k, const x86::Gp& reg)
+    {
+        if (k > 0)
+            FAsm.fxch(x86::st(k));
+        FAsm.fxam();
+        FAsm.fnstsw(x86::ax);
+        if (k > 0)
+            FAsm.fxch(x86::st(k));
+        FAsm.shr(x86::eax, 9); // C1
+        FAsm.and_(x86::eax, 1);
+        if (reg != x86::eax)
+            FAsm.mov(reg, x86::eax);
+    }
+
+    // A complex zero's imaginary part at an address: +0 or -0 by a known sign,
+    // or by the sign of the entry at index i.
+    void StoreZero(const long double* target, std::size_t i)
+    {
+        FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(target));
+        FAsm.mov(x86::qword_ptr(x86::rax), 0);
+        if (FStack[i].Sign != Dynamic) {
+            FAsm.mov(x86::word_ptr(x86::rax, 8), FStack[i].Sign ? 0x8000 : 0);
+            return;
+        }
+        FAsm.mov(x86::ecx, SignAt(i));
+        FAsm.shl(x86::ecx, 15);
+        FAsm.mov(x86::word_ptr(x86::rax, 8), x86::cx);
+    }
+
+    // The sign of a binary operation's imaginary zero from its operands',
+    // before it runs (ImagSign in the interpreter): a sum's is -0 only where
+    // both are; a product's and a quotient's depend on the values' signs.
+    void BinarySign(TOpcode op)
+    {
+        const std::size_t a = FStack.size() - 2, b = FStack.size() - 1;
+        const int aSign = FStack[a].Sign, bSign = FStack[b].Sign;
+        if (op == TOpcode::Add && aSign != Dynamic && bSign != Dynamic) {
+            FStack[a].Sign = aSign & bSign;
+            return;
+        }
+        if (op == TOpcode::Subtract && aSign != Dynamic && bSign != Dynamic) {
+            FStack[a].Sign = aSign & (bSign ^ 1);
+            return;
+        }
+        switch (op) {
+        case TOpcode::Add:
+            GetSign(a, x86::ecx);
+            GetSign(b, x86::edx);
+            FAsm.and_(x86::ecx, x86::edx);
+            break;
+        case TOpcode::Subtract:
+            GetSign(a, x86::ecx);
+            GetSign(b, x86::edx);
+            FAsm.xor_(x86::edx, 1);
+            FAsm.and_(x86::ecx, x86::edx);
+            break;
+        case TOpcode::Multiply: // (aI ^ sign b) & (sign a ^ bI)
+        case TOpcode::Divide:   // (sign b ^ aI) & (sign a ^ bI ^ 1)
+            ValueSign(0, x86::ecx);
+            ValueSign(1, x86::edx);
+            GetSign(a, x86::r8d);
+            GetSign(b, x86::r9d);
+            FAsm.xor_(x86::ecx, x86::r8d);
+            FAsm.xor_(x86::edx, x86::r9d);
+            if (op == TOpcode::Divide)
+                FAsm.xor_(x86::edx, 1);
+            FAsm.and_(x86::ecx, x86::edx);
+            break;
+        default:
+            FStack[a].Sign = 0;
+            return;
+        }
+        SetSign(a, x86::ecx);
+    }
+
+    bool Negate()
+    {
+        if (!AsNumbers(1))
+            return false;
+        FAsm.fchs();
+        TEntry& top = FStack.back();
+        if (!FSigns)
+            return true;
+        if (top.Sign == Dynamic)
+            FAsm.xor_(SignAt(FStack.size() - 1), 1);
+        else
+            top.Sign ^= 1;
+        return true;
     }
 
     // Room for that many more values in the x87 registers.
@@ -243,7 +391,7 @@ private:
         if (!Allocate(reg))
             return false;
         FAsm.movzx(reg, x86::al);
-        FStack.push_back(TEntry{true, reg});
+        FStack.push_back(TEntry{true, reg, 0});
         return true;
     }
 
@@ -266,7 +414,7 @@ private:
             for (uint32_t k = above; k > 0; --k)
                 FAsm.fxch(x86::st(k));
             Free(e.Reg);
-            e = TEntry{};
+            e.Truth = false;
             ++FNumbers;
         }
         return true;
@@ -278,6 +426,8 @@ private:
             return Logic(op);
         if (!AsNumbers(2))
             return false;
+        if (FSigns && op != TOpcode::Operator)
+            BinarySign(op);
         switch (op) { // a in st1, b in st0
         case TOpcode::Add:
             FAsm.faddp(x86::st1);
@@ -413,6 +563,7 @@ private:
     {
         if (!Room(1))
             return false;
+        FStack.back().Sign = 0;
         if (n == 0) {
             FAsm.fstp(x86::st0);
             FAsm.fld1();
@@ -446,10 +597,19 @@ private:
     {
         if (FStack.size() < 3 || !AsNumbers(2))
             return false;
-        const TEntry condition = FStack[FStack.size() - 3];
+        const std::size_t at = FStack.size() - 3;
+        const TEntry condition = FStack[at];
+        const int whenTrue = FStack[at + 1].Sign, otherwise = FStack[at + 2].Sign;
+        const bool choose = FSigns && !(whenTrue == otherwise && whenTrue != Dynamic);
+        if (choose) {
+            GetSign(at + 2, x86::r8d);
+            GetSign(at + 1, x86::r9d);
+        }
         if (condition.Truth) {
             FAsm.test(condition.Reg, condition.Reg);
             FAsm.fcmovne(x86::st1);
+            if (choose)
+                FAsm.cmovne(x86::r8d, x86::r9d);
             Free(condition.Reg);
         } else {
             if (!Room(1))
@@ -458,13 +618,19 @@ private:
             FAsm.fucomip(x86::st3);
             FAsm.fcmovne(x86::st1);
             FAsm.fcmovu(x86::st1);
+            if (choose) {
+                FAsm.cmovne(x86::r8d, x86::r9d);
+                FAsm.cmovp(x86::r8d, x86::r9d);
+            }
             FAsm.fstp(x86::st1);
             --FNumbers;
         }
         FAsm.fstp(x86::st1);
         --FNumbers;
-        FStack.resize(FStack.size() - 3);
-        FStack.push_back(TEntry{});
+        FStack.resize(at);
+        FStack.push_back(TEntry{false, {}, whenTrue});
+        if (choose)
+            SetSign(at, x86::r8d);
         return true;
     }
 
@@ -472,8 +638,36 @@ private:
     // machine, the values under them to their slots (numbers from the x87
     // registers, then truth values as numbers), back after the call. A NaN
     // result leaves the real numbers.
-    bool Call(const void* routine, std::size_t arguments)
+    // A built-in on the top value: where signs are followed and its imaginary
+    // zero takes its sign from the value, its signed real form, which reads
+    // and writes the sign in the frame (one without such a form is left to
+    // the interpreter, which runs the complex routine).
+    bool Call1(const TStep& s)
     {
+        if (!FSigns || !s.SignFromValue) {
+            if (!Call(reinterpret_cast<const void*>(s.RealFunction), 1))
+                return false;
+            FStack.back().Sign = 0;
+            return true;
+        }
+        const TSignedRealFunction form = SignedRealForm(s.Builtin);
+        if (!form || FStack.empty())
+            return false;
+        const std::size_t at = FStack.size() - 1;
+        if (FStack[at].Sign != Dynamic) {
+            FAsm.mov(x86::ecx, FStack[at].Sign);
+            SetSign(at, x86::ecx);
+        }
+        if (!Call(reinterpret_cast<const void*>(form), 1, true))
+            return false;
+        FStack.back().Sign = Dynamic; // where the form left it
+        return true;
+    }
+
+    // signed: the routine takes the address of the top argument's sign too.
+    bool Call(const void* routine, std::size_t arguments, bool signedForm = false)
+    {
+        const std::size_t signAt = FStack.size() - 1;
         if (!AsNumbers(arguments))
             return false;
         for (std::size_t i = arguments; i > 0; --i)
@@ -492,6 +686,8 @@ private:
                 Free(FStack[i].Reg);
             }
         }
+        if (signedForm)
+            FAsm.lea(x86::rdi, SignAt(signAt));
         FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(routine));
         FAsm.call(x86::rax);
         if (kept > 0) {
@@ -500,7 +696,9 @@ private:
                 FAsm.fld(Slot(static_cast<int>(i)));
             FAsm.fld(Argument(0));
         }
-        FStack.assign(kept + 1, TEntry{});
+        for (TEntry& e : FStack)
+            e.Truth = false;
+        FStack.push_back(TEntry{});
         FNumbers = static_cast<int>(kept) + 1;
         FAsm.fucomi(x86::st0);
         FAsm.jp(Exit());
@@ -513,10 +711,11 @@ private:
     {
         if (!AsNumbers(1))
             return false;
+        if (!FSigns)
+            FStack.back().Sign = s.NegativeZero ? 1 : 0;
+        StoreZero(&s.Target->Imag, FStack.size() - 1);
         FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(s.Target));
         FAsm.fstp(x86::tword_ptr(x86::rax, offsetof(TComplex, Real)));
-        FAsm.mov(x86::qword_ptr(x86::rax, offsetof(TComplex, Imag)), 0);
-        FAsm.mov(x86::word_ptr(x86::rax, offsetof(TComplex, Imag) + 8), s.NegativeZero ? 0x8000 : 0);
         FStack.pop_back();
         --FNumbers;
         return true;
@@ -554,6 +753,7 @@ private:
     }
 
     x86::Assembler FAsm;
+    const bool FSigns; // the program follows the signs of imaginary zeros
     Label FNotReal = FAsm.newLabel();
     Label FNaN = FAsm.newLabel();
     std::vector<TEntry> FStack;
@@ -564,13 +764,13 @@ private:
 
 } // namespace
 
-TGeneratedCode GenerateRealCode(const TProgram& program)
+TGeneratedCode GenerateRealCode(const TProgram& program, bool signs)
 {
     if (!program.Real || !CanGenerateCode() || !program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode))
         return {};
     CodeHolder code;
     code.init(Environment::host());
-    TCodeGenerator generator(code);
+    TCodeGenerator generator(code, signs);
     if (!generator.Program(program))
         return {};
     code.flatten();

@@ -141,8 +141,10 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
         if (program && evaluator && equation.Built() && equation.Status() == scOk &&
             program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
             Poll(*evaluator);
-            if (program->RealCode && equation.FLocals.Count() == 0 && (realPartOnly || !program->RealSignOfResult))
-                return ActivateGenerated(*program);
+            const bool signs = program->RealSigns || (program->RealSignOfResult && !realPartOnly);
+            const TGeneratedCode& code = program->RealCodeFor(signs);
+            if (code && equation.FLocals.Count() == 0)
+                return ActivateGenerated(*program, code);
             bool exact;
             return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
         }

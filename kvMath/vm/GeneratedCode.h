@@ -39,13 +39,14 @@ private:
     TRealCode FEntry = nullptr;
 };
 
-// The machine code of a program's real program that does not follow the
-// signs of imaginary zeros; none where the program has no real program, takes
-// a step the generator leaves to the interpreter (a call of an equation, a
-// question to the cancellation hook), or needs more x87 registers than there
+// The machine code of a program's real program, following the signs of
+// imaginary zeros or not (as ExecuteReal<signs>); none where the program has
+// no real program, takes a step the generator leaves to the interpreter (a
+// call of an equation, a question to the cancellation hook, a built-in whose
+// sign only its complex routine gives), or needs more registers than there
 // are. None on a build without the generator, or with KV_JIT=0 in the
 // environment.
-TGeneratedCode GenerateRealCode(const TProgram& program);
+TGeneratedCode GenerateRealCode(const TProgram& program, bool signs);
 
 // Whether this build and this process generate code at all.
 bool CanGenerateCode();

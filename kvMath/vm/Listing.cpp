@@ -183,5 +183,5 @@ std::string RealStepListing(TEquation& equation)
 bool HasGeneratedCode(TEquation& equation)
 {
     const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
-    return program && program->RealCode;
+    return program && (program->RealCode || program->RealSignedCode);
 }

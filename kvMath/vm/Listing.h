@@ -20,6 +20,6 @@ std::string StepListing(TEquation& equation);
 // follows the signs of imaginary zeros as it runs ends with a line "signs".
 std::string RealStepListing(TEquation& equation);
 
-// Whether the equation's real program runs as machine code where it does not
-// follow signs (see GenerateRealCode).
+// Whether the equation's real program runs as machine code (see
+// GenerateRealCode), following signs or not.
 bool HasGeneratedCode(TEquation& equation);

@@ -6,6 +6,7 @@
 #include <span>
 
 class TEquation;
+class TGeneratedCode;
 struct TProgram;
 struct TStep;
 
@@ -70,7 +71,7 @@ private:
                                         std::size_t count, bool& exact, bool realPartOnly = false);
     template <bool Signs>
     static long double ExecuteReal(TProgram& program);
-    static inline TComplex ActivateGenerated(TProgram& program);
+    static inline TComplex ActivateGenerated(TProgram& program, const TGeneratedCode& code);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);

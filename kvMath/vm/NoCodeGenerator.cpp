@@ -1,7 +1,7 @@
 // A build without the code generator: the interpreter runs every program.
 #include "kvMath/vm/GeneratedCode.h"
 
-TGeneratedCode GenerateRealCode(const TProgram&) { return {}; }
+TGeneratedCode GenerateRealCode(const TProgram&, bool) { return {}; }
 
 void TGeneratedCode::Release() {}
 

@@ -103,9 +103,10 @@ struct TProgram {
     std::vector<const long double*> RealInputs;
     std::vector<const long double*> ImaginaryInputs;
     std::vector<long double> RealStack;
-    // Its machine code, where generated: it runs instead of the real
-    // interpreter where signs are not followed.
+    // Its machine code, where generated, without and with following signs:
+    // it runs instead of the real interpreter.
     TGeneratedCode RealCode;
+    TGeneratedCode RealSignedCode;
     // The imaginary parts of the real program's values are zeros whose signs
     // the complex program gives them. Where the linker knows the signs of all
     // that leave the program (its result, the parameters it binds, the
@@ -117,6 +118,9 @@ struct TProgram {
     // by the last run where it does.
     long double RealImaginary = 0.0L;
     std::vector<uint8_t> RealSignStack;
+
+    // The code for a run that follows signs or not.
+    const TGeneratedCode& RealCodeFor(bool signs) const { return signs ? RealSignedCode : RealCode; }
 
     // The value of the last run that evaluated it (a pure equation without
     // parameters), and whether that came from the complex program. A call
