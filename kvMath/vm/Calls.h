@@ -80,6 +80,12 @@ inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t param
     return true;
 }
 
+// A built-in on a real argument whose imaginary zero has the given sign,
+// where it has no signed real form: its complex routine's real part and the
+// sign of its imaginary zero; NotReal where that value is not finite and
+// real. The real interpreter's and the generated code's.
+long double SignedByComplexRoutine(long double x, unsigned& sign, int32_t builtin);
+
 // The value this run cached in an equation's program (one without
 // parameters): from its complex program, or, where a real program asks, from
 // either.

@@ -9,6 +9,7 @@
 #include "kvMath/builtins/RealForms.h"
 #include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/vm/Calls.h"
 #include "kvMath/vm/Program.h"
 
 #include <asmjit/x86.h>
@@ -639,9 +640,9 @@ private:
     // registers, then truth values as numbers), back after the call. A NaN
     // result leaves the real numbers.
     // A built-in on the top value: where signs are followed and its imaginary
-    // zero takes its sign from the value, its signed real form, which reads
-    // and writes the sign in the frame (one without such a form is left to
-    // the interpreter, which runs the complex routine).
+    // zero takes its sign from the value, its signed real form, or where it
+    // has none its complex routine (SignedByComplexRoutine), which read and
+    // write the sign in the frame.
     bool Call1(const TStep& s)
     {
         if (!FSigns || !s.SignFromValue) {
@@ -650,22 +651,25 @@ private:
             FStack.back().Sign = 0;
             return true;
         }
-        const TSignedRealFunction form = SignedRealForm(s.Builtin);
-        if (!form || FStack.empty())
+        if (FStack.empty())
             return false;
         const std::size_t at = FStack.size() - 1;
         if (FStack[at].Sign != Dynamic) {
             FAsm.mov(x86::ecx, FStack[at].Sign);
             SetSign(at, x86::ecx);
         }
-        if (!Call(reinterpret_cast<const void*>(form), 1, true))
+        const TSignedRealFunction form = SignedRealForm(s.Builtin);
+        const bool called = form ? Call(reinterpret_cast<const void*>(form), 1, true)
+                                 : Call(reinterpret_cast<const void*>(SignedByComplexRoutine), 1, true, s.Builtin);
+        if (!called)
             return false;
         FStack.back().Sign = Dynamic; // where the form left it
         return true;
     }
 
-    // signed: the routine takes the address of the top argument's sign too.
-    bool Call(const void* routine, std::size_t arguments, bool signedForm = false)
+    // signedForm: the routine takes the address of the top argument's sign
+    // too, and the built-in's place where it is not negative.
+    bool Call(const void* routine, std::size_t arguments, bool signedForm = false, int32_t builtin = -1)
     {
         const std::size_t signAt = FStack.size() - 1;
         if (!AsNumbers(arguments))
@@ -688,6 +692,8 @@ private:
         }
         if (signedForm)
             FAsm.lea(x86::rdi, SignAt(signAt));
+        if (builtin >= 0)
+            FAsm.mov(x86::esi, builtin);
         FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(routine));
         FAsm.call(x86::rax);
         if (kept > 0) {

@@ -31,7 +31,7 @@ TEST_F(GeneratedCode, RunsRealProgramsThatCallNoEquation)
         {{"a: If(x>0.5 and x<0.3 or x<>0.1; x*2; x-1) + (x xor 1)"}, true},
         {{"a: x^-3 / (x - 1) \\ 2"}, true},
         {{"f(u;v): u*v-u", "a: f(x;x+1)+f(x;2)"}, true}, // inlined
-        {{"a: -x*x + Sin(-x)*Exp(x)"}, true},             // follows signs
+        {{"a: -x*x + Sin(-x)*Exp(x) + Tan(-x)*Cosh(x)"}, true}, // follows signs
         {{"f(u;v): u*v + 1", "a: f(-x; -x)"}, true},      // binds signs
         {{"a: 2*x+Sin(x)-1.5j"}, false},                  // no real program
         {{"e0: x", "e1: e0+e0", "a: e1*e1"}, false},      // calls an equation
