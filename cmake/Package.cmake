@@ -41,10 +41,17 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "kvMath expression engine for C++ projects.\n\
 Static library, headers, a CMake package (find_package(kvMath)) and a\n\
 pkg-config file.")
+set(kv_development_depends "")
 if(KV_INSTALL_EDITOR)
   string(APPEND CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
          "\nThe equation editor widget, a Qt Widgets control bound to an evaluator.")
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS qt6-base-dev)
+  list(APPEND kv_development_depends qt6-base-dev)
+endif()
+if(KV_WITH_ASMJIT)
+  list(APPEND kv_development_depends libasmjit-dev) # the static engine links AsmJit's static library
+endif()
+if(kv_development_depends)
+  list(JOIN kv_development_depends ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS)
 endif()
 
 # Each package's copyright (machine-readable, MIT) and changelog where Debian

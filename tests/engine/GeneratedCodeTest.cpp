@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +77,22 @@ TEST_F(GeneratedCode, ARelinkMakesItAgain)
     EXPECT_EQ(a.Evaluate().Real, 10.0L);
     first = 7;
     EXPECT_EQ(a.Evaluate().Real, 10.0L);
+}
+
+// The code's pages are mapped twice, writable for the generator and executable
+// for the machine: no mapping of the process is both.
+TEST_F(GeneratedCode, ItsPagesAreNeverWritableAndExecutableAtOnce)
+{
+    TModel m{"a: x*x + 1"};
+    ASSERT_TRUE(HasGeneratedCode(m.Last()));
+    std::ifstream maps("/proc/self/maps");
+    int executableViews = 0;
+    for (std::string line; std::getline(maps, line);) {
+        const std::string permissions = line.substr(line.find(' ') + 1, 4);
+        EXPECT_FALSE(permissions[1] == 'w' && permissions[2] == 'x') << line;
+        executableViews += permissions[2] == 'x' && line.find("memfd:") != std::string::npos;
+    }
+    EXPECT_GT(executableViews, 0) << "the code's executable view";
 }
 
 // A program deeper than the x87 registers hold stays with the interpreter.
