@@ -104,6 +104,16 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args,
 TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
 {
     const Fpu::TMaskedFaults masked;
+    TComplex result;
+    if (!Straight(equation, realPartOnly, result))
+        result = Runs(equation, args, realPartOnly);
+    return result;
+}
+
+// The first run, and the checked run where that one did not end clean. Out
+// of line, so that the straight way saves no registers for it.
+[[gnu::noinline]] TComplex TMachine::Runs(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
+{
     TOutcome outcome = TOutcome::Done;
     TComplex result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
@@ -118,6 +128,29 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
     const TComplex result = Run<true>(equation, args.data(), args.size());
     RaiseFaults();
     return result;
+}
+
+// The machine code of an equation that needs nothing else: built, linked at
+// the present revision, without parameters, no cancellation hook to ask. True
+// with its result where it ran without fault and stayed real; where not, the
+// first run takes it from the start (the code again, the same flags), and
+// what the protocol sets up for a checked run is set up there.
+[[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
+{
+    TProgram* program = equation.FProgram.get();
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (!program || !evaluator || !equation.Built() || equation.Status() != scOk ||
+        program->Revision != evaluator->CodeRevision() || equation.FLocals.Count() != 0 || evaluator->OnCancelQuery)
+        return false;
+    const TGeneratedCode& code =
+        program->RealCodeFor(program->RealSigns || (program->RealSignOfResult && !realPartOnly));
+    if (!code)
+        return false;
+    const long double real = code();
+    if (real != real || Fpu::Pending())
+        return false;
+    result = Complex(real, program->RealImaginary);
+    return true;
 }
 
 // The first run, without tests. Faulted when an error came with a fault

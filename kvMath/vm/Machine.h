@@ -50,6 +50,8 @@ private:
     static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
                              TOutcome& outcome);
     static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
+    static inline bool Straight(TEquation& equation, bool realPartOnly, TComplex& result);
+    static TComplex Runs(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
 
