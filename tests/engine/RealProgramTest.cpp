@@ -55,11 +55,6 @@ const long double Inputs[] = {0.0L,
                               -std::numeric_limits<long double>::infinity(),
                               std::numeric_limits<long double>::quiet_NaN()};
 
-// Real programs run as machine code where it was generated, and by the real
-// interpreter: each test runs through both.
-const uint8_t RealPaths[] = {TkvMathEvaluator::AllEvaluationPaths,
-                             TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode};
-
 class RealPrograms : public ::testing::TestWithParam<TRealCase> {};
 
 TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
@@ -72,7 +67,7 @@ TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
         ASSERT_EQ(m.Add(line).Status(), scOk) << line;
     TEquation& equation = m.Last();
     ASSERT_NE(RealStepListing(equation), "") << "the case must have a real program";
-    for (const uint8_t paths : RealPaths) {
+    for (const uint8_t paths : CodePaths) {
         m.Evaluator.SetEvaluationPaths(paths);
         for (const long double x : Inputs) {
             for (const long double yValue : Inputs) {
@@ -350,7 +345,7 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
         Nested = &equation;
         EXPECT_NE(RealStepListing(equation), "") << lines.back();
         for (const long double x : {2.0L, -2.0L, 0.0L, -0.0L, 1.75L, -31.5L}) {
-            for (const uint8_t paths : RealPaths) {
+            for (const uint8_t paths : CodePaths) {
                 m.Evaluator.SetEvaluationPaths(paths);
                 m.X = x;
                 y = 3 - x;
@@ -390,7 +385,7 @@ TEST(RealProgram, InvalidEncodingsOfTheHostsValuesGiveTheComplexProgramsResults)
         ASSERT_NE(RealStepListing(equation), "") << text;
         Nested = &equation;
         for (const auto& encoding : encodings) {
-            for (const uint8_t paths : RealPaths) {
+            for (const uint8_t paths : CodePaths) {
                 m.Evaluator.SetEvaluationPaths(paths);
                 std::memcpy(&m.X, &encoding.mantissa, 8);
                 std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
@@ -426,7 +421,7 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
         real += RealStepListing(e) != "";
         generated += HasGeneratedCode(e);
         for (const long double x : {0.0L, -0.0L, 0.75L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
-            for (const uint8_t paths : RealPaths) {
+            for (const uint8_t paths : CodePaths) {
                 m.Evaluator.SetEvaluationPaths(paths);
                 m.X = x;
                 y = -x / 3;
