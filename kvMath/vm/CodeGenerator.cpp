@@ -16,7 +16,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -84,6 +83,31 @@ struct TEntry {
 };
 
 constexpr int Dynamic = -1;
+
+// The stack of entries, in the generator's frame: a relink after a change of
+// the model generates code again, and allocates no more than the linker.
+class TEntries {
+public:
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    TEntry& operator[](std::size_t i) { return FItems[i]; }
+    const TEntry& operator[](std::size_t i) const { return FItems[i]; }
+    TEntry& back() { return FItems[FSize - 1]; }
+    void push_back(const TEntry& e) { FItems[FSize++] = e; }
+    void pop_back() { --FSize; }
+    void resize(std::size_t n)
+    {
+        for (std::size_t i = FSize; i < n; ++i)
+            FItems[i] = TEntry{};
+        FSize = n;
+    }
+    TEntry* begin() { return FItems; }
+    TEntry* end() { return FItems + FSize; }
+
+private:
+    TEntry FItems[MaxEntries];
+    std::size_t FSize = 0;
+};
 
 // Registers for truth values: no step's scratch, not saved across a call.
 const x86::Gp TruthRegisters[TruthRegisterCount] = {x86::r10d, x86::r11d, x86::esi, x86::edi};
@@ -731,16 +755,18 @@ private:
     // the x87 registers: they are dropped and NaN returned.
     Label Exit()
     {
-        auto [at, added] = FExits.try_emplace(FNumbers, Label());
-        if (added)
-            at->second = FAsm.newLabel();
-        return at->second;
+        Label& exit = FExits[FNumbers];
+        if (!exit.isValid())
+            exit = FAsm.newLabel();
+        return exit;
     }
 
     void Exits()
     {
-        for (const auto& [numbers, label] : FExits) {
-            FAsm.bind(label);
+        for (int numbers = 0; numbers <= Registers; ++numbers) {
+            if (!FExits[numbers].isValid())
+                continue;
+            FAsm.bind(FExits[numbers]);
             for (int i = 0; i < numbers; ++i)
                 FAsm.fstp(x86::st0);
             FAsm.jmp(FNotReal);
@@ -762,10 +788,10 @@ private:
     const bool FSigns; // the program follows the signs of imaginary zeros
     Label FNotReal = FAsm.newLabel();
     Label FNaN = FAsm.newLabel();
-    std::vector<TEntry> FStack;
+    TEntries FStack;
     int FNumbers = 0;    // entries in x87 registers
     uint32_t FTaken = 0; // truth registers in use, one bit each
-    std::map<int, Label> FExits;
+    Label FExits[Registers + 1]; // by the numbers to drop, where needed
 };
 
 } // namespace
