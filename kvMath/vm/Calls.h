@@ -116,6 +116,18 @@ private:
     TProgram& FProgram;
 };
 
+// The equation's program where it is built without error and linked at the
+// present revision: what an evaluation may run without entering it.
+[[gnu::always_inline]] inline TProgram* TMachine::Linked(TEquation& equation)
+{
+    TProgram* program = equation.FProgram.get();
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (program && evaluator && equation.Built() && equation.Status() == scOk &&
+        program->Revision == evaluator->CodeRevision())
+        return program;
+    return nullptr;
+}
+
 // Builds an equation never built, shows the message of one that failed
 // (nullptr), refuses a cycle and a nesting too deep, and links again after a
 // change of the model.
@@ -189,11 +201,10 @@ template <bool Checked>
     TActivation active(program);
     long double real = NotReal;
     if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
-        const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
-        if (const TGeneratedCode& code = program.RealCodeFor(signs))
+        if (const TGeneratedCode& code = program.RealCodeFor(realPartOnly))
             real = code();
         else if (InputsReal(program))
-            real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+            real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
     }
     exact = real != real;
     return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);

@@ -137,13 +137,10 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
 // what the protocol sets up for a checked run is set up there.
 [[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
 {
-    TProgram* program = equation.FProgram.get();
-    const TkvMathEvaluator* evaluator = equation.Evaluator();
-    if (!program || !evaluator || !equation.Built() || equation.Status() != scOk ||
-        program->Revision != evaluator->CodeRevision() || equation.FLocals.Count() != 0 || evaluator->OnCancelQuery)
+    TProgram* program = Linked(equation);
+    if (!program || equation.FLocals.Count() != 0 || equation.Evaluator()->OnCancelQuery)
         return false;
-    const TGeneratedCode& code =
-        program->RealCodeFor(program->RealSigns || (program->RealSignOfResult && !realPartOnly));
+    const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
     if (!code)
         return false;
     const long double real = code();
@@ -169,13 +166,10 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
         // An equation built, linked at the present revision, that calls no
         // other equation and no routine of the host's needs nothing of the
         // bookkeeping for calls: the common case, and the cheapest.
-        TProgram* program = equation.FProgram.get();
-        const TkvMathEvaluator* evaluator = equation.Evaluator();
-        if (program && evaluator && equation.Built() && equation.Status() == scOk &&
-            program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
-            Poll(*evaluator);
-            const bool signs = program->RealSigns || (program->RealSignOfResult && !realPartOnly);
-            const TGeneratedCode& code = program->RealCodeFor(signs);
+        TProgram* program = Linked(equation);
+        if (program && !program->CallsEquations && !program->CallsHost) {
+            Poll(*equation.Evaluator());
+            const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
             if (code && equation.FLocals.Count() == 0)
                 return ActivateGenerated(*program, code);
             bool exact;

@@ -57,6 +57,7 @@ private:
 
     template <bool Checked>
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
+    static inline TProgram* Linked(TEquation& equation);
     template <bool Checked>
     static TProgram* Enter(TEquation& equation);
     static inline void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);

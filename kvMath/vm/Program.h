@@ -119,8 +119,14 @@ struct TProgram {
     long double RealImaginary = 0.0L;
     std::vector<uint8_t> RealSignStack;
 
-    // The code for a run that follows signs or not.
-    const TGeneratedCode& RealCodeFor(bool signs) const { return signs ? RealSignedCode : RealCode; }
+    // Whether a run of the real program follows the signs: where it binds or
+    // passes them, or where its caller reads the result's imaginary part and
+    // the linker does not know it. And the code for such a run.
+    bool FollowsSigns(bool realPartOnly) const { return RealSigns || (RealSignOfResult && !realPartOnly); }
+    const TGeneratedCode& RealCodeFor(bool realPartOnly) const
+    {
+        return FollowsSigns(realPartOnly) ? RealSignedCode : RealCode;
+    }
 
     // The value of the last run that evaluated it (a pure equation without
     // parameters), and whether that came from the complex program. A call
