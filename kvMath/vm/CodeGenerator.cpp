@@ -16,16 +16,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace {
 
 using namespace asmjit;
 
-// One allocator for the process, its pages mapped twice (read+execute for the
-// machine, read+write for the generator). Never destroyed: programs of
-// evaluators that outlive static destruction still release into it.
+// One allocator for the process (it locks itself), its pages mapped twice
+// (read+execute for the machine, read+write for the generator). Never
+// destroyed: programs of evaluators that outlive static destruction still
+// release into it.
 JitAllocator& Allocator()
 {
     static JitAllocator* allocator = [] {
