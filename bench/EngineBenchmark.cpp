@@ -168,6 +168,9 @@ std::vector<const char*> ChainModel()
     return model;
 }
 
+// The evaluator's paths without generated code: the interpreter's figures.
+constexpr uint8_t Interpreted = TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode;
+
 struct TCase {
     const char* Name;
     bool Nine; // reads the nine variables v1 .. v9
@@ -249,11 +252,18 @@ void Sweep(benchmark::State& state, TVariablesStorage& s, TEvaluate evaluate)
     benchmark::DoNotOptimize(sink);
 }
 
-void EngineCase(benchmark::State& state, const TCase& c)
+// paths: the evaluator's; without generated code, the interpreter runs the
+// real programs too.
+void EngineCase(benchmark::State& state, const TCase& c, uint8_t paths)
 {
     TVariablesStorage s;
     s.Nine = c.Nine;
     TEngine engine(c, s);
+    engine.Evaluator.SetEvaluationPaths(paths);
+    try {
+        engine.Equation->Evaluate(); // links again for the paths before allocations are counted
+    } catch (const EMathError&) {
+    }
     const TAllocationsBefore before;
     Sweep(state, s, [&] { return engine.Equation->Evaluate().Real; });
     ReportAllocations(state, before);
@@ -347,9 +357,11 @@ void MuparserxCase(benchmark::State& state, const TCase& c)
 
 const char* const TypicalEquation = "Y: Sin(C)*Cos(3*C)+C^2";
 
-void EngineCompile(benchmark::State& state)
+// A build links the equation, code generation included where its paths take it.
+void EngineCompile(benchmark::State& state, uint8_t paths)
 {
     TkvMathEvaluator evaluator;
+    evaluator.SetEvaluationPaths(paths);
     long double c = 0;
     evaluator.Variables().Add("C", &c, nullptr);
     TEquation* equation = evaluator.Equations().Add(TypicalEquation);
@@ -454,8 +466,9 @@ void Register()
     for (const TCase& c : Cases) {
         CheckNativeMatches(c);
         const std::string name = c.Name;
-        benchmark::RegisterBenchmark(("engine/" + name).c_str(), EngineCase, c)
+        benchmark::RegisterBenchmark(("engine/" + name).c_str(), EngineCase, c, TkvMathEvaluator::AllEvaluationPaths)
             ->Name("engine/" + name + "/instructions:" + std::to_string(InstructionCount(c)));
+        benchmark::RegisterBenchmark(("interpreter/" + name).c_str(), EngineCase, c, Interpreted);
         benchmark::RegisterBenchmark(("native/" + name).c_str(), NativeCase, c);
         if (!c.Faults)
             benchmark::RegisterBenchmark(("native_unchecked/" + name).c_str(), NativeUncheckedCase, c);
@@ -464,7 +477,8 @@ void Register()
         if (c.Muparserx)
             benchmark::RegisterBenchmark(("muparserx/" + name).c_str(), MuparserxCase, c);
     }
-    benchmark::RegisterBenchmark("compile/engine", EngineCompile);
+    benchmark::RegisterBenchmark("compile/engine", EngineCompile, TkvMathEvaluator::AllEvaluationPaths);
+    benchmark::RegisterBenchmark("compile/interpreter", EngineCompile, Interpreted);
     benchmark::RegisterBenchmark("compile/muparser", MuparserCompile);
     benchmark::RegisterBenchmark("plot/sweep", PlotSweep)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("plot/single_point", PlotSinglePoint);

@@ -77,17 +77,20 @@ def main(path, editor_path=None, build_path=None):
     print(f"Machine: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs at "
           f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}; CPU time, medians")
     print()
-    print("| case | engine ns | native ns | engine / native | muparser ns | muparserx ns | engine / muparserx "
-          "| fault check cost | allocations | heap blocks |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print("| case | engine ns | native ns | engine / native | interpreter ns | interpreter / native | muparser ns "
+          "| muparserx ns | engine / muparserx | fault check cost | allocations | heap blocks |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for case, name, instructions in cases:
         engine, native = ns(name), ns(f"native/{case}")
         unchecked, mu, mux = ns(f"native_unchecked/{case}"), ns(f"muparser/{case}"), ns(f"muparserx/{case}")
+        interpreter = ns(f"interpreter/{case}")
         cells = [
             case,
             f"{engine:.1f}",
             cell(native, "{:.1f}"),
             cell(native and engine / native, "{:.2f}"),
+            cell(interpreter, "{:.1f}"),
+            cell(native and interpreter and interpreter / native, "{:.2f}"),
             cell(mu, "{:.1f}"),
             cell(mux, "{:.1f}"),
             cell(mux and engine / mux, "{:.2f}"),
@@ -110,9 +113,9 @@ def main(path, editor_path=None, build_path=None):
         print(f"| {case} | {exprtk} | {scaled:.1f} | {ns(name) / scaled:.2f} | {ns(f'native/{case}') / scaled:.2f} |")
 
     print()
-    ce, cm = ns("compile/engine"), ns("compile/muparser")
-    print(f"Compile of a typical equation: engine {ce:.0f} ns, muparser {cm:.0f} ns "
-          f"(muparser / engine = {cm / ce:.1f}).")
+    ce, ci, cm = ns("compile/engine"), ns("compile/interpreter"), ns("compile/muparser")
+    print(f"Compile of a typical equation: engine {ce:.0f} ns with code generation, {ci:.0f} ns without, "
+          f"muparser {cm:.0f} ns (muparser / engine = {cm / ce:.1f}).")
     sweep, single = ns("plot/sweep"), ns("plot/single_point")
     print(f"Plot sweep, five equations over 1,000,000 counter values: {sweep / 1e6:.0f} ms, "
           f"{sweep / 1e6:.0f} ns per point against {single:.0f} ns for a single point "

@@ -56,6 +56,11 @@ install(FILES ${PROJECT_BINARY_DIR}/kvMathConfig.cmake ${PROJECT_BINARY_DIR}/kvM
 # standard the headers need.
 file(RELATIVE_PATH KV_PC_PREFIX_FROM_PCFILEDIR /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" KV_PC_PREFIX_FROM_PCFILEDIR ${KV_PC_PREFIX_FROM_PCFILEDIR})
+# The static engine brings AsmJit's static library where it generates code.
+set(KV_PC_ASMJIT_LIBS "")
+if(KV_WITH_ASMJIT)
+  set(KV_PC_ASMJIT_LIBS " -lasmjit -lpthread -lrt")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kvmath.pc.in ${PROJECT_BINARY_DIR}/kvmath.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kvmath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT EngineDevelopment)

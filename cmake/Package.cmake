@@ -53,6 +53,9 @@ set(CPACK_COMPONENT_ENGINEDEVELOPMENT_DESCRIPTION
     "kvMath expression engine for C++ projects.\n\
 Headers, the static library, a CMake package (find_package(kvMath COMPONENTS\n\
 Engine)) and a pkg-config file (kvmath).")
+if(KV_WITH_ASMJIT)
+  set(CPACK_DEBIAN_ENGINEDEVELOPMENT_PACKAGE_DEPENDS libasmjit-dev) # the static engine links AsmJit's static library
+endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # Library packages refresh the library cache through dpkg's ldconfig trigger,

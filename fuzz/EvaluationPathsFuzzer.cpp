@@ -1,7 +1,8 @@
 // Builds the input's lines as one model and evaluates every equation that
-// built through each evaluation path of the machine: with real programs and
-// cached calls, with either, with neither (the complex programs alone, the
-// reference), and nested in a routine of the host's (a checked run). All must
+// built through each evaluation path of the machine: with real programs (as
+// machine code where it is generated, and interpreted) and cached calls, with
+// either, with neither (the complex programs alone, the reference), and nested
+// in a routine of the host's (a checked run). All must
 // agree bit for bit: the value's two parts, the message of the error, the
 // messages shown, and the parameters a successful evaluation left bound.
 #include "Lines.h"
@@ -88,8 +89,9 @@ private:
         const TObserved reference = Observe(equation);
         if (reference.Error == Cancelled)
             return; // the budget is spent differently by different paths
-        const uint8_t paths[] = {TkvMathEvaluator::AllEvaluationPaths, TkvMathEvaluator::epRealPrograms,
-                                 TkvMathEvaluator::epCachedCalls};
+        using E = TkvMathEvaluator;
+        const uint8_t paths[] = {E::AllEvaluationPaths, E::AllEvaluationPaths & ~E::epGeneratedCode,
+                                 E::epRealPrograms | E::epGeneratedCode, E::epRealPrograms, E::epCachedCalls};
         for (const uint8_t p : paths) {
             FEvaluator.SetEvaluationPaths(p);
             Check(equation, reference, Observe(equation), "paths " + std::to_string(p));

@@ -2,7 +2,8 @@
 # Installs every Debian package that building, testing and benchmarking kvMath needs
 # (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too;
 # libpng-dev: kvmath's pictures; help2man: the manual pages from --help; lintian:
-# Debian's checks of the packages; xdotool: mouse events under the virtual X server).
+# Debian's checks of the packages; xdotool: mouse events under the virtual X server;
+# libasmjit-dev: the machine code generated for real programs).
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -17,6 +18,7 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info
   dpkg-dev file lintian
   libpng-dev help2man
+  libasmjit-dev
 )
 
 missing=()

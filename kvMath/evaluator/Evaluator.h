@@ -133,12 +133,14 @@ public:
 
     // The faster ways to an equation's value that the machine may take, each
     // giving what the complex programs give alone, bit for bit: real programs
-    // (TProgram), and calls whose value is computed once per evaluation. All
+    // (TProgram), their machine code (generated where the build has the code
+    // generator and KV_JIT=0 is not in the environment; otherwise the real
+    // interpreter runs them), and calls whose value is computed once per evaluation. All
     // of them by default; a differential test turns them off to compare with
     // the complex programs, the reference. Setting them relinks the model at
     // its next evaluation (not from inside one).
-    enum TEvaluationPath : uint8_t { epRealPrograms = 1, epCachedCalls = 2 };
-    static constexpr uint8_t AllEvaluationPaths = epRealPrograms | epCachedCalls;
+    enum TEvaluationPath : uint8_t { epRealPrograms = 1, epCachedCalls = 2, epGeneratedCode = 4 };
+    static constexpr uint8_t AllEvaluationPaths = epRealPrograms | epCachedCalls | epGeneratedCode;
     uint8_t EvaluationPaths() const { return FEvaluationPaths; }
     bool MayTake(TEvaluationPath path) const { return (FEvaluationPaths & path) != 0; }
     void SetEvaluationPaths(uint8_t paths)

@@ -82,6 +82,12 @@ inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t param
     return true;
 }
 
+// A built-in on a real argument whose imaginary zero has the given sign,
+// where it has no signed real form: its complex routine's real part and the
+// sign of its imaginary zero; NotReal where that value is not finite and
+// real. The real interpreter's and the generated code's.
+long double SignedByComplexRoutine(long double x, unsigned& sign, int32_t builtin);
+
 // The value this run cached in an equation's program (one without
 // parameters): from its complex program, or, where a real program asks, from
 // either.
@@ -111,6 +117,18 @@ public:
 private:
     TProgram& FProgram;
 };
+
+// The equation's program where it is built without error and linked at the
+// present revision: what an evaluation may run without entering it.
+[[gnu::always_inline]] inline TProgram* TMachine::Linked(TEquation& equation)
+{
+    TProgram* program = equation.FProgram.get();
+    const TkvMathEvaluator* evaluator = equation.Evaluator();
+    if (program && evaluator && equation.Built() && equation.Status() == scOk &&
+        program->Revision == evaluator->CodeRevision())
+        return program;
+    return nullptr;
+}
 
 // Builds an equation never built, shows the message of one that failed
 // (nullptr), refuses a cycle and a nesting too deep, and links again after a
@@ -184,12 +202,27 @@ template <bool Checked>
     BindParameters(equation, args, count);
     TActivation active(program);
     long double real = NotReal;
-    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count()) && InputsReal(program)) {
-        const bool signs = program.RealSigns || (program.RealSignOfResult && !realPartOnly);
-        real = signs ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
+        if (const TGeneratedCode& code = program.RealCodeFor(realPartOnly))
+            real = code();
+        else if (InputsReal(program))
+            real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
     }
     exact = real != real;
     return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
+}
+
+// The machine code of a program without parameters, and its complex program
+// where that gives NaN. Nothing the code runs enters the machine again (it
+// calls no equation, no routine of the host's, not the cancellation hook), so
+// it needs no running mark.
+[[gnu::always_inline]] inline TComplex TMachine::ActivateGenerated(TProgram& program, const TGeneratedCode& code)
+{
+    const long double real = code();
+    if (real == real)
+        return Complex(real, program.RealImaginary);
+    TActivation active(program);
+    return Execute<false>(program);
 }
 
 // A call of an equation without parameters whose value cannot change within

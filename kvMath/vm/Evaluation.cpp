@@ -97,14 +97,29 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args,
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
-    if (EvaluationState.Depth > 0)
-        return Nested(equation, args);
+    return EvaluationState.Depth > 0 ? Nested(equation, args) : Outermost(equation, args, realPartOnly);
+}
+
+// An evaluation on a thread where none runs. Every path returns the one
+// result, so the first run writes it where the caller reads it: a copy of its
+// 80-bit parts would wait for their stores.
+TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
+{
     const Fpu::TMaskedFaults masked;
+    TComplex result;
+    if (!Straight(equation, realPartOnly, result))
+        result = Runs(equation, args, realPartOnly);
+    return result;
+}
+
+// The first run, and the checked run where that one did not end clean. Out
+// of line, so that the straight way saves no registers for it.
+[[gnu::noinline]] TComplex TMachine::Runs(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
+{
     TOutcome outcome = TOutcome::Done;
     TComplex result = FirstRun(equation, args, realPartOnly, outcome);
-    if (outcome == TOutcome::Done && !Fpu::Pending())
-        return result;
-    result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
+    if (outcome != TOutcome::Done || Fpu::Pending())
+        result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
     return result;
 }
 
@@ -115,6 +130,26 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
     const TComplex result = Run<true>(equation, args.data(), args.size());
     RaiseFaults();
     return result;
+}
+
+// The machine code of an equation that needs nothing else: built, linked at
+// the present revision, without parameters, no cancellation hook to ask. True
+// with its result where it ran without fault and stayed real; where not, the
+// first run takes it from the start (the code again, the same flags), and
+// what the protocol sets up for a checked run is set up there.
+[[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
+{
+    TProgram* program = Linked(equation);
+    if (!program || equation.FLocals.Count() != 0 || equation.Evaluator()->OnCancelQuery)
+        return false;
+    const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
+    if (!code)
+        return false;
+    const long double real = code();
+    if (real != real || Fpu::Pending())
+        return false;
+    result = Complex(real, program->RealImaginary);
+    return true;
 }
 
 // The first run, without tests. Faulted when an error came with a fault
@@ -133,11 +168,12 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
         // An equation built, linked at the present revision, that calls no
         // other equation and no routine of the host's needs nothing of the
         // bookkeeping for calls: the common case, and the cheapest.
-        TProgram* program = equation.FProgram.get();
-        const TkvMathEvaluator* evaluator = equation.Evaluator();
-        if (program && evaluator && equation.Built() && equation.Status() == scOk &&
-            program->Revision == evaluator->CodeRevision() && !program->CallsEquations && !program->CallsHost) {
-            Poll(*evaluator);
+        TProgram* program = Linked(equation);
+        if (program && !program->CallsEquations && !program->CallsHost) {
+            Poll(*equation.Evaluator());
+            const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
+            if (code && equation.FLocals.Count() == 0)
+                return ActivateGenerated(*program, code);
             bool exact;
             return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
         }

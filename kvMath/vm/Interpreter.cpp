@@ -218,19 +218,21 @@ template <TOpcode Op>
 // bit, where that one is real).
 inline bool ComplexOfReal(const TStep& s, long double& x, unsigned& sign)
 {
-    if (const TSignedRealFunction form = SignedRealForm(s.Builtin)) {
-        x = form(x, sign);
-        return x == x;
-    }
-    const TComplex value = BuiltinFunction(s.Builtin).Proc1(Complex(x, ZeroOfSign(sign)));
-    if (!IsFinite(value.Real) || !IsZero(value.Imag))
-        return false;
-    x = value.Real;
-    sign = SignOf(value.Imag);
-    return true;
+    const TSignedRealFunction form = SignedRealForm(s.Builtin);
+    x = form ? form(x, sign) : SignedByComplexRoutine(x, sign, s.Builtin);
+    return x == x;
 }
 
 } // namespace
+
+long double SignedByComplexRoutine(long double x, unsigned& sign, int32_t builtin)
+{
+    const TComplex value = BuiltinFunction(builtin).Proc1(Complex(x, ZeroOfSign(sign)));
+    if (!IsFinite(value.Real) || !IsZero(value.Imag))
+        return NotReal;
+    sign = SignOf(value.Imag);
+    return value.Real;
+}
 
 // The real program: the top of the stack is held in acc, the values under it
 // in the program's real stack; where it follows the signs of the imaginary

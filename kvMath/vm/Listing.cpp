@@ -182,4 +182,10 @@ std::string RealStepListing(TEquation& equation)
     return program && program->Real ? TLister(equation, *program, true).Steps(program->RealSteps) : "";
 }
 
+bool HasGeneratedCode(TEquation& equation)
+{
+    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    return program && (program->RealCode || program->RealSignedCode);
+}
+
 } // namespace kv

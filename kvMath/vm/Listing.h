@@ -22,4 +22,8 @@ std::string StepListing(TEquation& equation);
 // follows the signs of imaginary zeros as it runs ends with a line "signs".
 std::string RealStepListing(TEquation& equation);
 
+// Whether the equation's real program runs as machine code (see
+// GenerateRealCode), following signs or not.
+bool HasGeneratedCode(TEquation& equation);
+
 } // namespace kv

@@ -8,6 +8,7 @@
 
 namespace kv {
 
+class TGeneratedCode;
 struct TProgram;
 struct TStep;
 
@@ -50,11 +51,15 @@ private:
 
     static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
                              TOutcome& outcome);
+    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
+    static inline bool Straight(TEquation& equation, bool realPartOnly, TComplex& result);
+    static TComplex Runs(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
 
     template <bool Checked>
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
+    static inline TProgram* Linked(TEquation& equation);
     template <bool Checked>
     static TProgram* Enter(TEquation& equation);
     static inline void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);
@@ -71,6 +76,7 @@ private:
                                         std::size_t count, bool& exact, bool realPartOnly = false);
     template <bool Signs>
     static long double ExecuteReal(TProgram& program);
+    static inline TComplex ActivateGenerated(TProgram& program, const TGeneratedCode& code);
     static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
     template <bool Checked>
     static void Unbuilt(TEquation& equation);

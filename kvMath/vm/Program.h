@@ -5,6 +5,7 @@
 #include "kvMath/equation/Equation.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/registry/Registries.h"
+#include "kvMath/vm/GeneratedCode.h"
 #include "kvMath/vm/Opcode.h"
 
 #include <cstdint>
@@ -103,6 +104,10 @@ struct TProgram {
     std::vector<const long double*> RealInputs;
     std::vector<const long double*> ImaginaryInputs;
     std::vector<long double> RealStack;
+    // Its machine code, where generated, without and with following signs:
+    // it runs instead of the real interpreter.
+    TGeneratedCode RealCode;
+    TGeneratedCode RealSignedCode;
     // The imaginary parts of the real program's values are zeros whose signs
     // the complex program gives them. Where the linker knows the signs of all
     // that leave the program (its result, the parameters it binds, the
@@ -114,6 +119,15 @@ struct TProgram {
     // by the last run where it does.
     long double RealImaginary = 0.0L;
     std::vector<uint8_t> RealSignStack;
+
+    // Whether a run of the real program follows the signs: where it binds or
+    // passes them, or where its caller reads the result's imaginary part and
+    // the linker does not know it. And the code for such a run.
+    bool FollowsSigns(bool realPartOnly) const { return RealSigns || (RealSignOfResult && !realPartOnly); }
+    const TGeneratedCode& RealCodeFor(bool realPartOnly) const
+    {
+        return FollowsSigns(realPartOnly) ? RealSignedCode : RealCode;
+    }
 
     // The value of the last run that evaluated it (a pure equation without
     // parameters), and whether that came from the complex program. A call

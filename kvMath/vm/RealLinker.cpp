@@ -307,6 +307,8 @@ private:
 
 void LinkRealProgram(TProgram& program, int32_t deepest)
 {
+    program.RealCode = {};
+    program.RealSignedCode = {};
     program.RealSteps.clear();
     program.RealInputs.clear();
     program.ImaginaryInputs.clear();
@@ -320,6 +322,10 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     }
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
     program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
+    if (!program.RealSigns)
+        program.RealCode = GenerateRealCode(program, false);
+    if (program.RealSigns || program.RealSignOfResult)
+        program.RealSignedCode = GenerateRealCode(program, true);
 }
 
 } // namespace kv

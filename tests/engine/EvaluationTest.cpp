@@ -32,13 +32,17 @@ TEST_P(ValueTable, EvaluatesToTheExpectedValue)
     m.X = 2.5L;
     for (const char* line : c.lines)
         ASSERT_TRUE(m.Add(line).Status() == scOk) << line << ": " << m.Last().Message();
-    const TComplex v = m.Last().Evaluate();
-    if (c.tolerance == 0) {
-        EXPECT_EQ(v.Real, c.re);
-        EXPECT_EQ(v.Imag, c.im);
-    } else {
-        EXPECT_LE(std::fabs(v.Real - c.re), c.tolerance * std::fmax(1.0L, std::fabs(c.re))) << double(v.Real);
-        EXPECT_LE(std::fabs(v.Imag - c.im), c.tolerance * std::fmax(1.0L, std::fabs(c.im))) << double(v.Imag);
+    for (const uint8_t paths : CodePaths) {
+        m.Evaluator.SetEvaluationPaths(paths);
+        SCOPED_TRACE(testing::Message() << "paths " << int(paths));
+        const TComplex v = m.Last().Evaluate();
+        if (c.tolerance == 0) {
+            EXPECT_EQ(v.Real, c.re);
+            EXPECT_EQ(v.Imag, c.im);
+        } else {
+            EXPECT_LE(std::fabs(v.Real - c.re), c.tolerance * std::fmax(1.0L, std::fabs(c.re))) << double(v.Real);
+            EXPECT_LE(std::fabs(v.Imag - c.im), c.tolerance * std::fmax(1.0L, std::fabs(c.im))) << double(v.Imag);
+        }
     }
 }
 
@@ -176,11 +180,15 @@ TEST_P(ErrorTable, RaisesTheExpectedError)
     TModel m;
     for (const char* line : c.lines)
         ASSERT_TRUE(m.Add(line).Status() == scOk) << line;
-    try {
-        m.Last().Evaluate();
-        ADD_FAILURE() << "no error raised";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), c.message);
+    for (const uint8_t paths : CodePaths) {
+        m.Evaluator.SetEvaluationPaths(paths);
+        SCOPED_TRACE(testing::Message() << "paths " << int(paths));
+        try {
+            m.Last().Evaluate();
+            ADD_FAILURE() << "no error raised";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
     }
 }
 

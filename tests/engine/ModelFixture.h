@@ -2,6 +2,7 @@
 
 #include "kvMath/kvMath.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,11 @@ inline std::string ErrorOf(TEquation& equation)
     }
     return "no error";
 }
+
+// The evaluator's paths with and without machine code for real programs:
+// tests of values and faults run through both.
+inline const uint8_t CodePaths[] = {TkvMathEvaluator::AllEvaluationPaths,
+                                    TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode};
 
 // A model of a few lines on a fresh evaluator, with the host variable x bound
 // to real storage; failed-build messages are collected instead of printed.

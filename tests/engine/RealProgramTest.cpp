@@ -9,6 +9,7 @@
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/builtins/Operators.h"
 #include "kvMath/fpu/FloatingPoint.h"
+#include "kvMath/vm/GeneratedCode.h"
 #include "kvMath/vm/Listing.h"
 
 #include <gtest/gtest.h>
@@ -68,23 +69,28 @@ TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
         ASSERT_EQ(m.Add(line).Status(), scOk) << line;
     TEquation& equation = m.Last();
     ASSERT_NE(RealStepListing(equation), "") << "the case must have a real program";
-    for (const long double x : Inputs) {
-        for (const long double yValue : Inputs) {
-            m.X = x;
-            y = yValue;
-            Fpu::Clear();
-            const TComplex expected = c.reference(Re(x), Re(yValue));
-            Fpu::Settle(expected);
-            const bool faults = Fpu::Pending() != 0;
-            Fpu::Clear();
-            SCOPED_TRACE(testing::Message() << "x = " << double(x) << ", y = " << double(yValue));
-            try {
-                const TComplex v = equation.Evaluate();
-                EXPECT_FALSE(faults) << "no error raised";
-                EXPECT_TRUE(SameBits(v.Real, expected.Real)) << double(v.Real) << " for " << double(expected.Real);
-                EXPECT_TRUE(SameBits(v.Imag, expected.Imag)) << double(v.Imag) << " for " << double(expected.Imag);
-            } catch (const EMathError& e) {
-                EXPECT_TRUE(faults) << e.Message();
+    for (const uint8_t paths : CodePaths) {
+        m.Evaluator.SetEvaluationPaths(paths);
+        for (const long double x : Inputs) {
+            for (const long double yValue : Inputs) {
+                m.X = x;
+                y = yValue;
+                Fpu::Clear();
+                const TComplex expected = c.reference(Re(x), Re(yValue));
+                Fpu::Settle(expected);
+                const bool faults = Fpu::Pending() != 0;
+                Fpu::Clear();
+                SCOPED_TRACE(testing::Message() << "paths " << int(paths) << ", x = " << double(x)
+                                                << ", y = " << double(yValue));
+                try {
+                    const TComplex v = equation.Evaluate();
+                    EXPECT_FALSE(faults) << "no error raised";
+                    EXPECT_TRUE(SameBits(v.Real, expected.Real)) << double(v.Real) << " for " << double(expected.Real);
+                    EXPECT_TRUE(SameBits(v.Imag, expected.Imag)) << double(v.Imag) << " for " << double(expected.Imag);
+                    EXPECT_TRUE(SameBits(equation.EvaluateReal(), expected.Real)) << "the real part alone";
+                } catch (const EMathError& e) {
+                    EXPECT_TRUE(faults) << e.Message();
+                }
             }
         }
     }
@@ -140,6 +146,14 @@ const TRealCase Cases[] = {
      [](TComplex x, TComplex y) {
          const TComplex sum = ComplexSum(OpEqual(x, y), ComplexProduct(OpNotEqual(x, y), Re(2)));
          return ComplexSum(sum, OpXor(OpGreaterEqual(x, y), OpLess(x, y)));
+     }},
+    // Truth values taken by If, by arithmetic, by a built-in, and kept across a call.
+    {{"a: If(x<y; x>0; 3) - (x>y)/(y<x+1) + Sin(x>y)*(x<=y) + ((x=y) + Cos(y))"},
+     [](TComplex x, TComplex y) {
+         const TComplex choice = FnIf(OpLess(x, y), OpGreater(x, Re(0)), Re(3));
+         const TComplex quotient = ComplexQuotient(OpGreater(x, y), OpLess(y, ComplexSum(x, Re(1))));
+         const TComplex product = ComplexProduct(FnSin(OpGreater(x, y)), OpLessEqual(x, y));
+         return ComplexSum(ComplexSum(ComplexDifference(choice, quotient), product), ComplexSum(OpEqual(x, y), FnCos(y)));
      }},
     // Inlined and called equations, and a parameterless callee computed once.
     {{"f(u;v): u*v-u", "a: f(-x;y) + f(y;2)"},
@@ -333,15 +347,19 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
         Nested = &equation;
         EXPECT_NE(RealStepListing(equation), "") << lines.back();
         for (const long double x : {2.0L, -2.0L, 0.0L, -0.0L, 1.75L, -31.5L}) {
-            m.X = x;
-            y = 3 - x;
-            const TObserved top = Observe(equation);
-            outer.Evaluate();
-            SCOPED_TRACE(std::string(lines.back()) + " at x = " + std::to_string(double(x)));
-            ExpectSameAsNested(top);
-            // The real part alone, where the result's sign need not be followed.
-            if (top.Outcome == "value")
-                EXPECT_TRUE(SameBits(equation.EvaluateReal(), top.Value.Real));
+            for (const uint8_t paths : CodePaths) {
+                m.Evaluator.SetEvaluationPaths(paths);
+                m.X = x;
+                y = 3 - x;
+                const TObserved top = Observe(equation);
+                outer.Evaluate();
+                SCOPED_TRACE(std::string(lines.back()) + " at x = " + std::to_string(double(x)) + ", paths " +
+                             std::to_string(paths));
+                ExpectSameAsNested(top);
+                // The real part alone, where the result's sign need not be followed.
+                if (top.Outcome == "value")
+                    EXPECT_TRUE(SameBits(equation.EvaluateReal(), top.Value.Real));
+            }
         }
     }
 }
@@ -369,12 +387,16 @@ TEST(RealProgram, InvalidEncodingsOfTheHostsValuesGiveTheComplexProgramsResults)
         ASSERT_NE(RealStepListing(equation), "") << text;
         Nested = &equation;
         for (const auto& encoding : encodings) {
-            std::memcpy(&m.X, &encoding.mantissa, 8);
-            std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
-            const TObserved top = Observe(equation);
-            outer.Evaluate();
-            SCOPED_TRACE(std::string(text) + " at an encoding of exponent " + std::to_string(encoding.signExponent));
-            ExpectSameAsNested(top);
+            for (const uint8_t paths : CodePaths) {
+                m.Evaluator.SetEvaluationPaths(paths);
+                std::memcpy(&m.X, &encoding.mantissa, 8);
+                std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
+                const TObserved top = Observe(equation);
+                outer.Evaluate();
+                SCOPED_TRACE(std::string(text) + " at an encoding of exponent " +
+                             std::to_string(encoding.signExponent) + ", paths " + std::to_string(paths));
+                ExpectSameAsNested(top);
+            }
         }
     }
 }
@@ -387,6 +409,7 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
     m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
     TRandomExpression random(20261216);
     int real = 0;
+    int generated = 0;
     for (int model = 0; model < 3000; ++model) {
         const std::string text = "e: " + random.Next(4, TRandomExpression::Calls);
         m.Add("g: " + random.Next(3, TRandomExpression::Helper));
@@ -396,19 +419,27 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
         ASSERT_EQ(e.Status(), scOk) << text;
         ASSERT_EQ(m.Evaluator.Equations().Items(1)->Status(), scOk);
         Nested = &e;
+        m.Evaluator.SetEvaluationPaths(TkvMathEvaluator::AllEvaluationPaths);
         real += RealStepListing(e) != "";
+        generated += HasGeneratedCode(e);
         for (const long double x : {0.0L, -0.0L, 0.75L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
-            m.X = x;
-            y = -x / 3;
-            const TObserved top = Observe(e);
-            outer.Evaluate();
-            SCOPED_TRACE(m.Evaluator.Equations().Items(0)->Text() + " | " + m.Evaluator.Equations().Items(1)->Text() +
-                         " | " + text + " at x = " + std::to_string(double(x)));
-            ExpectSameAsNested(top);
+            for (const uint8_t paths : CodePaths) {
+                m.Evaluator.SetEvaluationPaths(paths);
+                m.X = x;
+                y = -x / 3;
+                const TObserved top = Observe(e);
+                outer.Evaluate();
+                SCOPED_TRACE(m.Evaluator.Equations().Items(0)->Text() + " | " +
+                             m.Evaluator.Equations().Items(1)->Text() + " | " + text + " at x = " +
+                             std::to_string(double(x)) + ", paths " + std::to_string(paths));
+                ExpectSameAsNested(top);
+            }
         }
         m.Evaluator.Equations().Clear();
     }
     EXPECT_GT(real, 1000) << "models with a real program";
+    if (CanGenerateCode())
+        EXPECT_GT(generated, 300) << "models whose real program runs as machine code";
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+// A build without the code generator: the interpreter runs every program.
+#include "kvMath/vm/GeneratedCode.h"
+
+namespace kv {
+
+TGeneratedCode GenerateRealCode(const TProgram&, bool) { return {}; }
+
+void TGeneratedCode::Release() {}
+
+bool CanGenerateCode() { return false; }
+
+} // namespace kv
