@@ -85,7 +85,6 @@ void TBoundModel::CopyFrom(const TkvMathEvaluator& evaluator, const TMathModel& 
 {
     for (const TModelSetting& setting : TMathModel::Settings)
         Document.SetValue(setting, document.Value(setting));
-    Document.Counter = document.Counter;
     Evaluator.SetDecimalPoint(evaluator.DecimalPoint());
     Evaluator.SetImaginary(evaluator.Imaginary());
     Evaluator.SetOpenParentesis(evaluator.OpenParentesis());
