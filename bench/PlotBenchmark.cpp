@@ -4,8 +4,9 @@
 // once per point). Both must draw the same image.
 #include "AllocationCounter.h"
 
+#include "PlotModel.h"
+
 #include "app/document/MathModel.h"
-#include "app/document/BoundModel.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/builtins/ComplexMath.h"
@@ -16,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 namespace kv {
 
@@ -26,21 +25,6 @@ namespace {
 constexpr int32_t Points = 1000000;
 constexpr int32_t Width = 640;
 constexpr int32_t Height = 480;
-
-const std::vector<std::string> Model = {"X: Sin(C*3)*Cos(C/7)*0.9", "Y: Cos(C*2)/(1.5+Sin(C/5))*0.8",
-                                        "Red: 127+127*Sin(C/50)", "Green: 255*Abs(Cos(C/80))"};
-
-struct TPlotModel : TBoundModel {
-    TPlotModel()
-    {
-        Document.SetDesignDefaults();
-        Document.CounterStart = 0;
-        Document.CounterEnd = 1000;
-        Document.SetCounterResolution(Points);
-        for (const std::string& line : Model)
-            Evaluator.Equations().Add(line);
-    }
-};
 
 // The model as a programmer would write it, with the engine's formulas: a
 // quotient of real values is (0 + a·b)/(b·b), |v| the root of v·v.
@@ -82,7 +66,7 @@ bool SameImage(const TImageCanvas& a, const TImageCanvas& b)
 
 void PlotDrawGraphic(benchmark::State& state)
 {
-    TPlotModel plot;
+    TPlotModel plot(Points);
     TImageCanvas canvas(Width, Height);
     for (auto _ : state)
         DrawGraphic(plot.Evaluator, plot.Document, canvas);
@@ -95,7 +79,7 @@ void PlotDrawGraphic(benchmark::State& state)
 
 void PlotHandWritten(benchmark::State& state)
 {
-    TPlotModel plot;
+    TPlotModel plot(Points);
     TImageCanvas canvas(Width, Height);
     for (auto _ : state)
         HandWritten(plot.Document, canvas);

@@ -61,11 +61,21 @@ def build_summary(path):
         print(f"| {shape} | " + " | ".join(f"{per_line[(shape, n)]:.1f}" for n in sizes) + " |")
 
 
+def threads_summary(path):
+    d = json.load(open(path))
+    wall = {b["run_name"]: b["real_time"] * {"ms": 1e-3, "s": 1.0}[b["time_unit"]]
+            for b in d["benchmarks"] if b.get("aggregate_name") == "median"}
+    one, two = wall["plot/threads/1/real_time"], wall["plot/threads/2/real_time"]
+    print()
+    print(f"Plot of 10,000,000 points on threads, wall-clock time, medians: 1 thread {one:.2f} s, "
+          f"2 threads {two:.2f} s (2 / 1 = {two / one:.2f}).")
+
+
 def cell(value, form):
     return form.format(value) if value else "-"
 
 
-def main(path, editor_path=None, build_path=None):
+def main(path, editor_path=None, build_path=None, threads_path=None):
     m, context = medians(path)
     ns = lambda name: m.get(name, {}).get("ns")
     cases = []
@@ -130,8 +140,10 @@ def main(path, editor_path=None, build_path=None):
         editor_summary(editor_path)
     if build_path:
         build_summary(build_path)
+    if threads_path:
+        threads_summary(threads_path)
 
 
 if __name__ == "__main__":
     main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None,
-         sys.argv[3] if len(sys.argv) > 3 else None)
+         sys.argv[3] if len(sys.argv) > 3 else None, sys.argv[4] if len(sys.argv) > 4 else None)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmark suite pinned to one core, several repetitions,
+# Builds and runs the benchmark suite pinned to one core (the threaded plot on
+# every core), several repetitions,
 # and prints the table of medians and ratios (Markdown).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BENCHMARKS=ON
-cmake --build build --target engine_bench editor_bench build_bench
+cmake --build build --target engine_bench editor_bench build_bench plot_threads_bench
 core=$(( $(nproc) - 1 ))
 taskset -c "$core" ./build/bench/engine_bench --benchmark_repetitions=7 --benchmark_min_time=0.3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out=build/bench.json \
@@ -17,4 +18,7 @@ QT_QPA_PLATFORM=offscreen taskset -c "$core" ./build/bench/editor_bench --benchm
 # Whole models built as the editor builds them, three shapes at three sizes.
 taskset -c "$core" ./build/bench/build_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out=build/build_bench.json --benchmark_out_format=json > /dev/null
-python3 bench/ratios.py build/bench.json build/editor_bench.json build/build_bench.json
+# The plot on one thread against two: on every core, wall-clock time.
+./build/bench/plot_threads_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out=build/threads_bench.json --benchmark_out_format=json > /dev/null
+python3 bench/ratios.py build/bench.json build/editor_bench.json build/build_bench.json build/threads_bench.json

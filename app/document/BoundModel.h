@@ -20,8 +20,18 @@ public:
     TBoundModel(const TBoundModel&) = delete;
     TBoundModel& operator=(const TBoundModel&) = delete;
 
+    // Takes the settings, the equations' texts (unbuilt), the syntax
+    // characters and the evaluation paths of an evaluator bound to a document
+    // as this pair is: a twin that computes the same values on another thread.
+    void CopyFrom(const TkvMathEvaluator& evaluator, const TMathModel& document);
+
     TMathModel Document;
     TkvMathEvaluator Evaluator;
 };
+
+// Whether the evaluator holds exactly what a bound model's holds, the built-in
+// registries and the document's variables, and no hook that changes how a
+// text builds: then a TBoundModel copied from it computes what it computes.
+bool BoundAsTwin(const TkvMathEvaluator& evaluator, const TMathModel& document);
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "app/gui/FormDialogs.h"
 #include "app/plot/PlotError.h"
 #include "app/plot/Plotter.h"
+#include "app/plot/ThreadedPlot.h"
 #include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 
@@ -97,7 +98,7 @@ TPlotOutcome TPlotRunner::TakeOutcome()
 void TPlotRunner::Run()
 {
     try {
-        DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress, FObserver);
+        DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress, FObserver, MachineCores());
     } catch (const EPlotError& e) {
         FError = e.what();
         FErrorPlace = e.Place();

@@ -20,17 +20,23 @@ void TCurveDrawing::DrawNext()
     const uint32_t colour = FCurve.Colour();
     FCanvas.SetPenColor(static_cast<int32_t>(colour));
     const TCurvePosition p = FCurve.Position();
-    FCanvas.ModelPoint(FCounter, p.X, p.Y);
-    const bool penDown = FDrawn != 0 && colour != 0;
-    if (penDown)
-        FCanvas.LineTo(p.PixelX, p.PixelY);
-    else
-        FCanvas.MoveTo(p.PixelX, p.PixelY);
-    if (FObserver)
-        FObserver->Point({FDrawn + 1, FCounter, p.X, p.Y, p.PixelX, p.PixelY, static_cast<int32_t>(colour), penDown});
+    DrawCurvePoint(FCanvas, FObserver, FDrawn, FCounter, colour, p);
     FCounter = FCurve.NextCounter(FCounter);
     model.Counter = FCounter;
     ++FDrawn;
+}
+
+void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t drawn, long double counter, uint32_t colour,
+                    const TCurvePosition& p)
+{
+    canvas.ModelPoint(counter, p.X, p.Y);
+    const bool penDown = drawn != 0 && colour != 0;
+    if (penDown)
+        canvas.LineTo(p.PixelX, p.PixelY);
+    else
+        canvas.MoveTo(p.PixelX, p.PixelY);
+    if (observer)
+        observer->Point({drawn + 1, counter, p.X, p.Y, p.PixelX, p.PixelY, static_cast<int32_t>(colour), penDown});
 }
 
 } // namespace kv

@@ -40,4 +40,10 @@ private:
     long double FCounter;
 };
 
+// The drawing of one evaluated point, the pen already in its colour: the
+// model point, the segment that ends there (or the pen moved for the first
+// point, whose number drawn is 0, and for a colour of 0), and the observer told.
+void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t drawn, long double counter, uint32_t colour,
+                    const TCurvePosition& p);
+
 } // namespace kv

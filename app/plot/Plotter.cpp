@@ -5,13 +5,14 @@
 #include "app/plot/PlotError.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/PointObserver.h"
+#include "app/plot/ThreadedPlot.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
 
 namespace kv {
 
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress,
-                 TPointObserver* observer)
+                 TPointObserver* observer, int32_t threads)
 {
     if (evaluator.Equations().Count() == 0)
         return;
@@ -21,6 +22,10 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         progress->Points.store(drawing.Points(), std::memory_order_relaxed);
     if (observer)
         observer->BeginRun(drawing.Points(), canvas.ClientWidth(), canvas.ClientHeight());
+    if (threads > 1 && drawing.Points() > 1 && PlotsOnThreads(evaluator, model)) {
+        DrawOnThreads(evaluator, model, canvas, progress, observer, threads);
+        return;
+    }
     while (!drawing.Finished()) {
         if (progress && progress->CancelRequested())
             return;

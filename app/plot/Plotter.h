@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kv {
 
 class TCanvas;
@@ -16,7 +18,10 @@ struct TPlotProgress;
 // With a progress, the run counts its points there and, when asked to cancel,
 // stops before the next point without an error, keeping what it drew.
 // With an observer, each point is told to it as it is drawn.
+// With more than one thread, the points are evaluated on that many threads
+// and drawn on this one, with the same outcome, when the model allows it
+// (see PlotsOnThreads); otherwise, and with 1, on this thread alone.
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress = nullptr,
-                 TPointObserver* observer = nullptr);
+                 TPointObserver* observer = nullptr, int32_t threads = 1);
 
 } // namespace kv

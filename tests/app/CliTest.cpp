@@ -179,6 +179,33 @@ TEST_F(Cli, PlotWritesThePixelsOfTheImageCanvas)
     EXPECT_GT(lit, 200);
 }
 
+// However many threads evaluate the points, the file, the message and the
+// exit code are those of one thread: a drawing, a table of every point, and
+// a plot that fails midway with what it drew before.
+TEST_F(Cli, PlotOnThreadsWritesWhatOneThreadWrites)
+{
+    Put("lissajous.txt", "X: 0.9*Cos(C/10)\nY: 0.9*Sin(C/7)\nRed: 255*Abs(Sin(C/60))\nGreen: 128\nBlue: 255\n");
+    Put("fails.txt", "X: Sin(C/9)\nY: 1/(C-2711)\nRed: If(Sin(C/5)<0;0;255)\n");
+    const char* runs[] = {"lissajous.txt --set C_end=600 --set C_resol=1200 -o p.png",
+                          "lissajous.txt --set C_end=600 --set C_resol=1200 -o p.csv",
+                          "fails.txt --set C_end=4999 --set C_resol=5000 -o p.png"};
+    for (const char* run : runs) {
+        SCOPED_TRACE(run);
+        const TRun one = Kvmath(std::string("plot --threads 1 ") + run);
+        const std::string file = std::string(run).substr(std::string(run).rfind(' ') + 1);
+        const std::string bytes = Bytes(In(file.c_str()));
+        ASSERT_GT(bytes.size(), 100u);
+        for (const char* threads : {"2", "4"}) {
+            const TRun many = Kvmath(std::string("plot --threads ") + threads + " " + run);
+            EXPECT_EQ(many.code, one.code) << threads;
+            EXPECT_EQ(many.out, one.out) << threads;
+            EXPECT_TRUE(Bytes(In(file.c_str())) == bytes) << threads;
+        }
+    }
+    EXPECT_EQ(Kvmath("plot fails.txt --set C_end=4999 --set C_resol=5000 -o p.png").out,
+              "--stderr--\nkvmath: fails.txt: Invalid floating point operation\n");
+}
+
 TEST_F(Cli, PlotDrawsTheFirstSegmentAsThePlotterComputes)
 {
     TRun r = Kvmath("plot - -o " + In("p.png") + " <<'EOF'\nX: C\nY: C\nRed: 255\nEOF");
@@ -336,6 +363,10 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"plot good.txt --set C_resol=3000000000 -o p.png", 2, "",
          "kvmath: C_resol: '3000000000' is not a valid integer\n", "p.png"},
         {"plot good.txt --set C_resol=1 -o p.png", 1, "", "kvmath: good.txt: Floating point division by zero\n"},
+        {"plot good.txt --threads 0 -o p.png", 2, "", "kvmath: --threads takes a number from 1 to 256\n", "p.png"},
+        {"plot good.txt --threads=257 -o p.png", 2, "", "kvmath: --threads takes a number from 1 to 256\n", "p.png"},
+        {"plot good.txt --threads=two -o p.png", 2, "", "kvmath: --threads: 'two' is not a valid integer\n", "p.png"},
+        {"plot good.txt --threads 3 -o p.png", 0, "", ""},
         // show and write
         {"show good.mat", 0, goodShow, ""},
         {"show - < good.mat", 0, goodShow, ""},
@@ -491,12 +522,13 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                        "offer '" KVMATH_EXE "' ''\n"
                        "offer '" KVMATH_EXE "' plot --\n"
                        "offer '" KVMATH_EXE "' write --Counter\n"
-                       "offer '" KVMATH_EXE "' plot --format ''\n");
+                       "offer '" KVMATH_EXE "' plot --format ''\n"
+                       "offer '" KVMATH_EXE "' plot --threads ''\n");
     const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
     EXPECT_EQ(r.out, "eval build tree plot show write help --help --version\n"
-                     "--format= --help --output= --raw --set= --size=\n"
+                     "--format= --help --output= --raw --set= --size= --threads=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n"
-                     "png svg pdf csv\n--stderr--\n");
+                     "png svg pdf csv\n\n--stderr--\n");
 }
 
 } // namespace

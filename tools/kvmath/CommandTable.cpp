@@ -51,6 +51,9 @@ const std::vector<TCommandSpec>& Commands()
          {{"output", 'o', "FILE", "the file to write; its extension (.png .svg .pdf .csv) names the format"},
           {"format", 0, "FORMAT", "png, svg, pdf or csv, whatever the extension (png for -o -)"},
           {"size", 0, "WxH", "the plot area in pixels, each side 1 to 16384 (421x136)"},
+          {"threads", 0, "N",
+           "threads that evaluate the points, 1 to 256; the picture is the same (the machine's cores; 1 when the "
+           "model calls Rand)"},
           SetOption,
           RawOption},
          PlotCommand},

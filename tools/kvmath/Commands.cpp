@@ -4,6 +4,7 @@
 #include "app/export/Export.h"
 #include "app/export/OutputFile.h"
 #include "app/plot/Plotter.h"
+#include "app/plot/ThreadedPlot.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
 #include "tools/kvmath/Errors.h"
@@ -74,6 +75,16 @@ TExportFormat FormatOption(const TParsedCommand& args, const std::string& output
     throw TUsageError("the extension of '" + output + "' names no format: use .png, .svg, .pdf or .csv, or --format");
 }
 
+int32_t ThreadsOption(const TParsedCommand& args)
+{
+    if (!args.Has("threads"))
+        return MachineCores();
+    const int32_t threads = IntegerArgument("--threads", args.Last("threads"));
+    if (threads < 1 || threads > MostPlotThreads)
+        throw TUsageError("--threads takes a number from 1 to " + std::to_string(MostPlotThreads));
+    return threads;
+}
+
 // Half the machine's memory for the picture at most: a larger one is refused
 // before any work rather than swapping or failing late.
 void RefuseBeyondMemory(TExportFormat format, TPlotSize size)
@@ -97,11 +108,11 @@ void RequirePoints(const TSession& session)
 
 // Rebuilds and draws: the message of an error of the model or of the plot
 // (what was drawn stays), or "" when none.
-std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progress)
+std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progress, int32_t threads)
 {
     try {
         session.Rebuild();
-        DrawGraphic(session.Evaluator, session.Document, canvas, &progress);
+        DrawGraphic(session.Evaluator, session.Document, canvas, &progress, nullptr, threads);
     } catch (const TModelError& e) {
         return e.what();
     } catch (const Exception& e) {
@@ -197,6 +208,7 @@ int PlotCommand(const TParsedCommand& args)
         throw TUsageError("kvmath plot needs -o FILE (kvmath plot --help lists the options)");
     const TExportFormat format = FormatOption(args, output);
     const TPlotSize size = SizeOption(args);
+    const int32_t threads = ThreadsOption(args);
     RefuseBeyondMemory(format, size);
     const TLocaleText text(args.Has("raw"));
     TSession session(text);
@@ -205,7 +217,7 @@ int PlotCommand(const TParsedCommand& args)
     TPlotWatch watch(session.Evaluator); // first, so that Ctrl+C leaves no temporary file
     TOutputFile file(output);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
-    const std::string failure = DrawModel(session, *canvas, watch.Progress());
+    const std::string failure = DrawModel(session, *canvas, watch.Progress(), threads);
     if (watch.Interrupted())
         throw TInterrupted();
     Complete(*canvas, file, watch);

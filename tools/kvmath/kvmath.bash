@@ -19,7 +19,7 @@ _kvmath()
     fi
     case $prev in
         --format) COMPREPLY=($(compgen -W "png svg pdf csv" -- "$cur")); return ;;
-        --size | --digits | --set | --[A-Z]*) return ;;
+        --size | --threads | --digits | --set | --[A-Z]*) return ;;
     esac
     compopt -o filenames 2>/dev/null
     COMPREPLY=($(compgen -f -- "$cur"))
