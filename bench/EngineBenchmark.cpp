@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,33 @@ void MuparserxCase(benchmark::State& state, const TCase& c)
     Sweep(state, s, [&] { return static_cast<long double>(parser.Eval().GetComplex().real()); });
 }
 
+TComplex HostTwice(TComplex z) { return Complex(2 * z.Real, 2 * z.Imag); }
+
+// A routine of the host's in each of its forms: a pointer, or a callable that
+// carries state (here, its count of calls).
+void HostRoutineCase(benchmark::State& state, bool callable)
+{
+    TVariablesStorage s;
+    TkvMathEvaluator evaluator;
+    evaluator.Variables().Add("x", &s.X, nullptr);
+    long calls = 0;
+    if (callable)
+        evaluator.Functions().Add("H", 1, [&calls](std::span<const TComplex> args) {
+            ++calls;
+            return HostTwice(args[0]);
+        });
+    else
+        evaluator.Functions().Add("H", 1, HostTwice);
+    TEquation* equation = evaluator.Equations().Add("h: H(x)*3+1");
+    if (!equation->Build())
+        throw std::runtime_error(equation->Message());
+    equation->Evaluate();
+    const TAllocationsBefore before;
+    Sweep(state, s, [&] { return equation->Evaluate().Real; });
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(calls);
+}
+
 const char* const TypicalEquation = "Y: Sin(C)*Cos(3*C)+C^2";
 
 // A build links the equation, code generation included where its paths take it.
@@ -477,6 +505,8 @@ void Register()
         if (c.Muparserx)
             benchmark::RegisterBenchmark(("muparserx/" + name).c_str(), MuparserxCase, c);
     }
+    benchmark::RegisterBenchmark("host/pointer", HostRoutineCase, false);
+    benchmark::RegisterBenchmark("host/routine", HostRoutineCase, true);
     benchmark::RegisterBenchmark("compile/engine", EngineCompile, TkvMathEvaluator::AllEvaluationPaths);
     benchmark::RegisterBenchmark("compile/interpreter", EngineCompile, Interpreted);
     benchmark::RegisterBenchmark("compile/muparser", MuparserCompile);

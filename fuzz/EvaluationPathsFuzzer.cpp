@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ public:
         FEvaluator.Variables().Add("y", &FY, nullptr);
         FEvaluator.Variables().Add("w", &FW[0], &FW[1]);
         FEvaluator.Functions().Add("Nest", 1, Nest);
+        // A routine with state: u plus the number of its calls before this one
+        // in the evaluation, so that every path must call it as often, in order.
+        FEvaluator.Functions().Add("Tally", 1, [this](std::span<const TComplex> args) {
+            return Complex(args[0].Real + static_cast<long double>(FTallied++), args[0].Imag);
+        });
         FEvaluator.OnShowMessage = [this](TEquation*, const std::string& message) { FShown += message + "|"; };
         FEvaluator.OnCancelQuery = [this] { return --FBudget < 0; };
         Self = this;
@@ -125,6 +131,7 @@ private:
         TObserved observed;
         FShown.clear();
         FBudget = Budget;
+        FTallied = 0;
         RandomState().store(RandomStart);
         Evaluate(equation, observed);
         return observed;
@@ -166,6 +173,7 @@ private:
     TkvMathEvaluator FEvaluator;
     std::string FShown;
     long FBudget = Budget;
+    long FTallied = 0; // Tally's calls in this evaluation
     TEquation* FNested = nullptr;
     TObserved FNestedObserved;
 };

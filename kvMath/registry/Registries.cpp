@@ -17,6 +17,11 @@ TFunction* TFunctions::Add(const std::string& name, int32_t paramCount, TFunctio
     return new TFunction(this, name, paramCount, proc);
 }
 
+TFunction* TFunctions::Add(const std::string& name, int32_t paramCount, TFunctionRoutine routine)
+{
+    return new TFunction(this, name, paramCount, std::move(routine));
+}
+
 TOperator* TOperators::Add(const std::string& name, int32_t level, TOperatorProc proc)
 {
     return new TOperator(this, name, level, proc);

@@ -5,6 +5,9 @@
 #include "kvMath/registry/NamedList.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 
 namespace kv KV_API {
 
@@ -17,6 +20,11 @@ using TFunctionProc1 = TComplex (*)(TComplex);
 using TFunctionProc2 = TComplex (*)(TComplex, TComplex);
 using TFunctionProc3 = TComplex (*)(TComplex, TComplex, TComplex);
 using TFunctionProc4 = TComplex (*)(TComplex, TComplex, TComplex, TComplex);
+
+// A host routine that may carry state (a closure, a functor), registered
+// beside the pointer forms: called with exactly its function's arity of
+// arguments.
+using TFunctionRoutine = std::function<TComplex(std::span<const TComplex> args)>;
 
 // The most arguments a routine takes; the machine calls no function of another arity.
 constexpr int32_t MaxFunctionArity = 4;
@@ -71,6 +79,7 @@ class TFunctions : public TNamedList<TFunction> {
 public:
     using TNamedList::TNamedList;
     TFunction* Add(const std::string& name, int32_t paramCount, TFunctionProc proc);
+    TFunction* Add(const std::string& name, int32_t paramCount, TFunctionRoutine routine);
 };
 
 class TOperators : public TNamedList<TOperator> {
@@ -109,12 +118,20 @@ class TFunction : public TNamedItem<TFunction> {
 public:
     TFunction(TFunctions* owner, std::string name, int32_t paramCount, TFunctionProc proc)
         : TNamedItem(owner, std::move(name)), FParamCount(paramCount), FProc(proc) {}
+    TFunction(TFunctions* owner, std::string name, int32_t paramCount, TFunctionRoutine routine)
+        : TNamedItem(owner, std::move(name)), FParamCount(paramCount),
+          FRoutine(std::make_shared<const TFunctionRoutine>(std::move(routine))) {}
     int32_t ParamCount() const { return FParamCount; }
+    // The pointer form; none where the host registered a routine with state.
     TFunctionProc Proc() const { return FProc; }
+    // The routine with state, where the host registered one. Shared, so that
+    // a call holds it: the routine may remove its own function.
+    const std::shared_ptr<const TFunctionRoutine>& Routine() const { return FRoutine; }
 
 private:
     int32_t FParamCount;
     TFunctionProc FProc;
+    std::shared_ptr<const TFunctionRoutine> FRoutine;
 };
 
 class TOperator : public TNamedItem<TOperator> {

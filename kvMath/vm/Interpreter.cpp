@@ -6,6 +6,8 @@
 #include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/vm/Calls.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <type_traits>
@@ -68,6 +70,21 @@ template <bool Checked, class TCall>
             guard.AfterHost();
         return value;
     }
+}
+
+// Calls a step's routine with state. Its arguments are copied and the
+// routine is held for the call, as for a pointer routine, whose arguments
+// pass by value: the routine may change the model, freeing the program's
+// stack, or remove its own function.
+TComplex CallRoutine(const TStep& s, const TComplex* top, const TRevisionGuard& guard)
+{
+    std::array<TComplex, MaxFunctionArity> args;
+    const auto count = static_cast<std::size_t>(s.Count);
+    std::copy_n(top, count, args.begin());
+    const std::shared_ptr<const TFunctionRoutine> routine = *s.Routine;
+    const TComplex value = (*routine)(std::span<const TComplex>(args.data(), count));
+    guard.AfterHost();
+    return value;
 }
 
 template <bool Checked>
@@ -160,6 +177,12 @@ TComplex TMachine::Execute(TProgram& program)
             *top = Routine<Checked>(*s, guard,
                                     [&] { return FunctionOf<Checked>(*s).Proc4(top[0], top[1], top[2], top[3]); });
             break;
+        case TOpcode::CallRoutine: {
+            top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
+            const TComplex value = CallRoutine(*s, top, guard);
+            *top = value;
+            break;
+        }
         case TOpcode::CallEquation:
             top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
             *top = s->Cached ? CallCached<Checked>(*s->Callee)

@@ -42,8 +42,26 @@ TStep OperatorStep(const TOperator& op)
     return s;
 }
 
+// A call of a routine with state passes its arguments as a span: one step
+// for every arity, beside the pointer forms' own.
+TStep RoutineStep(const TFunction& f)
+{
+    TStep s{};
+    const int32_t arity = f.ParamCount();
+    if (arity < 0 || arity > MaxFunctionArity) {
+        s.Op = TOpcode::Skip;
+        return s;
+    }
+    s.Op = TOpcode::CallRoutine;
+    s.Count = arity;
+    s.Routine = &f.Routine();
+    return s;
+}
+
 TStep FunctionStep(const TFunction& f)
 {
+    if (f.Routine())
+        return RoutineStep(f);
     static constexpr TOpcode Calls[] = {TOpcode::Call0, TOpcode::Call1, TOpcode::Call2, TOpcode::Call3,
                                         TOpcode::Call4};
     static_assert(std::size(Calls) == MaxFunctionArity + 1);
@@ -55,6 +73,16 @@ TStep FunctionStep(const TFunction& f)
     if (arity == 1 && f.Proc().Proc1 == FnNeg)
         s.Op = TOpcode::Negate;
     return s;
+}
+
+// Whether a step runs a routine of the host's.
+bool CallsHost(const TStep& s)
+{
+    switch (s.Op) {
+    case TOpcode::CallRoutine: return true;
+    case TOpcode::Skip: return false;
+    default: return s.Builtin < 0;
+    }
 }
 
 TStep CallStep(TEquation& callee)
@@ -239,7 +267,7 @@ private:
         case ikFunction:
             if (const TFunction* f = FEvaluator.Functions().Items(node.Index)) {
                 step = FunctionStep(*f);
-                if (step.Op != TOpcode::Skip && step.Builtin < 0)
+                if (CallsHost(step))
                     FReached = TReach{true, false};
                 FReached.Pure = FReached.Pure && !IsRand(*f);
                 return true;

@@ -75,6 +75,9 @@ public:
         case TOpcode::Call4:
             add(FunctionName(s, OpcodeInfo(s.Op).Takes));
             break;
+        case TOpcode::CallRoutine:
+            add(RoutineName(s));
+            break;
         case TOpcode::CallEquation:
             add(s.Callee->Name() + "/" + std::to_string(s.Count));
             break;
@@ -121,6 +124,14 @@ private:
             if (FReal ? BuiltinFunctionIndex(f->Proc(), arity) == s.Builtin : SameRoutine(f->Proc(), s.Function, arity))
                 return f->Name();
         }
+        return "?";
+    }
+
+    std::string RoutineName(const TStep& s) const
+    {
+        for (int i = 0; i < FEvaluator.Functions().Count(); ++i)
+            if (&FEvaluator.Functions().Items(i)->Routine() == s.Routine)
+                return FEvaluator.Functions().Items(i)->Name();
         return "?";
     }
 

@@ -60,6 +60,7 @@ namespace kv {
     X(Call2, 2, 1)                                                                   \
     X(Call3, 3, 1)                                                                   \
     X(Call4, 4, 1)                                                                   \
+    X(CallRoutine, TakesCount, 1) /* the host's routine with state; the Count values on top are the arguments */ \
     X(CallEquation, TakesCount, 1) /* the Count values on top are the arguments */   \
     X(Bind, 1, 0) /* pops the top value into Target, a parameter of an inlined equation */ \
     X(Skip, 0, 0) /* a function of an arity the machine does not call */             \

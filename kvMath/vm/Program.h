@@ -59,12 +59,13 @@ struct TStep {
     // imaginary part is -0.
     bool NegativeZero : 1 = false;
     union {
-        int32_t Count;   // CallEquation: the callee's arguments; PowerInt: the exponent
+        int32_t Count;   // CallEquation, CallRoutine: the callee's arguments; PowerInt: the exponent
         int32_t Builtin; // a routine's place among the built-ins, -1 for a routine of the host's
     };
     union {
         TOperatorProc Operator;
         TFunctionProc Function;
+        const std::shared_ptr<const TFunctionRoutine>* Routine; // the registry's, read as the step runs
         TRealOperator RealOperator; // in a real program
         TRealFunction RealFunction; // in a real program
         TEquation* Callee;

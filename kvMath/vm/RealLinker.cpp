@@ -108,6 +108,7 @@ private:
         case TOpcode::Call0:
         case TOpcode::Call2:
         case TOpcode::Call4:
+        case TOpcode::CallRoutine:
             return false; // only the host's
         case TOpcode::CallEquation:
             // Arguments pass as +0 where the program does not follow signs.
