@@ -34,7 +34,7 @@ const char* InstructionCaption(uint8_t kind);
 // Index is a position in the registry that Kind names; literals carry Value.
 struct TInstruction {
     uint8_t Kind;       // a TInstructionKind
-    int32_t Index;      // the item's position in its registry, or the operator's or function's
+    int32_t Index;      // a position in the registry that Kind names; unused by a literal
     long double Value;  // a literal's value
     TInstruction* Next; // the next node in postfix order; null after the last
 };
