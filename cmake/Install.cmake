@@ -1,5 +1,5 @@
 # What `cmake --install` puts where: the kvmath tool with its manual page,
-# completion and the examples (component Tool), the application with its
+# completion and the example models (component Tool), the application with its
 # desktop files (component Runtime), and the engine and editor libraries (below).
 # The application's model library (kvModel) is no public API and is not installed.
 include(CMakePackageConfigHelpers)
@@ -15,7 +15,7 @@ if(TARGET kvmath)
   install(FILES ${PROJECT_SOURCE_DIR}/tools/kvmath/kvmath.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME kvmath COMPONENT Tool)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples
-          COMPONENT Tool PATTERN CMakeLists.txt EXCLUDE)
+          COMPONENT Tool PATTERN CMakeLists.txt EXCLUDE PATTERN *.cpp EXCLUDE)
 endif()
 
 # The engine: the shared library (component Engine: libkvmath0) and, for

@@ -3,7 +3,8 @@
 # (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too;
 # libpng-dev: kvmath's pictures; help2man: the manual pages from --help; lintian:
 # Debian's checks of the packages; xdotool: mouse events under the virtual X server;
-# libasmjit-dev: the machine code generated for real programs).
+# libasmjit-dev: the machine code generated for real programs; doxygen: the API reference;
+# librsvg2-bin: the application's PNG icons, rendered from its SVG).
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -19,6 +20,7 @@ packages=(
   dpkg-dev file lintian
   libpng-dev help2man
   libasmjit-dev
+  doxygen librsvg2-bin
 )
 
 missing=()

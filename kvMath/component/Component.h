@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-// The stream's reader and writer are internal: hidden in the shared library.
 namespace kv {
+// The stream's reader and writer are internal: hidden in the shared library.
 class TWriter;
 class TReader;
 } // namespace kv
@@ -22,21 +22,34 @@ namespace kv KV_API {
 // values differ from their defaults and reads the records that name them.
 class TComponent {
 public:
+    // A component that owner frees with itself; none when owner is null.
     explicit TComponent(TComponent* owner);
+    // Frees the components it owns, then runs the free notifications.
     virtual ~TComponent();
 
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
+    // The class's name in a stored form.
     virtual const char* ClassName() const { return "TComponent"; }
 
+    // The component that frees this one, or null.
     TComponent* Owner() const { return FOwner; }
+    // The component's name in a stored form.
+    //@{
     const std::string& Name() const { return FName; }
     void SetName(const std::string& name) { FName = name; }
+    //@}
+    // A number for the host's own use; the component does nothing with it.
+    //@{
     int32_t Tag() const { return FTag; }
     void SetTag(int32_t tag) { FTag = tag; }
+    //@}
+    // The components this one owns, in the order they were created.
+    //@{
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int index) const;
+    //@}
 
     // Called once a component has been read from a stored form.
     virtual void Loaded() {}
@@ -45,7 +58,9 @@ public:
     // evaluator): the callback runs once when this component is destroyed.
     // The handle removes it again when the holder goes first.
     using TFreeNotifyProc = std::function<void()>;
+    // Registers the callback; returns the handle that removes it.
     int FreeNotification(TFreeNotifyProc onFree);
+    // Removes the callback of that handle; an unknown handle is ignored.
     void RemoveFreeNotification(int handle);
 
     // Writes the property records of the published properties, in their order.

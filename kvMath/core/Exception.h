@@ -10,8 +10,12 @@ namespace kv KV_API {
 // Base of every error the system raises: it carries a message text only.
 class Exception : public std::runtime_error {
 public:
+    // An error with that message.
+    //@{
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     explicit Exception(const char* message) : std::runtime_error(message) {}
+    //@}
+    // The message, as what() gives it.
     std::string Message() const { return what(); }
 };
 
@@ -19,26 +23,35 @@ public:
 // for the few faults it detects itself (cycles of calls, removed registry items).
 class EkvMathEvaluatorError : public Exception {
 public:
+    // An error with that message.
+    //@{
     using Exception::Exception;
+    //@}
 };
 
 // Floating-point faults, one class per fault, each with its fixed message (the
 // system's own texts, shown to users as they stand).
 class EMathError : public Exception {
 public:
+    // An error with that message.
+    //@{
     using Exception::Exception;
+    //@}
 };
 
+// The floating-point fault of an operation without a value, as 0/0 or inf-inf.
 class EInvalidOp : public EMathError {
 public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
+// The floating-point fault of an exact infinite result from finite operands, as Ln(0).
 class EZeroDivide : public EMathError {
 public:
     EZeroDivide() : EMathError("Floating point division by zero") {}
 };
 
+// The floating-point fault of a finite result beyond the 80-bit range.
 class EOverflow : public EMathError {
 public:
     EOverflow() : EMathError("Floating point overflow") {}

@@ -15,9 +15,13 @@ namespace kv KV_API {
 class TStrings {
 public:
     virtual ~TStrings() = default;
+    // How many lines there are.
     virtual int Count() const = 0;
+    // The line at a 0-based index.
     virtual std::string Strings(int index) const = 0;
+    // Removes every line.
     virtual void Clear() = 0;
+    // Appends a line.
     virtual void Add(const std::string& line) = 0;
 };
 
@@ -25,9 +29,11 @@ public:
 class TStringList : public TStrings {
 public:
     TStringList() = default;
+    // A list holding those lines.
     explicit TStringList(std::vector<std::string> lines) : FLines(std::move(lines)) {}
 
     int Count() const override { return static_cast<int>(FLines.size()); }
+    // The line at a 0-based index; std::out_of_range outside the list.
     std::string Strings(int index) const override { return FLines.at(static_cast<std::size_t>(index)); }
     void Clear() override
     {
@@ -39,9 +45,10 @@ public:
         FLines.push_back(line);
         Changed();
     }
+    // Every line, in order.
     const std::vector<std::string>& Lines() const { return FLines; }
 
-    std::function<void()> OnChange;
+    std::function<void()> OnChange; // after every change of the lines
 
 private:
     void Changed()

@@ -17,8 +17,9 @@ namespace kv KV_API {
 
 // A font with its colour: how the characters of one token class are shown.
 struct TFont {
-    QFont Font;
-    QColor Color;
+    QFont Font;   // face, size, weight and style
+    QColor Color; // the characters' colour
+    // Equal when font and colour are.
     bool operator==(const TFont&) const = default;
 };
 
@@ -34,6 +35,7 @@ struct TFont {
 class TClassHighlighter : public QObject {
     Q_OBJECT
 public:
+    // A highlighter of that document, which must outlive it; nothing is coloured yet.
     explicit TClassHighlighter(QTextDocument& document);
 
     // The format of one class, built here once per change of its font.

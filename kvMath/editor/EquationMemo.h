@@ -26,8 +26,9 @@ class TkvMathEvaluator;
 // A place in the editor: a 0-based line and a 0-based column in characters as
 // the user sees them.
 struct TLineCol {
-    int32_t Line = 0;
-    int32_t Column = 0;
+    int32_t Line = 0;   // 0-based
+    int32_t Column = 0; // 0-based, in characters
+    // Equal when line and column are.
     bool operator==(const TLineCol&) const = default;
 };
 
@@ -44,9 +45,9 @@ QFont FixedPitchFace();
 // A character the model's 8-bit text cannot hold: 1-based line and column,
 // and the character.
 struct TUnencodableCharacter {
-    int32_t Line = 0;
-    int32_t Column = 0;
-    char32_t Character = 0;
+    int32_t Line = 0;       // 1-based
+    int32_t Column = 0;     // 1-based, in characters
+    char32_t Character = 0; // the character, as Unicode
 };
 
 // The equation editor: the user types a model, one equation per line, into
@@ -59,7 +60,9 @@ struct TUnencodableCharacter {
 class TCustomkvEquationMemo : public QFrame {
     Q_OBJECT
 public:
+    // A handler told which editor fired it.
     using TNotifyEvent = std::function<void(TCustomkvEquationMemo* Sender)>;
+    // A handler told an error's message.
     using TErrorEvent = std::function<void(const std::string& message)>;
 
     ~TCustomkvEquationMemo() override;
@@ -79,12 +82,16 @@ public:
     // and the focus in the editor.
     void GoToLine(int32_t line);
     // The caret's 1-based line, and how many lines there are.
+    //@{
     int32_t CaretLine() const;
     int32_t LineCount() const;
+    //@}
 
-    // Off by default.
+    // Whether line numbers show at the left; off by default.
+    //@{
     bool LineNumbers() const;
     void SetLineNumbers(bool visible);
+    //@}
 
     // Every line that failed the last rebuild, in line order; empty after a
     // successful one.
@@ -95,15 +102,23 @@ public:
     // Plain text: build and report errors, but do not colour. Does not rebuild.
     virtual void SetPlainText(bool value) { FPlainText = value; }
 
+    // The evaluator whose equations the editor rebuilds, or null; referred to,
+    // never owned (the editor lets go of it when it is destroyed first).
+    //@{
     TkvMathEvaluator* kvMathEvaluator() const { return FEvaluator; }
     void SetkvMathEvaluator(TkvMathEvaluator* evaluator);
-    // 0 switches the timed rebuild off; a running countdown takes the new
-    // length at once.
+    //@}
+    // How long typing pauses, in milliseconds, before the timed rebuild (500
+    // at first). 0 switches the timed rebuild off; a running countdown takes
+    // the new length at once.
+    //@{
     int32_t RefreshDelay() const { return FRefreshDelay; }
     void SetRefreshDelay(int32_t milliseconds);
+    //@}
 
     // The fonts of the four token classes. Setting one copies the given font
     // into the editor's own; it shows from the next colouring on.
+    //@{
     const TFont& FontOfIds() const { return ClassFont(ccIdentifier); }
     const TFont& FontOfNumbers() const { return ClassFont(ccNumber); }
     const TFont& FontOfSymbols() const { return ClassFont(ccSymbol); }
@@ -112,27 +127,33 @@ public:
     void SetFontOfNumbers(const TFont& font) { SetClassFont(ccNumber, font); }
     void SetFontOfSymbols(const TFont& font) { SetClassFont(ccSymbol, font); }
     void SetFontOfRemarks(const TFont& font) { SetClassFont(ccRemark, font); }
+    //@}
     // All four on the given face, each in its class's colour and weight:
     // symbols black, identifiers navy and bold, numbers red, remarks olive.
     void SetClassFontFace(const QFont& face);
 
     // Hosted in a form designer: edits and the countdown do nothing.
+    //@{
     bool Designing() const { return FDesigning; }
     void SetDesigning(bool value) { FDesigning = value; }
+    //@}
 
     // The outcome of the last rebuild. Line and column (1-based) are 0 after a
     // successful one and reset by every rebuild; the message and the status
     // code are those of the failing equation, cleared by a successful rebuild.
+    //@{
     int32_t ErrorLine() const { return FErrorLine; }
     int32_t ErrorColumn() const { return FErrorColumn; }
     const std::string& StatusMessage() const { return FStatusMessage; }
     int32_t StatusCode() const { return FStatusCode; }
+    //@}
 
     // The first character that the model's 8-bit text cannot hold, so that a
     // save can refuse the text rather than change it. Its line fails to build
     // at that column.
     std::optional<TUnencodableCharacter> FirstUnencodableCharacter() const;
 
+    // The inner editor that holds the text.
     QPlainTextEdit* Editor() const { return FEditor; }
 
     TNotifyEvent OnCreate;   // from Loaded
@@ -147,9 +168,11 @@ protected:
     // The descendant creates the inner editor; the container adopts it.
     TCustomkvEquationMemo(QPlainTextEdit* editor, QWidget* parent);
 
+    // Shows a failing line's message as the tooltip over it, and takes a
+    // click on the status line to the error.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    bool FPlainText = false;
+    bool FPlainText = false; // set by SetPlainText
 
 private:
     friend class TTimedRebuildHold;
@@ -206,6 +229,7 @@ private:
 // the editor for the whole run, since the equations it uses must stay.
 class TTimedRebuildHold {
 public:
+    // Holds that editor's timed rebuilds back until the hold is destroyed.
     explicit TTimedRebuildHold(TCustomkvEquationMemo& memo);
     ~TTimedRebuildHold();
     TTimedRebuildHold(const TTimedRebuildHold&) = delete;
@@ -220,8 +244,10 @@ private:
 class TkvEquationMemo : public TCustomkvEquationMemo {
     Q_OBJECT
 public:
+    // An editor with no evaluator bound yet, line numbers off.
     explicit TkvEquationMemo(QWidget* parent = nullptr);
 
+    // Whether the editor builds without colouring (see SetPlainText).
     bool PlainText() const { return FPlainText; }
 };
 

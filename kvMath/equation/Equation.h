@@ -12,9 +12,9 @@
 #include <span>
 #include <string>
 
+namespace kv {
 // The compiler, the machine and the program are internal: declared outside
 // the exported part, so that the shared library keeps them hidden.
-namespace kv {
 class TCompiler;
 class TMachine;
 class TLinker;
@@ -35,7 +35,9 @@ enum TCharClass : char {
 };
 
 class TEquation;
+// Releases an equation's linked program, whose type is the machine's own.
 struct TProgramDeleter {
+    // Releases the program as the linker defines.
     void operator()(TProgram* program) const;
 };
 
@@ -43,6 +45,7 @@ struct TProgramDeleter {
 class TEquations : public TNamedList<TEquation> {
 public:
     using TNamedList::TNamedList;
+    // Appends an equation of that text, not yet built; the list owns it.
     TEquation* Add(const std::string& text);
     // An equation's name is the one its last successful build gave it: one
     // with no text, one that failed and one never built have none, and "" is
@@ -61,10 +64,14 @@ private:
 // instruction list and the outcome of its last build.
 class TEquation : public TNamedItem<TEquation> {
 public:
+    // An equation of that text, not yet built, appended to owner when one is given.
     TEquation(TEquations* owner, std::string text);
+    // Removes the equation from its list.
     ~TEquation() override;
 
+    // The line as given, comments included.
     const std::string& Text() const { return FText; }
+    // The evaluator whose list holds the equation, or null.
     TkvMathEvaluator* Evaluator() const { return Owner() ? Owner()->Evaluator() : nullptr; }
 
     // Compiles the text; true when the status is 0.
@@ -75,18 +82,29 @@ public:
     const std::string& GetName();
 
     // The equation's value; missing arguments read as 0, surplus ones are ignored.
+    // Faults raise EMathError or EkvMathEvaluatorError; an equation that failed
+    // to build shows its message through the evaluator and yields 0.
     TComplex Evaluate(std::span<const TComplex> args = {});
+    // The real part of the value without arguments, as Evaluate gives it.
     long double EvaluateReal();
 
+    // The first node of the compiled list, in postfix order; null when there is none.
     const TInstruction* First() const { return FCode.empty() ? nullptr : &FCode.front(); }
+    // The parameters the head declares, in order; an evaluation binds their values.
+    //@{
     TConstants& Locals() { return FLocals; }
     const TConstants& Locals() const { return FLocals; }
+    //@}
+    // The TStatusCode of the last build.
     int32_t Status() const { return FStatus; }
+    // The column (1-based, as a rebuild reports it) at which the last build failed.
     int32_t Position() const { return FPosition; }
     // One TCharClass digit per character of the text after a successful build;
     // after a failed one, the digits of the characters read before the error.
     const std::string& CharClasses() const { return FCharClasses; }
+    // The message of the last build's status ("Ok" after a successful one).
     const std::string& Message() const { return FMessage; }
+    // Whether Build has run on the equation once at least.
     bool Built() const { return FBuilt; }
 
 private:

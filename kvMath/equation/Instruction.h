@@ -20,6 +20,7 @@ namespace kv KV_API {
     X(ikFunction, "Function: %s")                   \
     X(ikLocalFunction, "Local function: %s")
 
+// The kind of an instruction: one value per entry of KV_INSTRUCTION_KINDS, in its order.
 enum TInstructionKind : uint8_t {
 #define KV_KIND_ENUM(name, caption) name,
     KV_INSTRUCTION_KINDS(KV_KIND_ENUM)
@@ -32,10 +33,10 @@ const char* InstructionCaption(uint8_t kind);
 // One node of an equation's compiled list, in postfix order. Names are resolved:
 // Index is a position in the registry that Kind names; literals carry Value.
 struct TInstruction {
-    uint8_t Kind;
-    int32_t Index;
-    long double Value;
-    TInstruction* Next;
+    uint8_t Kind;       // a TInstructionKind
+    int32_t Index;      // a position in the registry that Kind names; unused by a literal
+    long double Value;  // a literal's value
+    TInstruction* Next; // the next node in postfix order; null after the last
 };
 
 } // namespace kv

@@ -12,9 +12,10 @@ namespace kv {
 // else that makes two evaluations in one run differ or show (Rand, the message
 // of an equation that failed to build, the build of one never built).
 struct TReach {
-    bool Host = false;
-    bool Pure = true;
+    bool Host = false; // may run a routine of the host's
+    bool Pure = true;  // two evaluations in one run give the same value and show nothing
 
+    // Adds what a callee reaches to what this reaches.
     void Add(TReach other)
     {
         Host = Host || other.Host;
@@ -26,12 +27,12 @@ struct TReach {
 // that each link looks only one level deep: valid while the evaluator's call
 // graph revision is the one it was found at (a stamp of 0 is never valid).
 struct TKnownReach {
-    uint64_t Stamp = 0;
-    TReach Reach;
+    uint64_t Stamp = 0; // the call graph revision Reach was found at
+    TReach Reach;       // what the equation reaches
     // For a pure equation without parameters: the parameters its evaluation
     // binds, of every equation it reaches.
-    uint64_t ParametersStamp = 0;
-    std::vector<TComplex*> Parameters;
+    uint64_t ParametersStamp = 0;      // the code revision Parameters were found at
+    std::vector<TComplex*> Parameters; // the values of those parameters
 };
 
 } // namespace kv

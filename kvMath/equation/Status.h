@@ -38,6 +38,8 @@ namespace kv KV_API {
     X(scNumberOutOfRange, "Number out of range")                                                                 \
     X(scTooManyOperatorLevels, "Too many operator levels")
 
+// The status codes: one value per entry of KV_STATUS_CODES, in its order, then
+// how many there are.
 enum TStatusCode : int32_t {
 #define KV_STATUS_ENUM(code, message) code,
     KV_STATUS_CODES(KV_STATUS_ENUM)

@@ -66,6 +66,10 @@ using TCancelQueryProc = std::function<bool()>;
 // parameters such an evaluation binds are left as a second one would leave them.
 class TkvMathEvaluator : public TComponent {
 public:
+    // The syntax characters of a new evaluator: the decimal point, the mark of
+    // an imaginary number, the parentheses, the separator of arguments and
+    // parameters, and the marks that open and close a comment.
+    //@{
     static constexpr char DefaultDecimalPoint = '.';
     static constexpr char DefaultImaginary = 'j';
     static constexpr char DefaultOpenParentesis = '(';
@@ -73,10 +77,14 @@ public:
     static constexpr char DefaultSeparator = ';';
     static constexpr char DefaultOpenComment = '{';
     static constexpr char DefaultCloseComment = '}';
+    //@}
 
+    // An evaluator with the built-in table registered and no equations, owned
+    // by owner when one is given.
     explicit TkvMathEvaluator(TComponent* owner = nullptr);
     ~TkvMathEvaluator() override;
 
+    // "TkvMathEvaluator", the class's name in a stored form.
     const char* ClassName() const override { return "TkvMathEvaluator"; }
     // The seven syntax characters, each written only when it differs from its default.
     void WriteProperties(TWriter& writer) const override;
@@ -85,6 +93,8 @@ public:
     // Empties all five lists and registers the built-in table.
     void Reset();
 
+    // The registries a model's names are looked up in, and the equations.
+    //@{
     TConstants& Constants() { return FConstants; }
     TVariables& Variables() { return FVariables; }
     TFunctions& Functions() { return FFunctions; }
@@ -95,7 +105,11 @@ public:
     const TFunctions& Functions() const { return FFunctions; }
     const TOperators& Operators() const { return FOperators; }
     const TEquations& Equations() const { return FEquations; }
+    //@}
 
+    // The syntax characters the compiler reads equations with (the defaults
+    // above); a change applies to the equations built after it.
+    //@{
     char DecimalPoint() const { return FDecimalPoint; }
     char Imaginary() const { return FImaginary; }
     char OpenParentesis() const { return FOpenParentesis; }
@@ -110,15 +124,17 @@ public:
     void SetSeparator(char c) { FSeparator = c; }
     void SetOpenComment(char c) { FOpenComment = c; }
     void SetCloseComment(char c) { FCloseComment = c; }
+    //@}
 
-    TAcceptLabelProc OnAcceptLabel;
-    TShowMessageProc OnShowMessage;
-    TCancelQueryProc OnCancelQuery;
+    TAcceptLabelProc OnAcceptLabel; // asked for every name while compiling
+    TShowMessageProc OnShowMessage; // shows a message meant for the user
+    TCancelQueryProc OnCancelQuery; // asked whether to stop a running evaluation
 
     // Moves whenever linked code may refer to what is gone or moved: an item
     // added to or removed from any list or any equation's parameters, an
     // equation built or cleared. Linked programs compare it.
     uint64_t CodeRevision() const { return FCodeRevision.Value(); }
+    // Moves the code revision: an equation was built.
     void NoteBuild() { FCodeRevision.Note(); }
     // Moves whenever what an equation reaches through its calls may change: a
     // function, operator or equation removed (the places behind it name other
@@ -129,6 +145,7 @@ public:
         return FFunctions.Removals() + FOperators.Removals() + FEquations.Removals() + FEquations.Rebuilds();
     }
 
+    // Shows a message through OnShowMessage, or on standard error when it is unassigned.
     void ShowMessage(TEquation* sender, const std::string& message);
 
     // The faster ways to an equation's value that the machine may take, each
@@ -140,9 +157,13 @@ public:
     // the complex programs, the reference. Setting them relinks the model at
     // its next evaluation (not from inside one).
     enum TEvaluationPath : uint8_t { epRealPrograms = 1, epCachedCalls = 2, epGeneratedCode = 4 };
+    // Every evaluation path: the default.
     static constexpr uint8_t AllEvaluationPaths = epRealPrograms | epCachedCalls | epGeneratedCode;
+    // The paths allowed, a combination of TEvaluationPath flags.
     uint8_t EvaluationPaths() const { return FEvaluationPaths; }
+    // Whether the machine may take that path.
     bool MayTake(TEvaluationPath path) const { return (FEvaluationPaths & path) != 0; }
+    // Allows only the paths given, a combination of TEvaluationPath flags.
     void SetEvaluationPaths(uint8_t paths)
     {
         FEvaluationPaths = paths;

@@ -14,23 +14,28 @@ class TStrings;
 
 // Where the first line that did not build failed, 1-based; 0 and 0 when every line built.
 struct TRebuildResult {
-    int32_t ErrorLine = 0;
-    int32_t ErrorColumn = 0;
+    int32_t ErrorLine = 0;   // 1-based; 0 when every line built
+    int32_t ErrorColumn = 0; // 1-based; 0 when every line built
+    // Whether every line built.
     bool Ok() const { return ErrorLine == 0; }
 };
+
+// The host's step, run after each line a rebuild builds (the editor watches
+// how long the rebuild takes).
+using TLineStep = std::function<void()>;
 
 // Replaces the evaluator's equations with one per line, built in line order, and
 // stops at the first line that fails, which stays in the list. This is what the
 // equation editor does after each pause in typing. The host's step, if any,
-// runs after each line (the editor watches how long the rebuild takes).
-using TLineStep = std::function<void()>;
+// runs after each line.
 TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lines, const TLineStep& afterLine = {});
 
 // A line that did not build: 1-based line and column, and the engine's message.
 struct TLineError {
-    int32_t Line = 0;
-    int32_t Column = 0;
-    std::string Message;
+    int32_t Line = 0;    // 1-based
+    int32_t Column = 0;  // 1-based
+    std::string Message; // the equation's message, as TEquation::Message() gives it
+    // Equal when line, column and message are.
     bool operator==(const TLineError&) const = default;
 };
 

@@ -46,7 +46,17 @@ if [ "$with_app" = 1 ]; then
   expect present "share/metainfo/$app_id.metainfo.xml"
   expect present "share/icons/hicolor/scalable/apps/$app_id.svg"
   expect present share/mime/packages/kvmath-model.xml
+  # The PNG icons, each as large as the folder it is in says.
+  for size in 16 24 32 48 64 128 256; do
+    icon="share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    expect present "$icon"
+    [ ! -e "$prefix/$icon" ] || file "$prefix/$icon" | grep -q "PNG image data, $size x $size," \
+      || { echo "FAIL: $icon is not a $size by $size PNG"; status=1; }
+  done
 fi
+expect present share/doc/kvmath/examples/embed.cpp
+expect present share/doc/kvmath/examples/host_function.cpp
+expect present share/doc/kvmath/examples/threads.cpp
 if [ "$with_editor" = 1 ]; then
   expect present lib/libkvmath-editor.a
   expect present lib/libkvmath-editor.so.0

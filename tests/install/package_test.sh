@@ -64,6 +64,9 @@ if [ "$with_app" = 1 ]; then
   contains "$program" "usr/share/metainfo/$app_id.metainfo.xml"
   contains "$program" "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   contains "$program" usr/share/mime/packages/kvmath-model.xml
+  for size in 16 24 32 48 64 128 256; do
+    contains "$program" "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+  done
 fi
 contains "$engine" "usr/lib/$multiarch/libkvmath.so.0"
 lacks "$engine" '^./usr/include'
@@ -72,6 +75,10 @@ contains "$library" "usr/lib/$multiarch/libkvmath.a"
 contains "$library" "usr/lib/$multiarch/libkvmath.so"
 contains "$library" "usr/lib/$multiarch/cmake/kvMath/kvMathConfig.cmake"
 contains "$library" "usr/lib/$multiarch/pkgconfig/kvmath.pc"
+for example in embed host_function threads; do
+  contains "$library" "usr/share/doc/kvmath/examples/$example.cpp"
+done
+lacks "$tool" '\.cpp$'
 lacks "$library" '^./usr/bin'
 lacks "$library" 'libkvmath.so.0'
 # The engine's development package works without Qt.
