@@ -206,7 +206,7 @@ void TCounterScrubber::Play()
         FSlider->setValue(0);
     if (!FPlay || FPlay->Drawing.Drawn() != FSlider->value() + 1) {
         try {
-            FPlay = std::make_unique<TPlay>(FModel, FArea.size());
+            FPlay = std::make_unique<TPlay>(FModel, FArea.CurveSize()); // the kept plot's pixels
         } catch (const std::exception& e) {
             Stop();
             emit StatusMessage(StatusText(e));

@@ -246,6 +246,21 @@ private slots:
 
     // Pause keeps the step and the curve drawn so far; Play goes on from
     // there; a key on the slider pauses too.
+    // The play draws at the kept plot's pixels: on a scaled screen
+    // (ViewOptionsScaledTest) the device's, so the curve fills the area.
+    void playDrawsAtTheKeptPlotsPixels()
+    {
+        Start();
+        PlotNow(SlopeModel);
+        ShowScrubber();
+        PlayIn("5 s");
+        QVERIFY(QTest::qWaitFor([this] { return Slider().value() >= 10; }, 5000));
+        PlayButton().click();
+        QVERIFY(!Scrubber().Playing());
+        QCOMPARE(PlotArea().CurveSize(), PlotArea().PlotImage().size());
+        QCOMPARE(Dialogs->Errors, QStringList());
+    }
+
     void pauseKeepsThePosition()
     {
         Start();
