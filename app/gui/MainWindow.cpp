@@ -7,6 +7,7 @@
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/GuiResources.h"
+#include "app/gui/NamedAction.h"
 #include "app/gui/PlotArea.h"
 #include "app/gui/PlotExplorer.h"
 #include "app/gui/PlotRunner.h"
@@ -99,11 +100,7 @@ TForm1::~TForm1() { FormDestroy(); }
 void TForm1::CreateActions()
 {
     const auto action = [this](const char* name, const char* text, const QKeySequence& shortcut, auto handler) {
-        auto* a = new QAction(QString::fromLatin1(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(shortcut);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return NamedAction(this, name, text, shortcut, handler);
     };
     New1 = action("New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::New1Click);
     Open1 = action("Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
@@ -263,10 +260,8 @@ void TForm1::CreateViewMenu()
             view->addSeparator();
     }
     const auto option = [this](const char* name, const char* text, auto handler) {
-        auto* a = new QAction(QString::fromLatin1(text), this);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = NamedAction(this, name, text, QKeySequence(), handler);
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, handler);
         return a;
     };
     Counterscrubber1 = option("Counterscrubber1", "&Counter scrubber", &TForm1::Counterscrubber1Click);

@@ -5,6 +5,7 @@
 #include "app/explore/Readout.h"
 #include "app/explore/Ticks.h"
 #include "app/gui/FormDefaults.h"
+#include "app/gui/NamedAction.h"
 #include "app/gui/PlotArea.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/core/NumberText.h"
@@ -81,11 +82,7 @@ TPlotExplorer::~TPlotExplorer() = default;
 void TPlotExplorer::CreateActions()
 {
     const auto action = [this](const char* name, const char* text, const QKeySequence& shortcut, auto handler) {
-        auto* a = new QAction(QString::fromLatin1(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(shortcut);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return NamedAction(this, name, text, shortcut, handler);
     };
     Axesandgrid1 = action("Axesandgrid1", "&Axes and grid", QKeySequence(), [this] { FArea.update(); });
     Axesandgrid1->setCheckable(true);
