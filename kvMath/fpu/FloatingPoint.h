@@ -40,6 +40,20 @@ inline void ClearIfSet()
         Clear();
 }
 
+// Whether every exception is masked in both units, as TMaskedFaults leaves
+// them: then an evaluation may run without setting them.
+inline constexpr uint16_t X87Masks = 0x3F;  // control word: the six exception masks
+inline constexpr uint32_t SseMasks = 0x1F80; // MXCSR: the six exception masks
+
+inline bool FaultsMasked()
+{
+    uint16_t control;
+    uint32_t sse;
+    asm volatile("fnstcw %0" : "=m"(control));
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    return (control & X87Masks) == X87Masks && (sse & SseMasks) == SseMasks;
+}
+
 // The engine reads the fault flags instead of trapping. A host may have
 // unmasked exceptions (feenableexcept) in the x87 unit or the SSE unit: an
 // evaluation masks them all while it runs and then puts the host's control
@@ -66,9 +80,6 @@ public:
     TMaskedFaults& operator=(const TMaskedFaults&) = delete;
 
 private:
-    static constexpr uint16_t X87Masks = 0x3F;  // control word: the six exception masks
-    static constexpr uint32_t SseMasks = 0x1F80; // MXCSR: the six exception masks
-
     static void Load(uint16_t control, uint32_t sse)
     {
         asm volatile("fldcw %0" : : "m"(control) : "memory");

@@ -3,6 +3,8 @@
 // in another on the same thread.
 #include "kvMath/vm/Calls.h"
 
+#include <cstring>
+
 namespace kv {
 
 namespace {
@@ -87,11 +89,54 @@ void RaiseFaults()
 
 } // namespace
 
-// TEquation's evaluation is defined here, beside the machine it runs, so that
-// the equation's own folder depends on nothing below it.
-TComplex TEquation::Evaluate(std::span<const TComplex> args) { return TMachine::Evaluate(*this, args); }
+// The machine code of an equation that needs nothing else, on a thread where
+// no evaluation runs and with every fault masked: built, linked at the present
+// revision, without parameters, no cancellation hook to ask. True with its
+// result where it ran without fault and stayed real (the real part alone where
+// that is all the caller reads); where not, the whole protocol takes the
+// evaluation from the start (the code again, the same flags).
+[[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
+{
+    TProgram* program = Linked(equation);
+    if (!program || EvaluationState.Depth > 0 || equation.FLocals.Count() != 0 ||
+        program->Evaluator->OnCancelQuery)
+        return false;
+    const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
+    if (!code || !Fpu::FaultsMasked())
+        return false;
+    std::atomic<int>& busy = equation.Evaluator()->FEvaluating;
+    busy.store(busy.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    const long double real = code();
+    busy.store(busy.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    if (real != real || Fpu::Pending())
+        return false;
+    result.Real = real;
+    if (!realPartOnly) // copied as bytes: no trip through the x87 unit
+        std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));
+    return true;
+}
 
-long double TEquation::EvaluateReal() { return TMachine::Evaluate(*this, {}, true).Real; }
+// TEquation's evaluation is defined here, beside the machine it runs, so that
+// the equation's own folder depends on nothing below it. The machine code of
+// an equation that needs nothing else runs first, in the caller's frame: a
+// short evaluation costs little more than its arithmetic.
+TComplex TEquation::Evaluate(std::span<const TComplex> args)
+{
+    TComplex result;
+    if (!args.empty())
+        result = TMachine::Evaluate(*this, args);
+    else if (!TMachine::Straight(*this, false, result))
+        result = TMachine::Evaluate(*this, {});
+    return result;
+}
+
+long double TEquation::EvaluateReal()
+{
+    TComplex result;
+    if (!TMachine::Straight(*this, true, result))
+        result = TMachine::Evaluate(*this, {}, true);
+    return result.Real;
+}
 
 TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
 {
@@ -100,22 +145,10 @@ TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args,
     return EvaluationState.Depth > 0 ? Nested(equation, args) : Outermost(equation, args, realPartOnly);
 }
 
-// An evaluation on a thread where none runs. Every path returns the one
-// result, so the first run writes it where the caller reads it: a copy of its
-// 80-bit parts would wait for their stores.
+// An evaluation on a thread where none runs.
 TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
 {
     const Fpu::TMaskedFaults masked;
-    TComplex result;
-    if (!Straight(equation, realPartOnly, result))
-        result = Runs(equation, args, realPartOnly);
-    return result;
-}
-
-// The first run, and the checked run where that one did not end clean. Out
-// of line, so that the straight way saves no registers for it.
-[[gnu::noinline]] TComplex TMachine::Runs(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
-{
     TOutcome outcome = TOutcome::Done;
     TComplex result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
@@ -130,26 +163,6 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
     const TComplex result = Run<true>(equation, args.data(), args.size());
     RaiseFaults();
     return result;
-}
-
-// The machine code of an equation that needs nothing else: built, linked at
-// the present revision, without parameters, no cancellation hook to ask. True
-// with its result where it ran without fault and stayed real; where not, the
-// first run takes it from the start (the code again, the same flags), and
-// what the protocol sets up for a checked run is set up there.
-[[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
-{
-    TProgram* program = Linked(equation);
-    if (!program || equation.FLocals.Count() != 0 || equation.Evaluator()->OnCancelQuery)
-        return false;
-    const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
-    if (!code)
-        return false;
-    const long double real = code();
-    if (real != real || Fpu::Pending())
-        return false;
-    result = Complex(real, program->RealImaginary);
-    return true;
 }
 
 // The first run, without tests. Faulted when an error came with a fault

@@ -38,6 +38,7 @@ struct TStep;
 // what a nested or a checked run saves, restores or starts afresh, in
 // EvaluationState.h.
 class TMachine {
+    friend class TEquation; // its evaluation takes the straight way first
 public:
     // realPartOnly: the caller reads the real part alone (the imaginary part
     // returned may then be either zero where the value is real).
@@ -53,7 +54,6 @@ private:
                              TOutcome& outcome);
     static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
     static inline bool Straight(TEquation& equation, bool realPartOnly, TComplex& result);
-    static TComplex Runs(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
 
