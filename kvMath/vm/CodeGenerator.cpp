@@ -14,6 +14,7 @@
 
 #include <asmjit/x86.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -78,10 +79,21 @@ x86::Mem SignAt(std::size_t i) { return x86::dword_ptr(x86::rsp, SignsOffset + s
 // Where the program follows the signs of imaginary zeros, each entry's is
 // known as the code is generated (0 or 1, as for a literal or a comparison),
 // or computed as it runs and kept in the frame (Dynamic).
+//
+// A value an inlined equation's parameter was bound to stays where it was, in
+// its register, as a hidden entry (Parameter) that the program's own steps do
+// not see: the callee's body reads it from there, and only the last binding of
+// each parameter is stored (a binding costs a register instead of an 80-bit
+// store and a load for each use). Hidden entries go once the steps after the
+// body reach the values under them, or when the registers are wanted.
 struct TEntry {
     bool Truth = false;
     x86::Gp Reg;
     int Sign = 0;
+    const long double* Parameter = nullptr; // hidden: the real part of the parameter it holds
+    bool Stored = false;                     // hidden: its value is in the parameter's memory too
+
+    bool Hidden() const { return Parameter != nullptr; }
 };
 
 constexpr int Dynamic = -1;
@@ -97,6 +109,12 @@ public:
     TEntry& back() { return FItems[FSize - 1]; }
     void push_back(const TEntry& e) { FItems[FSize++] = e; }
     void pop_back() { --FSize; }
+    void erase(std::size_t i)
+    {
+        for (std::size_t k = i + 1; k < FSize; ++k)
+            FItems[k - 1] = FItems[k];
+        --FSize;
+    }
     void resize(std::size_t n)
     {
         for (std::size_t i = FSize; i < n; ++i)
@@ -105,6 +123,8 @@ public:
     }
     TEntry* begin() { return FItems; }
     TEntry* end() { return FItems + FSize; }
+    const TEntry* begin() const { return FItems; }
+    const TEntry* end() const { return FItems + FSize; }
 
 private:
     TEntry FItems[MaxEntries];
@@ -122,14 +142,17 @@ public:
     bool Program(const TProgram& program)
     {
         const std::vector<TStep>& steps = program.RealSteps;
+        FindLastBindings(steps);
         FAsm.sub(x86::rsp, FrameBytes);
         Inputs(program);
-        for (const TStep& s : steps) {
-            if (!Step(s))
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const TStep& s = steps[i];
+            if (s.Op == TOpcode::Bind ? !Bind(s, LastBinding[i]) : !Step(s))
                 return false;
         }
         if (steps.empty() && !PushNumber([this] { FAsm.fldz(); }))
             return false;
+        DropHidden();
         if (FStack.size() != 1 || !AsNumbers(1))
             return false;
         if (FSigns)
@@ -142,6 +165,21 @@ public:
     }
 
 private:
+    // Which Bind steps bind their parameter for the last time in the program:
+    // the value the parameter is left with.
+    void FindLastBindings(const std::vector<TStep>& steps)
+    {
+        LastBinding.assign(steps.size(), false);
+        Seen.clear();
+        for (std::size_t i = steps.size(); i > 0; --i) {
+            const TStep& s = steps[i - 1];
+            if (s.Op != TOpcode::Bind || std::find(Seen.begin(), Seen.end(), s.Target) != Seen.end())
+                continue;
+            Seen.push_back(s.Target);
+            LastBinding[i - 1] = true;
+        }
+    }
+
     // InputsReal (Calls.h) on the addresses the program reads: finite real
     // parts in encodings the unit produces, imaginary parts +0; NaN where not.
     void Inputs(const TProgram& program)
@@ -177,34 +215,40 @@ private:
         switch (s.Op) {
         case TOpcode::Push:
             return Load(s.A, s.ASource);
-#define KV_BINARY_FORMS_CASES(unused, name, complex, real, realOnly)      \
-    case TOpcode::name:                                                   \
-        return Binary(TOpcode::name, s);                                  \
-    case TOpcode::name##Operand:                                          \
-        return Load(s.A, s.ASource) && Binary(TOpcode::name, s);          \
-    case TOpcode::Push##name:                                             \
-        return Load(s.A, s.ASource) && Load(s.B, s.BSource) && Binary(TOpcode::name, s);
+#define KV_BINARY_FORMS_CASES(unused, name, complex, real, realOnly) \
+    case TOpcode::name:                                              \
+        return Operands(s, 0, 2) && Binary(TOpcode::name, s);        \
+    case TOpcode::name##Operand:                                     \
+        return Operands(s, 1, 2) && Binary(TOpcode::name, s);        \
+    case TOpcode::Push##name:                                        \
+        return Operands(s, 2, 2) && Binary(TOpcode::name, s);
             KV_BINARY_OPERATIONS(KV_BINARY_FORMS_CASES, )
 #undef KV_BINARY_FORMS_CASES
         case TOpcode::PowerIntOperand:
-            return AsNumbers(1) && PowerInt(s.Count);
+            return Operands(s, 0, 1) && AsNumbers(1) && PowerInt(s.Count);
         case TOpcode::PushPowerInt:
-            return Load(s.A, s.ASource) && PowerInt(s.Count);
+            return Operands(s, 1, 1) && PowerInt(s.Count);
         case TOpcode::Negate:
-            return Negate();
+            return Operands(s, 0, 1) && Negate();
         case TOpcode::If:
-            return If();
+            return Operands(s, 0, 3) && If();
         case TOpcode::Call1:
-            return Call1(s);
+            return Operands(s, 0, 1) && Call1(s);
         case TOpcode::CallOperand1:
-            return Load(s.A, s.ASource) && Call1(s);
-        case TOpcode::Bind:
-            return Bind(s);
+            return Operands(s, 1, 1) && Call1(s);
         case TOpcode::Skip:
             return true;
         default: // calls of equations and the cancellation hook may raise: the interpreter's
             return false;
         }
+    }
+
+    // Loads the operands fused into a step (the last of an inlined body's
+    // values among them), then brings the values its operation works on
+    // together on top, past the hidden entries.
+    bool Operands(const TStep& s, int fused, std::size_t operation)
+    {
+        return (fused < 1 || Load(s.A, s.ASource)) && (fused < 2 || Load(s.B, s.BSource)) && Expose(operation);
     }
 
     // The x87 register of the entry at index i of the stack: st(number of
@@ -220,7 +264,7 @@ private:
     template <class TLoad>
     bool PushNumber(TLoad load)
     {
-        if (!Room(1) || FStack.size() >= MaxEntries)
+        if (!RoomForEntry())
             return false;
         load();
         FStack.push_back(TEntry{});
@@ -233,6 +277,14 @@ private:
     // starts, and as it is bound), and read for one bound by the program.
     bool Load(const TOperand& a, TSource source)
     {
+        if (source == TSource::Bound) {
+            if (!RoomForEntry()) // first: the entries' places move as hidden ones go
+                return false;
+            if (const TEntry* hidden = HiddenEntry(a.Re)) {
+                const uint32_t k = Register(static_cast<std::size_t>(hidden - FStack.begin()));
+                return PushNumber([&] { FAsm.fld(x86::st(k)); });
+            }
+        }
         const bool loaded = a.Re == &MissingPart ? PushNumber([this] { FAsm.fldz(); }) : PushNumber([&] {
             FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(a.Re));
             FAsm.fld(x86::tword_ptr(x86::rax));
@@ -373,8 +425,106 @@ private:
         return true;
     }
 
-    // Room for that many more values in the x87 registers.
-    bool Room(int values) const { return FNumbers + values <= Registers; }
+    // Room for that many more values in the x87 registers, hidden entries
+    // given up for it where needed.
+    bool Room(int values)
+    {
+        while (FNumbers + values > Registers && Evict()) {
+        }
+        return FNumbers + values <= Registers;
+    }
+
+    // Room for one more entry, a number.
+    bool RoomForEntry()
+    {
+        while ((FStack.size() >= MaxEntries || FNumbers >= Registers) && Evict()) {
+        }
+        return FStack.size() < MaxEntries && FNumbers < Registers;
+    }
+
+    TEntry* HiddenEntry(const long double* parameter)
+    {
+        for (TEntry& e : FStack) {
+            if (e.Parameter == parameter)
+                return &e;
+        }
+        return nullptr;
+    }
+
+    std::size_t Hidden() const
+    {
+        std::size_t n = 0;
+        for (const TEntry& e : FStack)
+            n += e.Hidden();
+        return n;
+    }
+
+    // The index of the highest entry the program's steps see (there is one).
+    std::size_t TopVisible() const
+    {
+        std::size_t i = FStack.size();
+        while (i > 0 && FStack[i - 1].Hidden())
+            --i;
+        return i - 1;
+    }
+
+    // The top n entries the program's steps see, with no hidden one among
+    // them: those above the lowest of them go.
+    bool Expose(std::size_t n)
+    {
+        std::size_t visible = 0, lowest = FStack.size();
+        while (visible < n && lowest > 0)
+            visible += !FStack[--lowest].Hidden();
+        if (visible < n)
+            return false;
+        for (std::size_t i = FStack.size(); i > lowest; --i) {
+            if (FStack[i - 1].Hidden())
+                Remove(i - 1, false);
+        }
+        return true;
+    }
+
+    // At the end of the program: every parameter's last value is stored.
+    void DropHidden()
+    {
+        for (std::size_t i = FStack.size(); i > 0; --i) {
+            if (FStack[i - 1].Hidden())
+                Remove(i - 1, false);
+        }
+    }
+
+    // Gives up the lowest hidden entry, its value stored first where the
+    // body may still read it. False where there is none.
+    bool Evict()
+    {
+        for (std::size_t i = 0; i < FStack.size(); ++i) {
+            if (FStack[i].Hidden()) {
+                Remove(i, !FStack[i].Stored);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Takes the number at index i out of the x87 registers, the others in
+    // their order: it comes to the top and is popped (into its parameter's
+    // memory where store), and the values that were above it are turned back.
+    void Remove(std::size_t i, bool store)
+    {
+        const uint32_t above = Register(i);
+        if (store) {
+            if (above > 0)
+                FAsm.fxch(x86::st(above));
+            FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(FStack[i].Parameter));
+            FAsm.fstp(x86::tword_ptr(x86::rax));
+        } else {
+            FAsm.fstp(x86::st(above));
+        }
+        for (uint32_t k = 1; k < above; ++k)
+            FAsm.fxch(x86::st(k));
+        FStack.erase(i);
+        --FNumbers;
+    }
 
     // Drops the top n entries, numbers popped off the x87 registers.
     void Drop(std::size_t n)
@@ -425,16 +575,19 @@ private:
     // The top n entries as numbers, in their order: a truth value becomes 1
     // or +0 (as TruthValue gives it) on top, and moves under the numbers
     // above it by exchanges.
-    bool AsNumbers(std::size_t n)
+    bool AsNumbers(std::size_t n) { return FStack.size() >= n && AsNumbersFrom(FStack.size() - n); }
+
+    // The entries from index from up, counted from the top: a hidden entry
+    // below them may go to make room.
+    bool AsNumbersFrom(std::size_t from)
     {
-        if (FStack.size() < n)
-            return false;
-        for (std::size_t i = FStack.size() - n; i < FStack.size(); ++i) {
-            TEntry& e = FStack[i];
-            if (!e.Truth)
+        for (std::size_t fromTop = FStack.size() - from; fromTop > 0; --fromTop) {
+            if (!FStack[FStack.size() - fromTop].Truth)
                 continue;
             if (!Room(1))
                 return false;
+            const std::size_t i = FStack.size() - fromTop;
+            TEntry& e = FStack[i];
             const uint32_t above = Register(i);
             FAsm.mov(Scratch(), e.Reg);
             FAsm.fild(Scratch());
@@ -624,6 +777,8 @@ private:
     {
         if (FStack.size() < 3 || !AsNumbers(2))
             return false;
+        if (!FStack[FStack.size() - 3].Truth && !Room(1)) // for the zero it is tested against
+            return false;
         const std::size_t at = FStack.size() - 3;
         const TEntry condition = FStack[at];
         const int whenTrue = FStack[at + 1].Sign, otherwise = FStack[at + 2].Sign;
@@ -639,8 +794,6 @@ private:
                 FAsm.cmovne(x86::r8d, x86::r9d);
             Free(condition.Reg);
         } else {
-            if (!Room(1))
-                return false;
             FAsm.fldz();
             FAsm.fucomip(x86::st3);
             FAsm.fcmovne(x86::st1);
@@ -737,14 +890,40 @@ private:
         return true;
     }
 
-    // The parameter of an inlined equation takes the top value, its imaginary
-    // part the zero the linker knows.
-    bool Bind(const TStep& s)
+    // The parameter of an inlined equation takes the top value the steps see,
+    // its imaginary part the zero the linker knows. Where the program does
+    // not follow signs, the value stays as the parameter's hidden entry, and
+    // only the last binding is stored.
+    bool Bind(const TStep& s, bool last)
+    {
+        if (FSigns)
+            return Expose(1) && BindInMemory(s);
+        if (TEntry* old = HiddenEntry(&s.Target->Real))
+            Remove(static_cast<std::size_t>(old - FStack.begin()), false);
+        if (FStack.size() == Hidden()) // nothing to bind
+            return false;
+        // The registers it takes first: the entries' places move as hidden ones go.
+        if (!Room(FStack[TopVisible()].Truth + last))
+            return false;
+        const std::size_t at = TopVisible();
+        if (!AsNumbersFrom(at))
+            return false;
+        FStack[at].Sign = s.NegativeZero ? 1 : 0;
+        if (last) {
+            StoreZero(&s.Target->Imag, at);
+            FAsm.fld(x86::st(Register(at)));
+            FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(s.Target));
+            FAsm.fstp(x86::tword_ptr(x86::rax, offsetof(TComplex, Real)));
+        }
+        FStack[at].Parameter = &s.Target->Real;
+        FStack[at].Stored = last;
+        return true;
+    }
+
+    bool BindInMemory(const TStep& s)
     {
         if (!AsNumbers(1))
             return false;
-        if (!FSigns)
-            FStack.back().Sign = s.NegativeZero ? 1 : 0;
         StoreZero(&s.Target->Imag, FStack.size() - 1);
         FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(s.Target));
         FAsm.fstp(x86::tword_ptr(x86::rax, offsetof(TComplex, Real)));
@@ -794,6 +973,11 @@ private:
     int FNumbers = 0;    // entries in x87 registers
     uint32_t FTaken = 0; // truth registers in use, one bit each
     Label FExits[Registers + 1]; // by the numbers to drop, where needed
+    // Of each step, whether it is a parameter's last binding; and the
+    // parameters met looking for them. The thread's, so that a relink keeps
+    // their capacity.
+    static inline thread_local std::vector<bool> LastBinding;
+    static inline thread_local std::vector<const TComplex*> Seen;
 };
 
 } // namespace

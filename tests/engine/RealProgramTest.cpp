@@ -442,6 +442,43 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
         EXPECT_GT(generated, 300) << "models whose real program runs as machine code";
 }
 
+// Inlined equations whose parameters the machine code keeps in registers:
+// bound again while an earlier binding is still held, bound to truth values,
+// read under other values, and more of them than the registers hold. The
+// value and every parameter left behind are the complex program's.
+TEST(RealProgram, InlinedParametersGiveTheComplexProgramsValues)
+{
+    const struct {
+        std::vector<const char*> lines; // the last one is evaluated
+    } cases[] = {
+        {{"f(u;v): u*v-u", "a: f(x;x+1)+f(x;2)"}},
+        {{"f(u;v): u-v", "a: f(1; f(x;2))"}},                           // the inner binding held under the outer
+        {{"f(u;v): u/v", "a: If(x>1; f(x;3); x) * f(2;x) - f(x>2; x<5)"}}, // under If's operands; truth values
+        {{"f(u): u", "a: f(x)+f(x+1)*f(2)"}},                           // a body that is one value
+        {{"g(a;b;c;d): a*b+c*d-(a-b)*(c+d)", "s: g(x;x+1;x+2;x+3)*g(x+1;x;2;3) + g(g(x;1;2;3);x;1;2)"}},
+        {{"h(p;q;r): (p+q)*(q+r)*(r+p)", "a: h(x;h(x;1;2);h(2;x;h(x;x;x)))"}},
+        {{"k(a;b;c;d;e): a*(b+(c*(d+e)))", "a: k(x;1;2;3;x) + k(k(x;x;x;x;x);2;x;1;3)"}},
+    };
+    for (const auto& c : cases) {
+        for (const long double x : {0.0L, 0.75L, -2.5L, 3.0e9L}) {
+            TObserved observed[2];
+            for (std::size_t p = 0; p < std::size(CodePaths); ++p) {
+                TModel m;
+                m.Evaluator.SetEvaluationPaths(CodePaths[p]);
+                for (const char* line : c.lines)
+                    ASSERT_EQ(m.Add(line).Status(), scOk) << line;
+                m.X = x;
+                observed[p] = Observe(m.Last());
+                if (p == 0 && CanGenerateCode())
+                    EXPECT_TRUE(HasGeneratedCode(m.Last())) << c.lines.back();
+            }
+            SCOPED_TRACE(std::string(c.lines.back()) + " at x = " + std::to_string(double(x)));
+            NestedObserved = observed[1];
+            ExpectSameAsNested(observed[0]);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace kv
