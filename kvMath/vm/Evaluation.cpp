@@ -77,14 +77,35 @@ private:
     std::atomic<int>* FCount;
 };
 
-// Raises the fault a checked run stopped at, if any: that of the first part
-// that flagged one (a host routine's step has no parts: all its flags).
+// The fault a checked run stopped at, 0 where none: that of the first part
+// that flagged one (a host routine's step has no parts: all its flags). The
+// flags are left clear.
+int TakeFaults()
+{
+    const int faults = Fpu::Pending();
+    if (!faults)
+        return 0;
+    Fpu::Clear();
+    return Fpu::FirstFaults ? Fpu::FirstFaults : faults;
+}
+
 void RaiseFaults()
 {
-    if (const int faults = Fpu::Pending()) {
-        Fpu::Clear();
-        Fpu::Throw(Fpu::FirstFaults ? Fpu::FirstFaults : faults);
-    }
+    if (const int faults = TakeFaults())
+        Fpu::Throw(faults);
+}
+
+// The whole protocol. A fault is raised here, once the protocol's frames have
+// put everything back: it unwinds no frame of the machine's (several times
+// faster than from the checked run).
+[[gnu::always_inline]] inline TComplex Protocol(TEquation& equation, std::span<const TComplex> args,
+                                                bool realPartOnly)
+{
+    int faults = 0;
+    const TComplex result = TMachine::Evaluate(equation, args, realPartOnly, faults);
+    if (faults)
+        Fpu::Throw(faults);
+    return result;
 }
 
 } // namespace
@@ -124,9 +145,9 @@ TComplex TEquation::Evaluate(std::span<const TComplex> args)
 {
     TComplex result;
     if (!args.empty())
-        result = TMachine::Evaluate(*this, args);
+        result = Protocol(*this, args, false);
     else if (!TMachine::Straight(*this, false, result))
-        result = TMachine::Evaluate(*this, {});
+        result = Protocol(*this, {}, false);
     return result;
 }
 
@@ -134,25 +155,25 @@ long double TEquation::EvaluateReal()
 {
     TComplex result;
     if (!TMachine::Straight(*this, true, result))
-        result = TMachine::Evaluate(*this, {}, true);
+        result = Protocol(*this, {}, true);
     return result.Real;
 }
 
-TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults)
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
-    return EvaluationState.Depth > 0 ? Nested(equation, args) : Outermost(equation, args, realPartOnly);
+    return EvaluationState.Depth > 0 ? Nested(equation, args) : Outermost(equation, args, realPartOnly, faults);
 }
 
 // An evaluation on a thread where none runs.
-TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly)
+TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults)
 {
     const Fpu::TMaskedFaults masked;
     TOutcome outcome = TOutcome::Done;
     TComplex result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
-        result = CheckedRun(equation, args, outcome != TOutcome::CallsHost);
+        result = CheckedRun(equation, args, outcome != TOutcome::CallsHost, faults);
     return result;
 }
 
@@ -218,20 +239,20 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
 
 // The run that tests every step: again after a flagged fault, from the same
 // state, to report the first; or the only run of a program that calls the
-// host. It stops at the first fault and raises it once, here, leaving the
-// flags clear for the next evaluation.
-TComplex TMachine::CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again)
+// host. It stops at the first fault and gives it for the caller to raise
+// once (faults), leaving the flags clear for the next evaluation.
+TComplex TMachine::CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again, int& faults)
 {
     TEvaluationState& state = EvaluationState;
     const int firstRunFaults = again ? Fpu::Pending() : 0;
     state.MessagesToSkip = again ? state.MessagesShown : 0;
     TCheckedState checked;
     const TComplex result = Run<true>(equation, args.data(), args.size());
-    RaiseFaults();
+    faults = TakeFaults();
     // The second run missed some of the first run's draws and found no fault:
     // the first run's flags still tell what went wrong.
-    if (firstRunFaults && !RandomDraws.Complete())
-        Fpu::Throw(firstRunFaults);
+    if (!faults && firstRunFaults && !RandomDraws.Complete())
+        faults = firstRunFaults;
     return result;
 }
 

@@ -41,8 +41,10 @@ class TMachine {
     friend class TEquation; // its evaluation takes the straight way first
 public:
     // realPartOnly: the caller reads the real part alone (the imaginary part
-    // returned may then be either zero where the value is real).
-    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly = false);
+    // returned may then be either zero where the value is real). The
+    // outermost evaluation on a thread gives a floating-point fault it found
+    // in faults, for the caller to raise (0 where none); a nested one raises it.
+    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults);
 
     // Nesting limit of calls between equations; beyond it an evaluation fails.
     static constexpr int MaxCallDepth = 2000;
@@ -52,10 +54,10 @@ private:
 
     static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
                              TOutcome& outcome);
-    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly);
+    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults);
     static inline bool Straight(TEquation& equation, bool realPartOnly, TComplex& result);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
-    static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again);
+    static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again, int& faults);
 
     template <bool Checked>
     static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
