@@ -101,6 +101,10 @@ private:
         for (const uint8_t p : paths) {
             FEvaluator.SetEvaluationPaths(p);
             Check(equation, reference, Observe(equation), "paths " + std::to_string(p));
+            // Code that computes called equations in place is made after the
+            // first evaluation since the change, which links them.
+            if (p & E::epGeneratedCode)
+                Check(equation, reference, Observe(equation), "paths " + std::to_string(p) + ", again");
         }
         FNested = &equation;
         Observe(outer);

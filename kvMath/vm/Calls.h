@@ -203,7 +203,10 @@ template <bool Checked>
     TActivation active(program);
     long double real = NotReal;
     if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
-        if (const TGeneratedCode& code = program.RealCodeFor(realPartOnly))
+        // Code that computes callees in place would ask the cancellation hook
+        // and count the depth of calls less often than the interpreter: it
+        // runs only as the outermost evaluation (Straight).
+        if (const TGeneratedCode& code = program.RealCodeFor(realPartOnly); code && !program.CallsEquations)
             real = code();
         else if (InputsReal(program))
             real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);

@@ -10,6 +10,7 @@
 #include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Calls.h"
+#include "kvMath/vm/InlinedCalls.h"
 #include "kvMath/vm/Program.h"
 
 #include <asmjit/x86.h>
@@ -59,17 +60,24 @@ constexpr int32_t ArgumentBytes = 32; // a routine's two long double arguments
 constexpr int32_t SlotBytes = 16;
 // Values held across a call wait in slots above the arguments; a dword of
 // scratch above them, then the signs of the values' imaginary zeros, a dword
-// each, where the program follows them. The frame keeps rsp 16-aligned at
-// calls (8 off at entry).
+// each, where the program follows them; then those of the equations computed
+// in place whose signs are known only as they run, a dword each. The frame
+// keeps rsp 16-aligned at calls (8 off at entry).
 constexpr int32_t ScratchOffset = ArgumentBytes + MaxEntries * SlotBytes;
 constexpr int32_t SignsOffset = ScratchOffset + 4;
-constexpr int32_t FrameBytes = SignsOffset + MaxEntries * 4 + 4;
-static_assert((FrameBytes + 8) % 16 == 0);
+constexpr int32_t CalleeSignsOffset = SignsOffset + MaxEntries * 4 + 4;
+static_assert((CalleeSignsOffset + 8) % 16 == 0);
+
+int32_t FrameBytes(std::size_t callees) { return CalleeSignsOffset + static_cast<int32_t>((callees * 4 + 15) / 16 * 16); }
 
 x86::Mem Argument(int i) { return x86::tword_ptr(x86::rsp, i * SlotBytes); }
 x86::Mem Slot(int i) { return x86::tword_ptr(x86::rsp, ArgumentBytes + i * SlotBytes); }
 x86::Mem Scratch() { return x86::dword_ptr(x86::rsp, ScratchOffset); }
 x86::Mem SignAt(std::size_t i) { return x86::dword_ptr(x86::rsp, SignsOffset + static_cast<int32_t>(i) * 4); }
+x86::Mem CalleeSign(std::size_t i)
+{
+    return x86::dword_ptr(x86::rsp, CalleeSignsOffset + static_cast<int32_t>(i) * 4);
+}
 
 // A value of the program's stack as the code is generated: in an x87
 // register, or a truth value (of a comparison or logic) held as 0 or 1 in a
@@ -85,13 +93,17 @@ x86::Mem SignAt(std::size_t i) { return x86::dword_ptr(x86::rsp, SignsOffset + s
 // not see: the callee's body reads it from there, and only the last binding of
 // each parameter is stored (a binding costs a register instead of an 80-bit
 // store and a load for each use). Hidden entries go once the steps after the
-// body reach the values under them, or when the registers are wanted.
+// body reach the values under them, or when the registers are wanted. The
+// value of an equation computed in place is kept the same way (Callee) until
+// its last call has read it.
 struct TEntry {
     bool Truth = false;
     x86::Gp Reg;
     int Sign = 0;
-    const long double* Parameter = nullptr; // hidden: the real part of the parameter it holds
-    bool Stored = false;                     // hidden: its value is in the parameter's memory too
+    const long double* Parameter = nullptr; // hidden: where its value belongs (a parameter's real part)
+    bool Stored = false;                     // hidden: its value is there too
+    bool Callee = false;                     // hidden: the value of an equation computed in place
+    bool Reused = false;                     // hidden, Callee: a later call reads it
 
     bool Hidden() const { return Parameter != nullptr; }
 };
@@ -107,6 +119,7 @@ public:
     TEntry& operator[](std::size_t i) { return FItems[i]; }
     const TEntry& operator[](std::size_t i) const { return FItems[i]; }
     TEntry& back() { return FItems[FSize - 1]; }
+    const TEntry& back() const { return FItems[FSize - 1]; }
     void push_back(const TEntry& e) { FItems[FSize++] = e; }
     void pop_back() { --FSize; }
     void erase(std::size_t i)
@@ -138,13 +151,21 @@ class TCodeGenerator {
 public:
     TCodeGenerator(CodeHolder& code, bool signs) : FAsm(&code), FSigns(signs) {}
 
-    // False where the program takes a step left to the interpreter.
-    bool Program(const TProgram& program)
+    // False where the program takes a step left to the interpreter. callees:
+    // the equations it computes in place; inputs: what it and they read.
+    bool Program(const TProgram& program, const std::vector<TInlinedCallee>& callees,
+                 const std::vector<const long double*>& realInputs,
+                 const std::vector<const long double*>& imaginaryInputs)
     {
         const std::vector<TStep>& steps = program.RealSteps;
+        FCallees = &callees;
+        Callees.clear();
+        for (const TInlinedCallee& c : callees)
+            Callees.push_back({c.Program, c.Uses, false, false});
         FindLastBindings(steps);
-        FAsm.sub(x86::rsp, FrameBytes);
-        Inputs(program);
+        FFrame = FrameBytes(callees.size());
+        FAsm.sub(x86::rsp, FFrame);
+        Inputs(realInputs, imaginaryInputs);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const TStep& s = steps[i];
             if (s.Op == TOpcode::Bind ? !Bind(s, LastBinding[i]) : !Step(s))
@@ -157,7 +178,7 @@ public:
             return false;
         if (FSigns)
             StoreZero(&program.RealImaginary, 0);
-        FAsm.add(x86::rsp, FrameBytes);
+        FAsm.add(x86::rsp, FFrame);
         FAsm.ret();
         Exits();
         Constants();
@@ -182,12 +203,13 @@ private:
 
     // InputsReal (Calls.h) on the addresses the program reads: finite real
     // parts in encodings the unit produces, imaginary parts +0; NaN where not.
-    void Inputs(const TProgram& program)
+    void Inputs(const std::vector<const long double*>& realInputs,
+                const std::vector<const long double*>& imaginaryInputs)
     {
-        if (program.RealInputs.empty() && program.ImaginaryInputs.empty())
+        if (realInputs.empty() && imaginaryInputs.empty())
             return;
         FAsm.xor_(x86::r9d, x86::r9d);
-        for (const long double* re : program.RealInputs) {
+        for (const long double* re : realInputs) {
             FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(re));
             FAsm.mov(x86::ecx, x86::dword_ptr(x86::rax, 6)); // the mantissa's top 16 bits, the sign and exponent
             FAsm.mov(x86::edx, x86::ecx);
@@ -200,7 +222,7 @@ private:
             FAsm.or_(x86::r9d, x86::r8d);
         }
         FAsm.and_(x86::r9d, 0x8000);
-        for (const long double* im : program.ImaginaryInputs) {
+        for (const long double* im : imaginaryInputs) {
             FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(im));
             FAsm.movzx(x86::ecx, x86::word_ptr(x86::rax, 8));
             FAsm.or_(x86::rcx, x86::qword_ptr(x86::rax));
@@ -236,9 +258,11 @@ private:
             return Operands(s, 0, 1) && Call1(s);
         case TOpcode::CallOperand1:
             return Operands(s, 1, 1) && Call1(s);
+        case TOpcode::CallEquation:
+            return CallEquation(s);
         case TOpcode::Skip:
             return true;
-        default: // calls of equations and the cancellation hook may raise: the interpreter's
+        default: // the cancellation hook may raise: the interpreter's
             return false;
         }
     }
@@ -478,8 +502,9 @@ private:
         if (visible < n)
             return false;
         for (std::size_t i = FStack.size(); i > lowest; --i) {
-            if (FStack[i - 1].Hidden())
-                Remove(i - 1, false);
+            const TEntry& e = FStack[i - 1];
+            if (e.Hidden())
+                Remove(i - 1, e.Reused && !e.Stored);
         }
         return true;
     }
@@ -493,13 +518,22 @@ private:
         }
     }
 
-    // Gives up the lowest hidden entry, its value stored first where the
-    // body may still read it. False where there is none.
+    // Gives up a hidden entry: the highest whose value nothing reads again
+    // (the fewest exchanges), or else the lowest, its value stored first.
+    // False where there is none.
     bool Evict()
     {
+        for (std::size_t i = FStack.size(); i > 0; --i) {
+            const TEntry& e = FStack[i - 1];
+            if (e.Hidden() && e.Callee && !e.Reused) {
+                Remove(i - 1, false);
+                return true;
+            }
+        }
         for (std::size_t i = 0; i < FStack.size(); ++i) {
-            if (FStack[i].Hidden()) {
-                Remove(i, !FStack[i].Stored);
+            const TEntry& e = FStack[i];
+            if (e.Hidden()) {
+                Remove(i, !e.Stored && (!e.Callee || e.Reused));
                 return true;
             }
         }
@@ -522,6 +556,14 @@ private:
         }
         for (uint32_t k = 1; k < above; ++k)
             FAsm.fxch(x86::st(k));
+        if (store && FStack[i].Callee)
+            Computed(FStack[i].Parameter)->InMemory = true;
+        for (std::size_t k = i + 1; k < FStack.size(); ++k) { // the signs in the frame move down with their values
+            if (FStack[k].Sign == Dynamic) {
+                FAsm.mov(x86::eax, SignAt(k));
+                FAsm.mov(SignAt(k - 1), x86::eax);
+            }
+        }
         FStack.erase(i);
         --FNumbers;
     }
@@ -890,6 +932,131 @@ private:
         return true;
     }
 
+    // What the code knows of an equation it computes in place, as it goes.
+    struct TCalleeState {
+        const TProgram* Program;
+        int Remaining; // calls still to come
+        bool Computed;
+        bool InMemory; // its value is in the program's InlinedValue
+    };
+
+    TCalleeState* Computed(const long double* value)
+    {
+        for (TCalleeState& c : Callees) {
+            if (&c.Program->InlinedValue == value)
+                return &c;
+        }
+        return nullptr;
+    }
+
+    // A call of an equation computed in place: the first computes it here,
+    // the others read the value it left; its imaginary zero is the one the
+    // linker knows.
+    //
+    // A program that does not follow signs stops where the value's imaginary
+    // part is -0 (its linker took it for +0), as the real interpreter does.
+    bool CallEquation(const TStep& s)
+    {
+        const TProgram* callee = TLinker::Program(*s.Callee);
+        TCalleeState* state = callee ? Computed(&callee->InlinedValue) : nullptr;
+        if (!state)
+            return false;
+        const bool known = !callee->RealSignOfResult;
+        const int sign = SignExponentOf(callee->RealImaginary) >> 15;
+        if (!FSigns && known && sign)
+            return false;
+        if (!(state->Computed ? Reload(*state) : Compute(*state)))
+            return false;
+        const std::size_t top = FStack.size() - 1;
+        const std::size_t slot = static_cast<std::size_t>(state - Callees.data());
+        if (known) {
+            FStack[top].Sign = sign;
+        } else if (FSigns) {
+            FAsm.mov(x86::ecx, CalleeSign(slot));
+            SetSign(top, x86::ecx);
+        } else {
+            FAsm.cmp(CalleeSign(slot), 0);
+            FAsm.jne(Exit());
+            FStack[top].Sign = 0;
+        }
+        return true;
+    }
+
+    // The callee's steps over the values there are; where a later call reads
+    // the value, a copy stays under it as a hidden entry.
+    //
+    // Where the linker does not know the sign of its value's imaginary zero,
+    // the callee follows signs, and leaves it in the callee's slot.
+    bool Compute(TCalleeState& state)
+    {
+        const TProgram& callee = *state.Program;
+        const bool caller = FSigns;
+        FSigns = caller || callee.RealSignOfResult;
+        bool computed = true;
+        for (const TStep& s : callee.RealSteps)
+            computed = computed && Step(s);
+        if (computed && callee.RealSteps.empty())
+            computed = PushNumber([this] { FAsm.fldz(); });
+        computed = computed && AsNumbers(1);
+        if (computed && callee.RealSignOfResult) {
+            GetSign(FStack.size() - 1, x86::ecx);
+            FAsm.mov(CalleeSign(static_cast<std::size_t>(&state - Callees.data())), x86::ecx);
+        }
+        FSigns = caller;
+        if (!computed)
+            return false;
+        state.Computed = true;
+        state.Remaining = 0;
+        for (const TInlinedCallee& c : *FCallees)
+            state.Remaining += c.Program == &callee ? c.Uses - 1 : 0;
+        if (state.Remaining == 0)
+            return true;
+        if (!PushNumber([this] { FAsm.fld(x86::st0); }))
+            return false;
+        TEntry& kept = FStack[FStack.size() - 2];
+        kept.Parameter = &callee.InlinedValue;
+        kept.Callee = true;
+        kept.Reused = true;
+        kept.Stored = false;
+        FStack.back().Sign = kept.Sign;
+        return true;
+    }
+
+    // Whether the hidden entry at index at can trade places with the top one:
+    // just under it, the top a number whose sign is not in the frame.
+    bool Takeable(std::size_t at) const
+    {
+        const TEntry& top = FStack.back();
+        return at + 2 == FStack.size() && !top.Truth && top.Sign != Dynamic;
+    }
+
+    bool Reload(TCalleeState& state)
+    {
+        if (!RoomForEntry()) // first: the entries' places move as hidden ones go
+            return false;
+        const long double* value = &state.Program->InlinedValue;
+        const bool last = --state.Remaining == 0;
+        if (TEntry* kept = HiddenEntry(value)) {
+            const auto at = static_cast<std::size_t>(kept - FStack.begin());
+            if (last && Takeable(at)) {
+                // The last call takes the kept value itself, from under the top.
+                FAsm.fxch(x86::st1);
+                std::swap(FStack[at], FStack.back());
+                FStack.back() = TEntry{};
+                return true;
+            }
+            const uint32_t k = Register(at);
+            kept->Reused = !last;
+            return PushNumber([&] { FAsm.fld(x86::st(k)); });
+        }
+        if (!state.InMemory)
+            return false;
+        return PushNumber([&] {
+            FAsm.mov(x86::rax, reinterpret_cast<uint64_t>(value));
+            FAsm.fld(x86::tword_ptr(x86::rax));
+        });
+    }
+
     // The parameter of an inlined equation takes the top value the steps see,
     // its imaginary part the zero the linker knows. Where the program does
     // not follow signs, the value stays as the parameter's hidden entry, and
@@ -954,7 +1121,7 @@ private:
         }
         FAsm.bind(FNotReal);
         FAsm.fld(x86::tword_ptr(FNaN));
-        FAsm.add(x86::rsp, FrameBytes);
+        FAsm.add(x86::rsp, FFrame);
         FAsm.ret();
     }
 
@@ -966,7 +1133,8 @@ private:
     }
 
     x86::Assembler FAsm;
-    const bool FSigns; // the program follows the signs of imaginary zeros
+    bool FSigns; // the program (or the equation computed in place) follows the signs of imaginary zeros
+    int32_t FFrame = 0;
     Label FNotReal = FAsm.newLabel();
     Label FNaN = FAsm.newLabel();
     TEntries FStack;
@@ -978,18 +1146,32 @@ private:
     // their capacity.
     static inline thread_local std::vector<bool> LastBinding;
     static inline thread_local std::vector<const TComplex*> Seen;
+    const std::vector<TInlinedCallee>* FCallees = nullptr;
+    static inline thread_local std::vector<TCalleeState> Callees;
 };
 
 } // namespace
 
-TGeneratedCode GenerateRealCode(const TProgram& program, bool signs)
+namespace {
+
+// The thread's, so that a relink keeps their capacity.
+thread_local std::vector<TInlinedCallee> FoundCallees;
+thread_local std::vector<const long double*> FoundRealInputs, FoundImaginaryInputs;
+
+} // namespace
+
+TGeneratedCode GenerateRealCode(TProgram& program, bool signs)
 {
     if (!program.Real || !CanGenerateCode() || !program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode))
+        return {};
+    const TCallees callees = FindInlinedCallees(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs);
+    program.CodeAwaitsCallees = callees == TCallees::NotCurrent;
+    if (callees != TCallees::Inlinable)
         return {};
     CodeHolder code;
     code.init(Environment::host());
     TCodeGenerator generator(code, signs);
-    if (!generator.Program(program))
+    if (!generator.Program(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs))
         return {};
     code.flatten();
     code.resolveUnresolvedLinks();

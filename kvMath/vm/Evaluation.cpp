@@ -2,6 +2,7 @@
 // without tests, the checked run that locates a fault, and evaluations nested
 // in another on the same thread.
 #include "kvMath/vm/Calls.h"
+#include "kvMath/vm/RealLinker.h"
 
 #include <cstring>
 
@@ -174,6 +175,9 @@ TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args
     TComplex result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
         result = CheckedRun(equation, args, outcome != TOutcome::CallsHost, faults);
+    // The equations it calls are linked now: its code can compute them in place.
+    if (TProgram* program = Linked(equation); program && program->CodeAwaitsCallees)
+        GenerateCode(*program);
     return result;
 }
 

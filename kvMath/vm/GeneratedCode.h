@@ -42,13 +42,14 @@ private:
 };
 
 // The machine code of a program's real program, following the signs of
-// imaginary zeros or not (as ExecuteReal<signs>); none where the program has
-// no real program, takes a step the generator leaves to the interpreter (a
-// call of an equation, a question to the cancellation hook, a built-in whose
-// sign only its complex routine gives), or needs more registers than there
-// are. None on a build without the generator, or with KV_JIT=0 in the
-// environment.
-TGeneratedCode GenerateRealCode(const TProgram& program, bool signs);
+// imaginary zeros or not (as ExecuteReal<signs>). The equations it calls are
+// computed in place (InlinedCalls.h); where one is not linked at the present
+// revision yet, there is no code and the program's CodeAwaitsCallees is set.
+// None where the program has no real program, takes a step the generator
+// leaves to the interpreter (a call of an equation with arguments, a question
+// to the cancellation hook), or needs more registers than there are. None on
+// a build without the generator, or with KV_JIT=0 in the environment.
+TGeneratedCode GenerateRealCode(TProgram& program, bool signs);
 
 // Whether this build and this process generate code at all.
 bool CanGenerateCode();

@@ -24,6 +24,10 @@ public:
     // model changed; nullptr when it does not link.
     static TProgram* Current(TEquation& equation);
 
+    // The equation's program as last linked, at the present revision or not;
+    // nullptr when it has none. Links nothing.
+    static const TProgram* Program(const TEquation& equation) { return equation.FProgram.get(); }
+
     // Steps between two questions to the host's cancellation hook in a long program.
     static constexpr std::size_t PollInterval = 4096;
 };

@@ -3,7 +3,7 @@
 
 namespace kv {
 
-TGeneratedCode GenerateRealCode(const TProgram&, bool) { return {}; }
+TGeneratedCode GenerateRealCode(TProgram&, bool) { return {}; }
 
 void TGeneratedCode::Release() {}
 

@@ -109,6 +109,13 @@ struct TProgram {
     // it runs instead of the real interpreter.
     TGeneratedCode RealCode;
     TGeneratedCode RealSignedCode;
+    // Code for a program that calls equations computes them in place, and
+    // needs them linked at the same revision: where they were not when it was
+    // linked, the code is made after its first evaluation, which links them.
+    bool CodeAwaitsCallees = false;
+    // Where the code of a program that computes this one in place keeps its
+    // value when the registers are wanted.
+    long double InlinedValue = 0.0L;
     // The imaginary parts of the real program's values are zeros whose signs
     // the complex program gives them. Where the linker knows the signs of all
     // that leave the program (its result, the parameters it binds, the

@@ -15,4 +15,8 @@ struct TProgram;
 // deepest stack.
 void LinkRealProgram(TProgram& program, int32_t deepest);
 
+// Makes the real program's machine code, where it can have some (see
+// GenerateRealCode).
+void GenerateCode(TProgram& program);
+
 } // namespace kv

@@ -35,6 +35,7 @@ TEST_P(ValueTable, EvaluatesToTheExpectedValue)
     for (const uint8_t paths : CodePaths) {
         m.Evaluator.SetEvaluationPaths(paths);
         SCOPED_TRACE(testing::Message() << "paths " << int(paths));
+        Warm(m.Last());
         const TComplex v = m.Last().Evaluate();
         if (c.tolerance == 0) {
             EXPECT_EQ(v.Real, c.re);
@@ -183,6 +184,7 @@ TEST_P(ErrorTable, RaisesTheExpectedError)
     for (const uint8_t paths : CodePaths) {
         m.Evaluator.SetEvaluationPaths(paths);
         SCOPED_TRACE(testing::Message() << "paths " << int(paths));
+        Warm(m.Last());
         try {
             m.Last().Evaluate();
             ADD_FAILURE() << "no error raised";

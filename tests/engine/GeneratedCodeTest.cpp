@@ -3,6 +3,7 @@
 // RealProgramTest.cpp, which runs every real program through both.
 #include "ModelFixture.h"
 #include "kvMath/vm/GeneratedCode.h"
+#include "kvMath/vm/InlinedCalls.h"
 #include "kvMath/vm/Listing.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(GeneratedCode, RunsRealProgramsThatCallNoEquation)
+TEST_F(GeneratedCode, RunsRealProgramsAndTheEquationsTheyCall)
 {
     const struct {
         std::vector<const char*> lines; // the last one is looked at
@@ -38,15 +39,43 @@ TEST_F(GeneratedCode, RunsRealProgramsThatCallNoEquation)
         {{"a: -x*x + Sin(-x)*Exp(x) + Tan(-x)*Cosh(x)"}, true}, // follows signs
         {{"f(u;v): u*v + 1", "a: f(-x; -x)"}, true},      // binds signs
         {{"a: 2*x+Sin(x)-1.5j"}, false},                  // no real program
-        {{"e0: x", "e1: e0+e0", "a: e1*e1"}, false},      // calls an equation
-        {{"f(u): u*3", "g(v): f(v)*1", "a: g(-x)"}, false},
+        {{"e0: x", "e1: e0+e0", "a: e1*e1"}, true},       // computes e1 in place
+        {{"f(u): u*3", "g(v): f(v)*1", "a: g(-x)"}, false}, // calls an equation with an argument
     };
     for (const auto& c : cases) {
         TModel m;
         for (const char* line : c.lines)
             ASSERT_EQ(m.Add(line).Status(), scOk) << line;
+        Warm(m.Last());
         EXPECT_EQ(HasGeneratedCode(m.Last()), c.generated) << c.lines.back();
     }
+}
+
+// The equations a program calls are linked again by its first evaluation
+// after a change of the model (each build changes it) where they were built
+// before it; the code that computes them in place is made then, and used from
+// the next evaluation on. A deeper chain of calls than the code computes in
+// place stays with the interpreter.
+TEST_F(GeneratedCode, ForCallsIsMadeAfterTheFirstEvaluation)
+{
+    TModel m{"e0: x", "e1: e0*2", "a: e1+e1"};
+    m.X = 3;
+    EXPECT_FALSE(HasGeneratedCode(m.Last())) << "e1 was linked before a's build";
+    EXPECT_EQ(m.Last().EvaluateReal(), 12.0L);
+    EXPECT_TRUE(HasGeneratedCode(m.Last()));
+    m.X = 4;
+    EXPECT_EQ(m.Last().EvaluateReal(), 16.0L);
+    m.Evaluator.Equations().Items(1)->Build();
+    EXPECT_TRUE(HasGeneratedCode(m.Last())) << "relinked after e1, which its build linked";
+    EXPECT_EQ(m.Last().EvaluateReal(), 16.0L);
+
+    TModel deep{"e0: x"};
+    for (std::size_t i = 1; i <= MaxInlinedDepth + 1; ++i)
+        deep.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+1");
+    deep.X = 1;
+    Warm(deep.Last());
+    EXPECT_FALSE(HasGeneratedCode(deep.Last()));
+    EXPECT_EQ(deep.Last().EvaluateReal(), MaxInlinedDepth + 2);
 }
 
 TEST_F(GeneratedCode, TheEvaluatorsPathsSwitchItOffAndOn)

@@ -20,6 +20,17 @@ inline std::string ErrorOf(TEquation& equation)
     return "no error";
 }
 
+// Evaluates once, an error aside. The first evaluation after a change of the
+// model links the equations it calls; code that computes them in place is
+// made after it. Tests of the code's values and faults evaluate again.
+inline void Warm(TEquation& equation)
+{
+    try {
+        equation.Evaluate();
+    } catch (const Exception&) {
+    }
+}
+
 // The evaluator's paths with and without machine code for real programs:
 // tests of values and faults run through both.
 inline const uint8_t CodePaths[] = {TkvMathEvaluator::AllEvaluationPaths,

@@ -351,6 +351,7 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
                 m.Evaluator.SetEvaluationPaths(paths);
                 m.X = x;
                 y = 3 - x;
+                Warm(equation);
                 const TObserved top = Observe(equation);
                 outer.Evaluate();
                 SCOPED_TRACE(std::string(lines.back()) + " at x = " + std::to_string(double(x)) + ", paths " +
@@ -391,6 +392,7 @@ TEST(RealProgram, InvalidEncodingsOfTheHostsValuesGiveTheComplexProgramsResults)
                 m.Evaluator.SetEvaluationPaths(paths);
                 std::memcpy(&m.X, &encoding.mantissa, 8);
                 std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
+                Warm(equation);
                 const TObserved top = Observe(equation);
                 outer.Evaluate();
                 SCOPED_TRACE(std::string(text) + " at an encoding of exponent " +
@@ -427,6 +429,7 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
                 m.Evaluator.SetEvaluationPaths(paths);
                 m.X = x;
                 y = -x / 3;
+                Warm(e);
                 const TObserved top = Observe(e);
                 outer.Evaluate();
                 SCOPED_TRACE(m.Evaluator.Equations().Items(0)->Text() + " | " +
@@ -444,20 +447,31 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
 
 // Inlined equations whose parameters the machine code keeps in registers:
 // bound again while an earlier binding is still held, bound to truth values,
-// read under other values, and more of them than the registers hold. The
+// read under other values, and more of them than the registers hold; and
+// equations the code computes in place, once, their values read again. The
 // value and every parameter left behind are the complex program's.
-TEST(RealProgram, InlinedParametersGiveTheComplexProgramsValues)
+TEST(RealProgram, InlinedParametersAndCallsGiveTheComplexProgramsValues)
 {
     const struct {
         std::vector<const char*> lines; // the last one is evaluated
+        bool generated;
     } cases[] = {
-        {{"f(u;v): u*v-u", "a: f(x;x+1)+f(x;2)"}},
-        {{"f(u;v): u-v", "a: f(1; f(x;2))"}},                           // the inner binding held under the outer
-        {{"f(u;v): u/v", "a: If(x>1; f(x;3); x) * f(2;x) - f(x>2; x<5)"}}, // under If's operands; truth values
-        {{"f(u): u", "a: f(x)+f(x+1)*f(2)"}},                           // a body that is one value
-        {{"g(a;b;c;d): a*b+c*d-(a-b)*(c+d)", "s: g(x;x+1;x+2;x+3)*g(x+1;x;2;3) + g(g(x;1;2;3);x;1;2)"}},
-        {{"h(p;q;r): (p+q)*(q+r)*(r+p)", "a: h(x;h(x;1;2);h(2;x;h(x;x;x)))"}},
-        {{"k(a;b;c;d;e): a*(b+(c*(d+e)))", "a: k(x;1;2;3;x) + k(k(x;x;x;x;x);2;x;1;3)"}},
+        {{"f(u;v): u*v-u", "a: f(x;x+1)+f(x;2)"}, true},
+        {{"f(u;v): u-v", "a: f(1; f(x;2))"}, true},                           // the inner binding held under the outer
+        {{"f(u;v): u/v", "a: If(x>1; f(x;3); x) * f(2;x) - f(x>2; x<5)"}, true}, // under If's operands; truth values
+        {{"f(u): u", "a: f(x)+f(x+1)*f(2)"}, true},                           // a body that is one value
+        {{"g(a;b;c;d): a*b+c*d-(a-b)*(c+d)", "s: g(x;x+1;x+2;x+3)*g(x+1;x;2;3) + g(g(x;1;2;3);x;1;2)"}, true},
+        {{"h(p;q;r): (p+q)*(q+r)*(r+p)", "a: h(x;h(x;1;2);h(2;x;h(x;x;x)))"}, true},
+        {{"k(a;b;c;d;e): a*(b+(c*(d+e)))", "a: k(x;1;2;3;x) + k(k(x;x;x;x;x);2;x;1;3)"}, true},
+        // computed in place
+        {{"e0: x", "e1: e0+e0", "e2: e1*e1-e0", "a: e2/e1 + e0 - e1"}, true},
+        {{"g0: x*x", "g: g0+1", "h: g*2", "k: g-g0", "a: h*k + g - If(g > 3; k; h)"}, true},
+        {{"t0: x>1", "t: t0 or x<-2", "a: If(t; x; -x) + t*3"}, true}, // truth values
+        {{"d0: x", "d: d0-1", "a: (x+(x+(x+(x+(x+d)))))*d"}, true},      // the kept value given up for registers
+        {{"f(u): u*u", "g0: x", "g: f(g0)+1", "a: g*g + f(2)"}, false},   // g binds f's parameter
+        {{"c0: x", "c: -c0", "a: c*x"}, true},        // c's imaginary part is -0: a follows signs
+        {{"p0: x", "p: p0*p0", "q: p*p0", "a: q - p*2"}, true}, // the signs of p's and q's are known as they run
+        {{"p0: x", "p: p0*p0", "a: p - 0"}, true}, // p's is -0 for x < 0, where a's real program stops
     };
     for (const auto& c : cases) {
         for (const long double x : {0.0L, 0.75L, -2.5L, 3.0e9L}) {
@@ -468,9 +482,11 @@ TEST(RealProgram, InlinedParametersGiveTheComplexProgramsValues)
                 for (const char* line : c.lines)
                     ASSERT_EQ(m.Add(line).Status(), scOk) << line;
                 m.X = x;
+                Warm(m.Last());
                 observed[p] = Observe(m.Last());
-                if (p == 0 && CanGenerateCode())
-                    EXPECT_TRUE(HasGeneratedCode(m.Last())) << c.lines.back();
+                if (p == 0 && CanGenerateCode()) {
+                    EXPECT_EQ(HasGeneratedCode(m.Last()), c.generated) << c.lines.back();
+                }
             }
             SCOPED_TRACE(std::string(c.lines.back()) + " at x = " + std::to_string(double(x)));
             NestedObserved = observed[1];

@@ -91,11 +91,13 @@ TEST(Robustness, CycleOfCallsEndsWithAnError)
     delete m.Evaluator.Equations().Items(0);
     second.Build(); // "a" now names the equation itself
     ASSERT_EQ(second.Status(), scOk);
-    try {
-        second.Evaluate();
-        ADD_FAILURE() << "no error";
-    } catch (const EkvMathEvaluatorError& e) {
-        EXPECT_EQ(e.Message(), "Equations call each other in a cycle");
+    for (int again = 0; again < 2; ++again) { // the second time, with whatever code the first made
+        try {
+            second.Evaluate();
+            ADD_FAILURE() << "no error";
+        } catch (const EkvMathEvaluatorError& e) {
+            EXPECT_EQ(e.Message(), "Equations call each other in a cycle");
+        }
     }
     // The machine is usable again afterwards.
     EXPECT_EQ(m.Add("b: 2").EvaluateReal(), 2.0L);
@@ -107,8 +109,10 @@ TEST(Robustness, LongChainOfCallsIsRefusedBeyondTheNestingLimit)
     for (int i = 1; i <= TMachine::MaxCallDepth + 10; ++i)
         m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+1");
     TEquation* within = m.Evaluator.Equations().Items(TMachine::MaxCallDepth - 1);
-    EXPECT_EQ(within->EvaluateReal(), TMachine::MaxCallDepth);
-    EXPECT_THROW(m.Last().Evaluate(), EkvMathEvaluatorError);
+    for (int again = 0; again < 2; ++again) { // the second time, with whatever code the first made
+        EXPECT_EQ(within->EvaluateReal(), TMachine::MaxCallDepth);
+        EXPECT_THROW(m.Last().Evaluate(), EkvMathEvaluatorError);
+    }
 }
 
 TEST(Robustness, HostItemsRemovedAfterBuildAreRefusedNotRead)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace kv {
+
+struct TProgram;
+
+// An equation whose value a program's machine code computes in place: called
+// without arguments and cached (pure), with a real program, binding no
+// parameter. The code computes
+// it at its first call, as the interpreter does once per run, and keeps the
+// value for the others (Uses: the calls of it in the program and in the other
+// callees, each computed once).
+struct TInlinedCallee {
+    const TProgram* Program;
+    int Uses;
+};
+
+enum class TCallees {
+    Inlinable,  // every call can be computed in place
+    NotCurrent, // a callee is not linked at the present revision yet
+    Refused,    // a call the code leaves to the interpreter
+};
+
+// Every equation the program's real program calls, however deep, in callees;
+// and the host's values they read beside the program's own. Calls nested more
+// than MaxInlinedDepth deep, and cycles, are refused.
+TCallees FindInlinedCallees(const TProgram& program, std::vector<TInlinedCallee>& callees,
+                            std::vector<const long double*>& realInputs,
+                            std::vector<const long double*>& imaginaryInputs);
+
+inline constexpr std::size_t MaxInlinedDepth = 64;
+
+} // namespace kv
