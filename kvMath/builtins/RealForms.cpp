@@ -48,7 +48,9 @@ long double RealPower(long double base, long double exponent)
 }
 
 long double RealNot(long double x) { return TruthValue(x == 0); }
-long double RealExp(long double x) { return ComplexExp(Complex(x, 0.0L)).Real; }
+// The complex routine's real part is e^x·cos 0: e^x exactly. Its faults are
+// e^x's (the imaginary part's e^x·0 adds invalid only after e^x overflowed).
+long double RealExp(long double x) { return std::exp(x); }
 
 // The sine's and cosine's zero imaginary parts have the signs of the cosine
 // and the sine, so the quotient's 0·0 term has the sign of sin x · cos x.

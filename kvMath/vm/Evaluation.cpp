@@ -111,12 +111,15 @@ void RaiseFaults()
 
 } // namespace
 
-// The machine code of an equation that needs nothing else, on a thread where
-// no evaluation runs and with every fault masked: built, linked at the present
-// revision, without parameters, no cancellation hook to ask. True with its
-// result where it ran without fault and stayed real (the real part alone where
-// that is all the caller reads); where not, the whole protocol takes the
-// evaluation from the start (the code again, the same flags).
+// An equation that needs nothing else, on a thread where no evaluation runs
+// and with every fault masked: built, linked at the present revision, without
+// parameters, no cancellation hook to ask. Its machine code runs here; where
+// it has none, its programs, where it calls no equation and nothing of the
+// host's and draws no Rand (there is then nothing to mark running, record or
+// show). True with its result where it ran without fault, error or leaving
+// the real numbers (the real part alone where that is all the caller reads);
+// where not, the whole protocol takes the evaluation from the start (the
+// code again, the same flags).
 [[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
 {
     TProgram* program = Linked(equation);
@@ -124,7 +127,9 @@ void RaiseFaults()
         program->Evaluator->OnCancelQuery)
         return false;
     const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
-    if (!code || !Fpu::FaultsMasked())
+    if (!code)
+        return Interpreted(equation, *program, realPartOnly, result);
+    if (!Fpu::FaultsMasked())
         return false;
     std::atomic<int>& busy = equation.Evaluator()->FEvaluating;
     busy.store(busy.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -136,6 +141,25 @@ void RaiseFaults()
     if (!realPartOnly) // copied as bytes: no trip through the x87 unit
         std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));
     return true;
+}
+
+// The interpreters' part of the straight way, out of line: the machine code's
+// saves no registers for it.
+[[gnu::noinline]] bool TMachine::Interpreted(TEquation& equation, TProgram& program, bool realPartOnly,
+                                             TComplex& result)
+{
+    if (!program.Pure || program.CallsEquations || program.CallsHost || !Fpu::FaultsMasked())
+        return false;
+    TEvaluating busy(&equation.Evaluator()->FEvaluating);
+    try {
+        long double real = NotReal;
+        if (program.Real && InputsReal(program))
+            real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
+        result = real == real ? Complex(real, program.RealImaginary) : Execute<false>(program);
+    } catch (const Exception&) {
+        return false; // the protocol raises it, or a fault flagged before it
+    }
+    return !Fpu::Pending();
 }
 
 // TEquation's evaluation is defined here, beside the machine it runs, so that

@@ -56,6 +56,7 @@ private:
                              TOutcome& outcome);
     static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults);
     static inline bool Straight(TEquation& equation, bool realPartOnly, TComplex& result);
+    static bool Interpreted(TEquation& equation, TProgram& program, bool realPartOnly, TComplex& result);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again, int& faults);
 
