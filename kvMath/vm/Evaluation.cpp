@@ -100,10 +100,10 @@ void RaiseFaults()
 // put everything back: it unwinds no frame of the machine's (several times
 // faster than from the checked run).
 [[gnu::always_inline]] inline TComplex Protocol(TEquation& equation, std::span<const TComplex> args,
-                                                bool realPartOnly)
+                                                bool realPartOnly, bool flagged = false)
 {
     int faults = 0;
-    const TComplex result = TMachine::Evaluate(equation, args, realPartOnly, faults);
+    const TComplex result = TMachine::Evaluate(equation, args, realPartOnly, flagged, faults);
     if (faults)
         Fpu::Throw(faults);
     return result;
@@ -116,40 +116,44 @@ void RaiseFaults()
 // parameters, no cancellation hook to ask. Its machine code runs here; where
 // it has none, its programs, where it calls no equation and nothing of the
 // host's and draws no Rand (there is then nothing to mark running, record or
-// show). True with its result where it ran without fault, error or leaving
-// the real numbers (the real part alone where that is all the caller reads);
-// where not, the whole protocol takes the evaluation from the start (the
-// code again, the same flags).
-[[gnu::always_inline]] inline bool TMachine::Straight(TEquation& equation, bool realPartOnly, TComplex& result)
+// show). Done with its result where it ran without fault, error or leaving
+// the real numbers (the real part alone where that is all the caller reads).
+// Flagged where it ran with a fault flagged: what the first run would find,
+// so the checked run follows at once. Declined where not: the whole protocol
+// takes the evaluation from the start (the code again, the same flags).
+[[gnu::always_inline]] inline TMachine::TStraight TMachine::Straight(TEquation& equation, bool realPartOnly,
+                                                                    TComplex& result)
 {
     TProgram* program = Linked(equation);
     if (!program || EvaluationState.Depth > 0 || equation.FLocals.Count() != 0 ||
         program->Evaluator->OnCancelQuery)
-        return false;
+        return TStraight::Declined;
     const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
     if (!code)
         return Interpreted(equation, *program, realPartOnly, result);
     if (!Fpu::FaultsMasked())
-        return false;
+        return TStraight::Declined;
     std::atomic<int>& busy = equation.Evaluator()->FEvaluating;
     busy.store(busy.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     const long double real = code();
     busy.store(busy.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    if (real != real || Fpu::Pending())
-        return false;
+    if (Fpu::Pending())
+        return TStraight::Flagged;
+    if (real != real)
+        return TStraight::Declined;
     result.Real = real;
     if (!realPartOnly) // copied as bytes: no trip through the x87 unit
         std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));
-    return true;
+    return TStraight::Done;
 }
 
 // The interpreters' part of the straight way, out of line: the machine code's
 // saves no registers for it.
-[[gnu::noinline]] bool TMachine::Interpreted(TEquation& equation, TProgram& program, bool realPartOnly,
-                                             TComplex& result)
+[[gnu::noinline]] TMachine::TStraight TMachine::Interpreted(TEquation& equation, TProgram& program,
+                                                            bool realPartOnly, TComplex& result)
 {
     if (!program.Pure || program.CallsEquations || program.CallsHost || !Fpu::FaultsMasked())
-        return false;
+        return TStraight::Declined;
     TEvaluating busy(&equation.Evaluator()->FEvaluating);
     try {
         long double real = NotReal;
@@ -157,9 +161,9 @@ void RaiseFaults()
             real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
         result = real == real ? Complex(real, program.RealImaginary) : Execute<false>(program);
     } catch (const Exception&) {
-        return false; // the protocol raises it, or a fault flagged before it
+        return TStraight::Declined; // the protocol raises it, or a fault flagged before it
     }
-    return !Fpu::Pending();
+    return Fpu::Pending() ? TStraight::Flagged : TStraight::Done;
 }
 
 // TEquation's evaluation is defined here, beside the machine it runs, so that
@@ -171,32 +175,40 @@ TComplex TEquation::Evaluate(std::span<const TComplex> args)
     TComplex result;
     if (!args.empty())
         result = Protocol(*this, args, false);
-    else if (!TMachine::Straight(*this, false, result))
-        result = Protocol(*this, {}, false);
+    else if (const auto straight = TMachine::Straight(*this, false, result); straight != TMachine::TStraight::Done)
+        result = Protocol(*this, {}, false, straight == TMachine::TStraight::Flagged);
     return result;
 }
 
 long double TEquation::EvaluateReal()
 {
     TComplex result;
-    if (!TMachine::Straight(*this, true, result))
-        result = Protocol(*this, {}, true);
+    if (const auto straight = TMachine::Straight(*this, true, result); straight != TMachine::TStraight::Done)
+        result = Protocol(*this, {}, true, straight == TMachine::TStraight::Flagged);
     return result.Real;
 }
 
-TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults)
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
+                            int& faults)
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
-    return EvaluationState.Depth > 0 ? Nested(equation, args) : Outermost(equation, args, realPartOnly, faults);
+    return EvaluationState.Depth > 0 ? Nested(equation, args)
+                                     : Outermost(equation, args, realPartOnly, flagged, faults);
 }
 
-// An evaluation on a thread where none runs.
-TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults)
+// An evaluation on a thread where none runs. flagged: the straight way ran
+// it with a fault flagged, which stands for the first run.
+TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
+                             int& faults)
 {
     const Fpu::TMaskedFaults masked;
-    TOutcome outcome = TOutcome::Done;
-    TComplex result = FirstRun(equation, args, realPartOnly, outcome);
+    TOutcome outcome = TOutcome::Faulted;
+    TComplex result{};
+    if (flagged)
+        BeginFirstRun();
+    else
+        result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
         result = CheckedRun(equation, args, outcome != TOutcome::CallsHost, faults);
     // The equations it calls are linked now: its code can compute them in place.
@@ -214,6 +226,15 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
     return result;
 }
 
+// What the first run starts: a generation of running marks, its count of
+// messages shown, its record of Rand draws.
+void TMachine::BeginFirstRun()
+{
+    EvaluationState.Generation = Generations.load(std::memory_order_relaxed);
+    EvaluationState.MessagesShown = 0;
+    RandomDraws.Record();
+}
+
 // The first run, without tests. Faulted when an error came with a fault
 // flagged before it; the caller finds a fault flagged on the way without error
 // (flags the host left set before the evaluation included). Not inlined: the
@@ -222,10 +243,9 @@ TComplex TMachine::Nested(TEquation& equation, std::span<const TComplex> args)
 [[gnu::noinline]] TComplex TMachine::FirstRun(TEquation& equation, std::span<const TComplex> args,
                                               bool realPartOnly, TOutcome& outcome)
 {
+    outcome = TOutcome::Done;
+    BeginFirstRun();
     TEvaluationState& state = EvaluationState;
-    state.Generation = Generations.load(std::memory_order_relaxed);
-    state.MessagesShown = 0;
-    RandomDraws.Record();
     try {
         // An equation built, linked at the present revision, that calls no
         // other equation and no routine of the host's needs nothing of the

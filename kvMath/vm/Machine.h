@@ -43,20 +43,25 @@ public:
     // realPartOnly: the caller reads the real part alone (the imaginary part
     // returned may then be either zero where the value is real). The
     // outermost evaluation on a thread gives a floating-point fault it found
-    // in faults, for the caller to raise (0 where none); a nested one raises it.
-    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults);
+    // in faults, for the caller to raise (0 where none); a nested one raises
+    // it. flagged: the straight way ran it already and a fault was flagged.
+    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
+                             int& faults);
 
     // Nesting limit of calls between equations; beyond it an evaluation fails.
     static constexpr int MaxCallDepth = 2000;
 
 private:
     enum class TOutcome { Done, Faulted, CallsHost };
+    enum class TStraight { Done, Declined, Flagged };
 
     static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
                              TOutcome& outcome);
-    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, int& faults);
-    static inline bool Straight(TEquation& equation, bool realPartOnly, TComplex& result);
-    static bool Interpreted(TEquation& equation, TProgram& program, bool realPartOnly, TComplex& result);
+    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
+                              int& faults);
+    static void BeginFirstRun();
+    static inline TStraight Straight(TEquation& equation, bool realPartOnly, TComplex& result);
+    static TStraight Interpreted(TEquation& equation, TProgram& program, bool realPartOnly, TComplex& result);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again, int& faults);
 
