@@ -29,8 +29,9 @@ using TShowMessageProc = std::function<void(TEquation* Sender, const std::string
 // Asked during an evaluation, on the evaluating thread: true ends it with the
 // error "The evaluation was cancelled". It is asked whenever an equation starts
 // (the one evaluated and every one it calls; a value reused within the
-// evaluation starts nothing) and every few thousand steps of a long list, so a
-// cheap answer (reading a flag another thread sets) costs nothing measurable;
+// evaluation starts nothing, nor does one that machine code computes in place,
+// a few thousand steps at most) and every few thousand steps of a long list,
+// so a cheap answer (reading a flag another thread sets) costs nothing measurable;
 // it must not change the model. It may evaluate equations of the model (a
 // limit the user set): those evaluations are nested in the one it interrupts,
 // and the hook is not asked again while it runs.

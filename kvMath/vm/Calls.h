@@ -203,9 +203,8 @@ template <bool Checked>
     TActivation active(program);
     long double real = NotReal;
     if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
-        // Code that computes callees in place would ask the cancellation hook
-        // and count the depth of calls less often than the interpreter: it
-        // runs only as the outermost evaluation (Straight).
+        // Code that computes callees in place counts no depth of calls: it
+        // runs only for the outermost evaluation.
         if (const TGeneratedCode& code = program.RealCodeFor(realPartOnly); code && !program.CallsEquations)
             real = code();
         else if (InputsReal(program))
@@ -217,8 +216,8 @@ template <bool Checked>
 
 // The machine code of a program without parameters, and its complex program
 // where that gives NaN. Nothing the code runs enters the machine again (it
-// calls no equation, no routine of the host's, not the cancellation hook), so
-// it needs no running mark.
+// computes the equations it calls in place, calls no routine of the host's,
+// not the cancellation hook), so it needs no running mark.
 [[gnu::always_inline]] inline TComplex TMachine::ActivateGenerated(TProgram& program, const TGeneratedCode& code)
 {
     const long double real = code();

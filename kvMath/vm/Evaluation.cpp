@@ -248,16 +248,22 @@ void TMachine::BeginFirstRun()
     TEvaluationState& state = EvaluationState;
     try {
         // An equation built, linked at the present revision, that calls no
-        // other equation and no routine of the host's needs nothing of the
+        // other equation and no routine of the host's, or whose machine code
+        // computes the equations it calls in place, needs nothing of the
         // bookkeeping for calls: the common case, and the cheapest.
         TProgram* program = Linked(equation);
-        if (program && !program->CallsEquations && !program->CallsHost) {
-            Poll(*equation.Evaluator());
+        if (program && !program->CallsHost) {
             const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
-            if (code && equation.FLocals.Count() == 0)
-                return ActivateGenerated(*program, code);
-            bool exact;
-            return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
+            const bool generated = code && equation.FLocals.Count() == 0;
+            if (generated || !program->CallsEquations) {
+                Poll(*equation.Evaluator());
+                if (generated && program->CallsEquations)
+                    state.Run = NextRun(); // its complex program, where the code gives NaN, calls them
+                if (generated)
+                    return ActivateGenerated(*program, code);
+                bool exact;
+                return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
+            }
         }
         state.Run = NextRun();
         program = Enter<false>(equation);

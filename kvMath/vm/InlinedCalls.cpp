@@ -23,7 +23,8 @@ public:
     // each is met.
     TCallees Calls(const TProgram& program)
     {
-        if (FPath.size() >= MaxInlinedDepth)
+        FSteps += program.RealSteps.size();
+        if (FPath.size() >= MaxInlinedDepth || FSteps > TLinker::PollInterval)
             return TCallees::Refused;
         FPath.push_back(&program);
         TCallees found = TCallees::Inlinable;
@@ -82,6 +83,7 @@ private:
             inputs.push_back(input);
     }
 
+    std::size_t FSteps = 0; // of the program and its callees, each once
     std::vector<TInlinedCallee>& FCallees;
     std::vector<const long double*>& FRealInputs;
     std::vector<const long double*>& FImaginaryInputs;

@@ -26,7 +26,9 @@ enum class TCallees {
 
 // Every equation the program's real program calls, however deep, in callees;
 // and the host's values they read beside the program's own. Calls nested more
-// than MaxInlinedDepth deep, and cycles, are refused.
+// than MaxInlinedDepth deep, cycles, and more steps in all than the linker
+// runs between two questions to the cancellation hook are refused: the code
+// asks it once, as it starts.
 TCallees FindInlinedCallees(const TProgram& program, std::vector<TInlinedCallee>& callees,
                             std::vector<const long double*>& realInputs,
                             std::vector<const long double*>& imaginaryInputs);

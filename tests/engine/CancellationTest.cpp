@@ -1,11 +1,13 @@
 // The host's cancellation hook ends a long evaluation: one whose lines double
 // the work at each step, and one long list.
 #include "ModelFixture.h"
+#include "kvMath/vm/GeneratedCode.h"
 #include "kvMath/vm/Linker.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -67,6 +69,34 @@ TEST(Cancellation, IsAskedInsideALongList)
     asked = 0;
     m.Evaluator.OnCancelQuery = [&] { return ++asked == 2; };
     EXPECT_EQ(ErrorOf(eq), Cancelled);
+}
+
+// Machine code that computes the equations it calls in place asks once, as it
+// starts (the interpreter asks as each equation starts); where the code leaves
+// the real numbers, the complex programs take a run of their own, whose calls
+// compute their values afresh.
+TEST(Cancellation, IsAskedOnceByCodeThatComputesCallsInPlace)
+{
+    TModel m{"e0: x", "e1: e0*2", "a: e1+e1", "s: Sqrt(e1) * 1"};
+    TEquation& a = *m.Evaluator.Equations().Items(2);
+    m.X = 3;
+    Warm(a);
+    int asked = 0;
+    m.Evaluator.OnCancelQuery = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(a.EvaluateReal(), 12.0L);
+    EXPECT_EQ(asked, CanGenerateCode() ? 1 : 2);
+    m.Evaluator.OnCancelQuery = [] { return true; };
+    EXPECT_EQ(ErrorOf(a), Cancelled);
+
+    m.Evaluator.OnCancelQuery = [] { return false; };
+    TEquation& s = m.Last();
+    for (const long double x : {-2.0L, -2.0L, -8.0L}) {
+        m.X = x;
+        EXPECT_EQ(s.Evaluate().Imag, std::sqrt(-2 * x)) << "x = " << double(x);
+    }
 }
 
 // A fault flagged before the cancellation does not bring a second run.
