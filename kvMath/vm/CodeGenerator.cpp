@@ -158,7 +158,6 @@ public:
                  const std::vector<const long double*>& imaginaryInputs)
     {
         const std::vector<TStep>& steps = program.RealSteps;
-        FCallees = &callees;
         Callees.clear();
         for (const TInlinedCallee& c : callees)
             Callees.push_back({c.Program, c.Uses, false, false});
@@ -557,7 +556,7 @@ private:
         for (uint32_t k = 1; k < above; ++k)
             FAsm.fxch(x86::st(k));
         if (store && FStack[i].Callee)
-            Computed(FStack[i].Parameter)->InMemory = true;
+            CalleeState(FStack[i].Parameter)->InMemory = true;
         for (std::size_t k = i + 1; k < FStack.size(); ++k) { // the signs in the frame move down with their values
             if (FStack[k].Sign == Dynamic) {
                 FAsm.mov(x86::eax, SignAt(k));
@@ -935,12 +934,12 @@ private:
     // What the code knows of an equation it computes in place, as it goes.
     struct TCalleeState {
         const TProgram* Program;
-        int Remaining; // calls still to come
+        int Remaining; // calls still to come, this one included
         bool Computed;
         bool InMemory; // its value is in the program's InlinedValue
     };
 
-    TCalleeState* Computed(const long double* value)
+    TCalleeState* CalleeState(const long double* value)
     {
         for (TCalleeState& c : Callees) {
             if (&c.Program->InlinedValue == value)
@@ -950,15 +949,14 @@ private:
     }
 
     // A call of an equation computed in place: the first computes it here,
-    // the others read the value it left; its imaginary zero is the one the
-    // linker knows.
-    //
-    // A program that does not follow signs stops where the value's imaginary
-    // part is -0 (its linker took it for +0), as the real interpreter does.
+    // the others read the value it left. Its imaginary zero's sign is the one
+    // the callee's linker knows, or the one it computed. A program that does
+    // not follow signs stops where that is -0 (its own linker took it for +0),
+    // as the real interpreter does.
     bool CallEquation(const TStep& s)
     {
         const TProgram* callee = TLinker::Program(*s.Callee);
-        TCalleeState* state = callee ? Computed(&callee->InlinedValue) : nullptr;
+        TCalleeState* state = callee ? CalleeState(&callee->InlinedValue) : nullptr;
         if (!state)
             return false;
         const bool known = !callee->RealSignOfResult;
@@ -983,42 +981,48 @@ private:
     }
 
     // The callee's steps over the values there are; where a later call reads
-    // the value, a copy stays under it as a hidden entry.
-    //
-    // Where the linker does not know the sign of its value's imaginary zero,
-    // the callee follows signs, and leaves it in the callee's slot.
+    // the value, a copy stays under it as a hidden entry. Where its linker
+    // does not know the sign of its value's imaginary zero, the callee follows
+    // signs as it runs.
     bool Compute(TCalleeState& state)
     {
-        const TProgram& callee = *state.Program;
         const bool caller = FSigns;
-        FSigns = caller || callee.RealSignOfResult;
-        bool computed = true;
-        for (const TStep& s : callee.RealSteps)
-            computed = computed && Step(s);
-        if (computed && callee.RealSteps.empty())
-            computed = PushNumber([this] { FAsm.fldz(); });
-        computed = computed && AsNumbers(1);
-        if (computed && callee.RealSignOfResult) {
-            GetSign(FStack.size() - 1, x86::ecx);
-            FAsm.mov(CalleeSign(static_cast<std::size_t>(&state - Callees.data())), x86::ecx);
-        }
+        FSigns = caller || state.Program->RealSignOfResult;
+        const bool computed = CalleeValue(state);
         FSigns = caller;
         if (!computed)
             return false;
         state.Computed = true;
-        state.Remaining = 0;
-        for (const TInlinedCallee& c : *FCallees)
-            state.Remaining += c.Program == &callee ? c.Uses - 1 : 0;
-        if (state.Remaining == 0)
+        if (--state.Remaining == 0)
             return true;
         if (!PushNumber([this] { FAsm.fld(x86::st0); }))
             return false;
         TEntry& kept = FStack[FStack.size() - 2];
-        kept.Parameter = &callee.InlinedValue;
+        kept.Parameter = &state.Program->InlinedValue;
         kept.Callee = true;
         kept.Reused = true;
         kept.Stored = false;
         FStack.back().Sign = kept.Sign;
+        return true;
+    }
+
+    // The callee's value on top, as a number; the sign of its imaginary zero
+    // in the callee's slot where the linker does not know it.
+    bool CalleeValue(const TCalleeState& state)
+    {
+        const TProgram& callee = *state.Program;
+        for (const TStep& s : callee.RealSteps) {
+            if (!Step(s))
+                return false;
+        }
+        if (callee.RealSteps.empty() && !PushNumber([this] { FAsm.fldz(); }))
+            return false;
+        if (!AsNumbers(1))
+            return false;
+        if (callee.RealSignOfResult) {
+            GetSign(FStack.size() - 1, x86::ecx);
+            FAsm.mov(CalleeSign(static_cast<std::size_t>(&state - Callees.data())), x86::ecx);
+        }
         return true;
     }
 
@@ -1146,7 +1150,6 @@ private:
     // their capacity.
     static inline thread_local std::vector<bool> LastBinding;
     static inline thread_local std::vector<const TComplex*> Seen;
-    const std::vector<TInlinedCallee>* FCallees = nullptr;
     static inline thread_local std::vector<TCalleeState> Callees;
 };
 
