@@ -385,7 +385,8 @@ void HostRoutineCase(benchmark::State& state, bool callable)
 
 const char* const TypicalEquation = "Y: Sin(C)*Cos(3*C)+C^2";
 
-// A build links the equation, code generation included where its paths take it.
+// A build links the equation; its first evaluation generates its code where
+// its paths take it (as muparser's first Eval is counted).
 void EngineCompile(benchmark::State& state, uint8_t paths)
 {
     TkvMathEvaluator evaluator;
@@ -393,8 +394,10 @@ void EngineCompile(benchmark::State& state, uint8_t paths)
     long double c = 0;
     evaluator.Variables().Add("C", &c, nullptr);
     TEquation* equation = evaluator.Equations().Add(TypicalEquation);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(equation->Build());
+        benchmark::DoNotOptimize(equation->EvaluateReal());
+    }
 }
 
 void MuparserCompile(benchmark::State& state)

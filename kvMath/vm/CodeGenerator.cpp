@@ -1168,7 +1168,7 @@ TGeneratedCode GenerateRealCode(TProgram& program, bool signs)
     if (!program.Real || !CanGenerateCode() || !program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode))
         return {};
     const TCallees callees = FindInlinedCallees(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs);
-    program.CodeAwaitsCallees = callees == TCallees::NotCurrent;
+    program.CodePending = callees == TCallees::NotCurrent;
     if (callees != TCallees::Inlinable)
         return {};
     CodeHolder code;

@@ -128,6 +128,8 @@ void RaiseFaults()
     if (!program || EvaluationState.Depth > 0 || equation.FLocals.Count() != 0 ||
         program->Evaluator->OnCancelQuery)
         return TStraight::Declined;
+    if (program->CodePending)
+        MakeCode(*program);
     const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
     if (!code)
         return Interpreted(equation, *program, realPartOnly, result);
@@ -146,6 +148,9 @@ void RaiseFaults()
         std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));
     return TStraight::Done;
 }
+
+// Out of line: the straight way saves no registers for it.
+[[gnu::noinline]] void TMachine::MakeCode(TProgram& program) { GenerateCode(program); }
 
 // The interpreters' part of the straight way, out of line: the machine code's
 // saves no registers for it.
@@ -211,9 +216,12 @@ TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args
         result = FirstRun(equation, args, realPartOnly, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
         result = CheckedRun(equation, args, outcome != TOutcome::CallsHost, faults);
-    // The equations it calls are linked now: its code can compute them in place.
-    if (TProgram* program = Linked(equation); program && program->CodeAwaitsCallees)
+    // The equations it calls are linked now: its code can compute them in
+    // place. Tried once: what still waits then waits for the next link.
+    if (TProgram* program = Linked(equation); program && program->CodePending) {
         GenerateCode(*program);
+        program->CodePending = false;
+    }
     return result;
 }
 
@@ -253,6 +261,8 @@ void TMachine::BeginFirstRun()
         // bookkeeping for calls: the common case, and the cheapest.
         TProgram* program = Linked(equation);
         if (program && !program->CallsHost) {
+            if (program->CodePending)
+                MakeCode(*program);
             const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
             const bool generated = code && equation.FLocals.Count() == 0;
             if (generated || !program->CallsEquations) {

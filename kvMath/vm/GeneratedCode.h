@@ -44,7 +44,7 @@ private:
 // The machine code of a program's real program, following the signs of
 // imaginary zeros or not (as ExecuteReal<signs>). The equations it calls are
 // computed in place (InlinedCalls.h); where one is not linked at the present
-// revision yet, there is no code and the program's CodeAwaitsCallees is set.
+// revision yet, there is no code and the program's CodePending is set.
 // None where the program has no real program, takes a step the generator
 // leaves to the interpreter (a call of an equation with arguments, a question
 // to the cancellation hook), or needs more registers than there are. None on

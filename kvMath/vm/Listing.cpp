@@ -4,6 +4,7 @@
 #include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Program.h"
+#include "kvMath/vm/RealLinker.h"
 
 #include <cstdio>
 
@@ -195,7 +196,9 @@ std::string RealStepListing(TEquation& equation)
 
 bool HasGeneratedCode(TEquation& equation)
 {
-    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    if (program && program->CodePending)
+        GenerateCode(*program);
     return program && (program->RealCode || program->RealSignedCode);
 }
 

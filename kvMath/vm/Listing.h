@@ -23,7 +23,8 @@ std::string StepListing(TEquation& equation);
 std::string RealStepListing(TEquation& equation);
 
 // Whether the equation's real program runs as machine code (see
-// GenerateRealCode), following signs or not.
+// GenerateRealCode), following signs or not; made here where it waits for
+// the equation's first evaluation.
 bool HasGeneratedCode(TEquation& equation);
 
 } // namespace kv

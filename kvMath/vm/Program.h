@@ -109,10 +109,12 @@ struct TProgram {
     // it runs instead of the real interpreter.
     TGeneratedCode RealCode;
     TGeneratedCode RealSignedCode;
-    // Code for a program that calls equations computes them in place, and
-    // needs them linked at the same revision: where they were not when it was
-    // linked, the code is made after its first evaluation, which links them.
-    bool CodeAwaitsCallees = false;
+    // Its code is made as its first evaluation starts, not as it is linked:
+    // building a model pays for the code of the equations evaluated at the
+    // top only, whatever its shape. Code that computes the equations it calls
+    // in place needs them linked at its revision: where they were not, it is
+    // made at the end of that evaluation, which links them.
+    bool CodePending = false;
     // Where the code of a program that computes this one in place keeps its
     // value when the registers are wanted.
     long double InlinedValue = 0.0L;

@@ -323,12 +323,12 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     }
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
     program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
-    GenerateCode(program);
+    program.CodePending = CanGenerateCode() && program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode);
 }
 
 void GenerateCode(TProgram& program)
 {
-    program.CodeAwaitsCallees = false;
+    program.CodePending = false;
     if (!program.RealSigns)
         program.RealCode = GenerateRealCode(program, false);
     if (program.RealSigns || program.RealSignOfResult)
