@@ -113,8 +113,9 @@ void RaiseFaults()
 
 // An equation that needs nothing else, on a thread where no evaluation runs
 // and with every fault masked: built, linked at the present revision, without
-// parameters, no cancellation hook to ask. Its machine code runs here; where
-// it has none, its programs, where it calls no equation and nothing of the
+// parameters. Its machine code runs here, after one question to the
+// cancellation hook where there is one; where it has none, and there is no
+// hook to ask, its programs, where it calls no equation and nothing of the
 // host's and draws no Rand (there is then nothing to mark running, record or
 // show). Done with its result where it ran without fault, error or leaving
 // the real numbers (the real part alone where that is all the caller reads).
@@ -125,20 +126,23 @@ void RaiseFaults()
                                                                     TComplex& result)
 {
     TProgram* program = Linked(equation);
-    if (!program || EvaluationState.Depth > 0 || equation.FLocals.Count() != 0 ||
-        program->Evaluator->OnCancelQuery)
+    if (!program || EvaluationState.Depth > 0 || equation.FLocals.Count() != 0)
         return TStraight::Declined;
     if (program->CodePending)
         MakeCode(*program);
+    const TkvMathEvaluator& evaluator = *program->Evaluator;
     const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
     if (!code)
-        return Interpreted(equation, *program, realPartOnly, result);
+        return evaluator.OnCancelQuery ? TStraight::Declined : Interpreted(equation, *program, realPartOnly, result);
     if (!Fpu::FaultsMasked())
         return TStraight::Declined;
-    std::atomic<int>& busy = equation.Evaluator()->FEvaluating;
-    busy.store(busy.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    const long double real = code();
-    busy.store(busy.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    long double real;
+    {
+        TEvaluating busy(&equation.Evaluator()->FEvaluating);
+        if (evaluator.OnCancelQuery)
+            AskFirst(evaluator);
+        real = code();
+    }
     if (Fpu::Pending())
         return TStraight::Flagged;
     if (real != real)
@@ -151,6 +155,20 @@ void RaiseFaults()
 
 // Out of line: the straight way saves no registers for it.
 [[gnu::noinline]] void TMachine::MakeCode(TProgram& program) { GenerateCode(program); }
+
+// The question to the cancellation hook as the straight way starts, in the
+// first run's state (the evaluations the hook makes are nested in it); what
+// it raises ends the evaluation as the first run's does.
+[[gnu::noinline]] void TMachine::AskFirst(const TkvMathEvaluator& evaluator)
+{
+    BeginFirstRun();
+    try {
+        AskToCancel(evaluator);
+    } catch (...) {
+        Ended();
+        throw;
+    }
+}
 
 // The interpreters' part of the straight way, out of line: the machine code's
 // saves no registers for it.

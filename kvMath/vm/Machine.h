@@ -63,6 +63,7 @@ private:
     static inline TStraight Straight(TEquation& equation, bool realPartOnly, TComplex& result);
     static TStraight Interpreted(TEquation& equation, TProgram& program, bool realPartOnly, TComplex& result);
     static void MakeCode(TProgram& program);
+    static void AskFirst(const TkvMathEvaluator& evaluator);
     static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
     static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again, int& faults);
 
