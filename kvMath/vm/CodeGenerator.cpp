@@ -889,8 +889,18 @@ private:
 
     // signedForm: the routine takes the address of the top argument's sign
     // too, and the built-in's place where it is not negative.
+    //
+    // Afterwards every value under the result is a number in the x87
+    // registers, truth values too: hidden entries give way where they and the
+    // result would not fit, and a program that still would not stays with the
+    // interpreter.
     bool Call(const void* routine, std::size_t arguments, bool signedForm = false, int32_t builtin = -1)
     {
+        const auto fits = [&] { return FStack.size() - arguments + 1 <= Registers; };
+        while (!fits() && Evict()) {
+        }
+        if (!fits())
+            return false;
         const std::size_t signAt = FStack.size() - 1;
         if (!AsNumbers(arguments))
             return false;

@@ -472,6 +472,11 @@ TEST(RealProgram, InlinedParametersAndCallsGiveTheComplexProgramsValues)
         {{"c0: x", "c: -c0", "a: c*x"}, true},        // c's imaginary part is -0: a follows signs
         {{"p0: x", "p: p0*p0", "q: p*p0", "a: q - p*2"}, true}, // the signs of p's and q's are known as they run
         {{"p0: x", "p: p0*p0", "a: p - 0"}, true}, // p's is -0 for x < 0, where a's real program stops
+        // values held across a built-in's call, truth values among them: the
+        // registers hold them all after it
+        {{"a: (x>1) + ((x>2) + ((x>3) + ((x>4) + (x + (x + (x + (x + Sin(x))))))))"}, false},
+        {{"a: (x>1) + ((x>2) + ((x>3) + (x + (x + (x + Sin(x))))))"}, true},
+        {{"f(u;v;w;z): u*v+w*z", "a: (x>1) + ((x>2) + ((x>3) + f(x;x+1;x+2;x+3) * Sin(x)))"}, true},
     };
     for (const auto& c : cases) {
         for (const long double x : {0.0L, 0.75L, -2.5L, 3.0e9L}) {
