@@ -68,7 +68,10 @@ constexpr int32_t SignsOffset = ScratchOffset + 4;
 constexpr int32_t CalleeSignsOffset = SignsOffset + MaxEntries * 4 + 4;
 static_assert((CalleeSignsOffset + 8) % 16 == 0);
 
-int32_t FrameBytes(std::size_t callees) { return CalleeSignsOffset + static_cast<int32_t>((callees * 4 + 15) / 16 * 16); }
+int32_t FrameBytes(std::size_t callees)
+{
+    return CalleeSignsOffset + static_cast<int32_t>((callees * 4 + 15) / 16 * 16);
+}
 
 x86::Mem Argument(int i) { return x86::tword_ptr(x86::rsp, i * SlotBytes); }
 x86::Mem Slot(int i) { return x86::tword_ptr(x86::rsp, ArgumentBytes + i * SlotBytes); }
