@@ -100,10 +100,11 @@ void RaiseFaults()
 // put everything back: it unwinds no frame of the machine's (several times
 // faster than from the checked run).
 [[gnu::always_inline]] inline TComplex Protocol(TEquation& equation, std::span<const TComplex> args,
-                                                bool realPartOnly, bool flagged = false)
+                                                bool realPartOnly,
+                                                TMachine::TStraight straight = TMachine::TStraight::Declined)
 {
     int faults = 0;
-    const TComplex result = TMachine::Evaluate(equation, args, realPartOnly, flagged, faults);
+    const TComplex result = TMachine::Evaluate(equation, args, realPartOnly, straight, faults);
     if (faults)
         Fpu::Throw(faults);
     return result;
@@ -120,8 +121,10 @@ void RaiseFaults()
 // show). Done with its result where it ran without fault, error or leaving
 // the real numbers (the real part alone where that is all the caller reads).
 // Flagged where it ran with a fault flagged: what the first run would find,
-// so the checked run follows at once. Declined where not: the whole protocol
-// takes the evaluation from the start (the code again, the same flags).
+// so the checked run follows at once. LeftReal where the code left the real
+// numbers, Declined where nothing ran: the whole protocol takes the
+// evaluation from the start (the code again, the same flags; the hook, once
+// asked, not again).
 [[gnu::always_inline]] inline TMachine::TStraight TMachine::Straight(TEquation& equation, bool realPartOnly,
                                                                     TComplex& result)
 {
@@ -146,7 +149,7 @@ void RaiseFaults()
     if (Fpu::Pending())
         return TStraight::Flagged;
     if (real != real)
-        return TStraight::Declined;
+        return TStraight::LeftReal;
     result.Real = real;
     if (!realPartOnly) // copied as bytes: no trip through the x87 unit
         std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));
@@ -199,7 +202,7 @@ TComplex TEquation::Evaluate(std::span<const TComplex> args)
     if (!args.empty())
         result = Protocol(*this, args, false);
     else if (const auto straight = TMachine::Straight(*this, false, result); straight != TMachine::TStraight::Done)
-        result = Protocol(*this, {}, false, straight == TMachine::TStraight::Flagged);
+        result = Protocol(*this, {}, false, straight);
     return result;
 }
 
@@ -207,31 +210,31 @@ long double TEquation::EvaluateReal()
 {
     TComplex result;
     if (const auto straight = TMachine::Straight(*this, true, result); straight != TMachine::TStraight::Done)
-        result = Protocol(*this, {}, true, straight == TMachine::TStraight::Flagged);
+        result = Protocol(*this, {}, true, straight);
     return result.Real;
 }
 
-TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
-                            int& faults)
+TComplex TMachine::Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
+                            TStraight straight, int& faults)
 {
     TkvMathEvaluator* owner = equation.Evaluator();
     TEvaluating busy(owner ? &owner->FEvaluating : nullptr);
     return EvaluationState.Depth > 0 ? Nested(equation, args)
-                                     : Outermost(equation, args, realPartOnly, flagged, faults);
+                                     : Outermost(equation, args, realPartOnly, straight, faults);
 }
 
-// An evaluation on a thread where none runs. flagged: the straight way ran
-// it with a fault flagged, which stands for the first run.
-TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
-                             int& faults)
+// An evaluation on a thread where none runs. A straight run that flagged a
+// fault stands for the first run.
+TComplex TMachine::Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
+                             TStraight straight, int& faults)
 {
     const Fpu::TMaskedFaults masked;
     TOutcome outcome = TOutcome::Faulted;
     TComplex result{};
-    if (flagged)
+    if (straight == TStraight::Flagged)
         BeginFirstRun();
     else
-        result = FirstRun(equation, args, realPartOnly, outcome);
+        result = FirstRun(equation, args, realPartOnly, straight == TStraight::LeftReal, outcome);
     if (outcome != TOutcome::Done || Fpu::Pending())
         result = CheckedRun(equation, args, outcome != TOutcome::CallsHost, faults);
     // The equations it calls are linked now: its code can compute them in
@@ -263,11 +266,12 @@ void TMachine::BeginFirstRun()
 
 // The first run, without tests. Faulted when an error came with a fault
 // flagged before it; the caller finds a fault flagged on the way without error
-// (flags the host left set before the evaluation included). Not inlined: the
+// (flags the host left set before the evaluation included). asked: the
+// straight way asked the cancellation hook already. Not inlined: the
 // compiler would then carry the result through x87 registers, which costs a
 // short evaluation more than the call.
 [[gnu::noinline]] TComplex TMachine::FirstRun(TEquation& equation, std::span<const TComplex> args,
-                                              bool realPartOnly, TOutcome& outcome)
+                                              bool realPartOnly, bool asked, TOutcome& outcome)
 {
     outcome = TOutcome::Done;
     BeginFirstRun();
@@ -284,7 +288,8 @@ void TMachine::BeginFirstRun()
             const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
             const bool generated = code && equation.FLocals.Count() == 0;
             if (generated || !program->CallsEquations) {
-                Poll(*equation.Evaluator());
+                if (!asked)
+                    Poll(*equation.Evaluator());
                 if (generated && program->CallsEquations)
                     state.Run = NextRun(); // its complex program, where the code gives NaN, calls them
                 if (generated)

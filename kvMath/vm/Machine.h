@@ -40,25 +40,29 @@ struct TStep;
 class TMachine {
     friend class TEquation; // its evaluation takes the straight way first
 public:
+    // How the straight way (TEquation::Evaluate's first try) ended: with the
+    // result; before running anything; after its code ran and left the real
+    // numbers, the cancellation hook asked; after it ran with a fault flagged.
+    enum class TStraight { Done, Declined, LeftReal, Flagged };
+
     // realPartOnly: the caller reads the real part alone (the imaginary part
     // returned may then be either zero where the value is real). The
     // outermost evaluation on a thread gives a floating-point fault it found
     // in faults, for the caller to raise (0 where none); a nested one raises
-    // it. flagged: the straight way ran it already and a fault was flagged.
-    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
-                             int& faults);
+    // it. straight: how the straight way ended, which the protocol goes on from.
+    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
+                             TStraight straight, int& faults);
 
     // Nesting limit of calls between equations; beyond it an evaluation fails.
     static constexpr int MaxCallDepth = 2000;
 
 private:
     enum class TOutcome { Done, Faulted, CallsHost };
-    enum class TStraight { Done, Declined, Flagged };
 
-    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
+    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool asked,
                              TOutcome& outcome);
-    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool flagged,
-                              int& faults);
+    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
+                              TStraight straight, int& faults);
     static void BeginFirstRun();
     static inline TStraight Straight(TEquation& equation, bool realPartOnly, TComplex& result);
     static TStraight Interpreted(TEquation& equation, TProgram& program, bool realPartOnly, TComplex& result);

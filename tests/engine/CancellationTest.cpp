@@ -91,11 +91,19 @@ TEST(Cancellation, IsAskedOnceByCodeThatComputesCallsInPlace)
     m.Evaluator.OnCancelQuery = [] { return true; };
     EXPECT_EQ(ErrorOf(a), Cancelled);
 
-    m.Evaluator.OnCancelQuery = [] { return false; };
     TEquation& s = m.Last();
     for (const long double x : {-2.0L, -2.0L, -8.0L}) {
         m.X = x;
+        asked = 0;
+        m.Evaluator.OnCancelQuery = [&] {
+            ++asked;
+            return false;
+        };
         EXPECT_EQ(s.Evaluate().Imag, std::sqrt(-2 * x)) << "x = " << double(x);
+        // s starts once and e1 in its complex program (e0 is inlined); the
+        // interpreter's real program starts e1 too, before it leaves the real
+        // numbers, where the code computes it in place.
+        EXPECT_EQ(asked, CanGenerateCode() ? 2 : 3);
     }
 }
 
