@@ -3,13 +3,21 @@
 #include "ScriptedDialogs.h"
 
 #include "app/document/BoundModel.h"
+#include "app/gui/MainWindow.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/core/Strings.h"
 #include "kvMath/model/Rebuild.h"
 
+#include <QDir>
 #include <QImage>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +48,61 @@ struct TModelFile {
         TImageCanvas canvas(width, height);
         DrawGraphic(Model.Evaluator, Document, canvas);
         return canvas;
+    }
+};
+
+// The application's window under test, with scripted dialogs, in a working
+// folder of its own (no Default.mat there), the settings cleared and the C
+// locale: a test class derives from it beside QObject, and calls Init and
+// Cleanup from its init and cleanup slots.
+struct TWindowUnderTest {
+    std::unique_ptr<QTemporaryDir> Folder;
+    QString StartFolder;
+    TScriptedDialogs* Dialogs = nullptr;
+    std::unique_ptr<TForm1> Form;
+
+    void Init()
+    {
+        QSettings().clear();
+        QLocale::setDefault(QLocale::c());
+        Folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(Folder->isValid());
+        StartFolder = QDir::currentPath();
+        QDir::setCurrent(Folder->path());
+    }
+
+    void Cleanup()
+    {
+        Form.reset();
+        Dialogs = nullptr;
+        QDir::setCurrent(StartFolder);
+        Folder.reset();
+    }
+
+    // The window as the application starts it, its start-up plot finished.
+    void ShowWindow()
+    {
+        auto dialogs = std::make_unique<TScriptedDialogs>();
+        Dialogs = dialogs.get();
+        Form = std::make_unique<TForm1>(std::move(dialogs));
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->WaitForPlot();
+    }
+
+    // A file in the working folder.
+    std::string Path(const std::string& name) const
+    {
+        return QDir(Folder->path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    template <class T>
+    T& Child(const char* name) const
+    {
+        T* child = Form->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            throw std::runtime_error(std::string("no child ") + name);
+        return *child;
     }
 };
 

@@ -30,10 +30,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTextBrowser>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -63,17 +61,10 @@ std::string ReadBytes(const std::string& path)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, TWindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder;
-    QString StartFolder;
-    TScriptedDialogs* Dialogs = nullptr;
-    std::unique_ptr<TForm1> Form;
-
-    std::string Path(const char* name) const { return QDir(Folder->path()).filePath(name).toStdString(); }
-
     // The window as the application starts it, its start-up plot finished.
     TForm1& Start(const std::string& startupModel = {})
     {
@@ -89,11 +80,6 @@ private:
         return *Form;
     }
 
-    template <class T>
-    T& Child(const char* name) const
-    {
-        return *Form->findChild<T*>(QString::fromLatin1(name));
-    }
     QAction& Action(const char* name) const { return Child<QAction>(name); }
     void Trigger(const char* name) const { Action(name).trigger(); }
     TkvEquationMemo& Memo() const { return Child<TkvEquationMemo>("kvEquationMemo1"); }
@@ -155,23 +141,12 @@ private:
     QDialog* ProgressDialog() const { return Runner().ProgressDialog(); }
 
 private slots:
-    void init()
-    {
-        QSettings().clear(); // no recent files from the test before
-        QLocale::setDefault(QLocale::c());
-        Folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(Folder->isValid());
-        StartFolder = QDir::currentPath();
-        QDir::setCurrent(Folder->path()); // where the start-up looks for Default.mat
-    }
+    void init() { Init(); }
 
     void cleanup()
     {
-        Form.reset();
-        Dialogs = nullptr;
-        QDir::setCurrent(StartFolder);
-        Folder.reset();
-        QLocale::setDefault(QLocale::c());
+        Cleanup();
+        QLocale::setDefault(QLocale::c()); // a test sets another
     }
 
     void windowIsLaidOutAsDesigned()

@@ -10,14 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -33,27 +30,15 @@ const std::vector<std::string> FoldedModel = {"X: Abs(C)", "Y: 0", "Red: 255", "
 
 } // namespace
 
-class PlotExplorerTest : public QObject {
+class PlotExplorerTest : public QObject, TWindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder;
-    QString StartFolder;
-    TScriptedDialogs* Dialogs = nullptr;
-    std::unique_ptr<TForm1> Form;
-
-    std::string Path(const char* name) const { return QDir(Folder->path()).filePath(name).toStdString(); }
-
     // The window with the model plotted at the given settings texts (the
     // design's where none are given).
     void Start(const std::vector<std::string>& model, const QStringList& counter = {})
     {
-        auto dialogs = std::make_unique<TScriptedDialogs>();
-        Dialogs = dialogs.get();
-        Form = std::make_unique<TForm1>(std::move(dialogs));
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        Form->WaitForPlot();
+        ShowWindow();
         QStringList text;
         for (const std::string& line : model)
             text << QString::fromStdString(line);
@@ -64,11 +49,6 @@ private:
         PlotNow();
     }
 
-    template <class T>
-    T& Child(const char* name) const
-    {
-        return *Form->findChild<T*>(QString::fromLatin1(name));
-    }
     QAction& Action(const char* name) const { return Child<QAction>(name); }
     void Trigger(const char* name) const
     {
@@ -138,23 +118,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QSettings().clear();
-        QLocale::setDefault(QLocale::c());
-        Folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(Folder->isValid());
-        StartFolder = QDir::currentPath();
-        QDir::setCurrent(Folder->path());
-    }
-
-    void cleanup()
-    {
-        Form.reset();
-        Dialogs = nullptr;
-        QDir::setCurrent(StartFolder);
-        Folder.reset();
-    }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     // Over the curve the readout adds the nearest drawn point, with one
     // counter for each pass through its pixel; off the curve, only the place.

@@ -13,18 +13,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -46,33 +43,10 @@ const QRgb Red = qRgb(255, 0, 0);
 
 } // namespace
 
-class ViewOptionsTest : public QObject {
+class ViewOptionsTest : public QObject, TWindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder;
-    QString StartFolder;
-    TScriptedDialogs* Dialogs = nullptr;
-    std::unique_ptr<TForm1> Form;
-
-    void Start()
-    {
-        auto dialogs = std::make_unique<TScriptedDialogs>();
-        Dialogs = dialogs.get();
-        Form = std::make_unique<TForm1>(std::move(dialogs));
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        Form->WaitForPlot();
-    }
-
-    template <class T>
-    T& Child(const char* name) const
-    {
-        T* child = Form->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            throw std::runtime_error(std::string("no child ") + name);
-        return *child;
-    }
     QAction& Action(const char* name) const { return Child<QAction>(name); }
     TPlotArea& PlotArea() const { return Child<TPlotArea>("PaintBox1"); }
     TCounterScrubber& Scrubber() const { return Child<TCounterScrubber>("CounterScrubber"); }
@@ -116,30 +90,15 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QSettings().clear();
-        QLocale::setDefault(QLocale::c());
-        Folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(Folder->isValid());
-        StartFolder = QDir::currentPath();
-        QDir::setCurrent(Folder->path()); // no Default.mat there
-    }
-
-    void cleanup()
-    {
-        Form.reset();
-        Dialogs = nullptr;
-        QDir::setCurrent(StartFolder);
-        Folder.reset();
-    }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     // Off by default; on, the scrubber shows under the plot area and the window
     // grows by it, the plot area keeping its size; off again, as before. The
     // status bar, where the readout and the automatic plots report, is always there.
     void theOptionsAreOffAndTheWindowKeepsItsPlotArea()
     {
-        Start();
+        ShowWindow();
         QVERIFY(!Action("Counterscrubber1").isChecked());
         QVERIFY(!Action("Plotaftereachchange1").isChecked());
         QVERIFY(Scrubber().isHidden());
@@ -165,7 +124,7 @@ private slots:
     // point with a ring around the curve's own pixel and shows its values.
     void scrubbingMarksThePointAndShowsItsValues()
     {
-        Start();
+        ShowWindow();
         PlotNow(SlopeModel);
         const QImage plot = PlotArea().PlotImage();
         ShowScrubber();
@@ -218,7 +177,7 @@ private slots:
     // with the plot's own picture.
     void playDrawsTheCurveUpToTheEnd()
     {
-        Start();
+        ShowWindow();
         PlotNow(SlopeModel);
         const QImage plot = PlotArea().PlotImage();
         const int plotLit = LitPixels(plot);
@@ -250,7 +209,7 @@ private slots:
     // (ViewOptionsScaledTest) the device's, so the curve fills the area.
     void playDrawsAtTheKeptPlotsPixels()
     {
-        Start();
+        ShowWindow();
         PlotNow(SlopeModel);
         ShowScrubber();
         PlayIn("5 s");
@@ -263,7 +222,7 @@ private slots:
 
     void pauseKeepsThePosition()
     {
-        Start();
+        ShowWindow();
         PlotNow(SlopeModel);
         ShowScrubber();
         PlayIn("5 s");
@@ -300,7 +259,7 @@ private slots:
     // next good step clears it. A play stops at such a point the same way.
     void anErroringStepShowsItsMessageInTheStatusBar()
     {
-        Start();
+        ShowWindow();
         PlotNow(PoleModel);
         QCOMPARE(Dialogs->Errors, QStringList{"Invalid floating point operation."}); // the plot command's own
         Dialogs->Errors.clear();
@@ -327,7 +286,7 @@ private slots:
     // their errors go to the status bar.
     void plotAfterChangePlotsOncePerChange()
     {
-        Start();
+        ShowWindow();
         Child<TkvEquationMemo>("kvEquationMemo1").SetRefreshDelay(50);
         PlotNow(SlopeModel);
         QSignalSpy plots(&Runner(), &TPlotRunner::Finished);
@@ -388,7 +347,7 @@ private slots:
     // A change during a long plot cancels it; the new plot follows.
     void plotAfterChangeCancelsARunningPlot()
     {
-        Start();
+        ShowWindow();
         SetText(LongModel);
         Field("edCounterResolution").setText(QString::fromLatin1(LongResolution));
         Child<QPushButton>("btGraphic").click();

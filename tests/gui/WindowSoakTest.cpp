@@ -32,10 +32,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -67,25 +65,13 @@ long Setting(const char* name, long fallback)
 
 } // namespace
 
-class WindowSoakTest : public QObject {
+class WindowSoakTest : public QObject, TWindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder;
-    TScriptedDialogs* Dialogs = nullptr;
-    std::unique_ptr<TForm1> Form;
     std::mt19937 Random;
     int Actions = 0;
 
-    std::string Path(const std::string& name) const
-    {
-        return QDir(Folder->path()).filePath(QString::fromStdString(name)).toStdString();
-    }
-    template <class T>
-    T& Child(const char* name) const
-    {
-        return *Form->findChild<T*>(QString::fromLatin1(name));
-    }
     QPlainTextEdit& Editor() const { return *Child<TkvEquationMemo>("kvEquationMemo1").Editor(); }
     QList<QLineEdit*> Fields() const { return Child<TSettingsPanel>("Panel7").findChildren<QLineEdit*>(); }
     std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(Random); }
@@ -312,21 +298,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QSettings().clear();
-        QLocale::setDefault(QLocale::c());
-        Folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(Folder->isValid());
-        QDir::setCurrent(Folder->path());
-    }
-
-    void cleanup()
-    {
-        Form.reset();
-        QDir::setCurrent(QDir::tempPath());
-        Folder.reset();
-    }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     void randomActionsKeepTheWindowConsistent()
     {
@@ -335,12 +308,7 @@ private slots:
         const long seconds = Setting("KV_SOAK_SECONDS", 10);
         qInfo("seed %u (replay with KV_SOAK_SEED=%u), %ld s", seed, seed, seconds);
         Random.seed(seed);
-        auto dialogs = std::make_unique<TScriptedDialogs>();
-        Dialogs = dialogs.get();
-        Form = std::make_unique<TForm1>(std::move(dialogs));
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        Form->WaitForPlot();
+        ShowWindow();
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < seconds * 1000) {
