@@ -13,7 +13,7 @@ void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width
 {
     const auto format = ExportFormatOfFile(path);
     if (!format)
-        throw std::runtime_error("The extension of " + path + " names no format: use .png, .svg, .pdf or .csv");
+        throw std::runtime_error("The extension of " + path + " names no format: use " + ExportExtensionNames());
     TOutputFile file(path);
     const auto canvas = MakeExportCanvas(*format, width, height, file.Stream());
     DrawGraphic(evaluator, model, *canvas);

@@ -132,13 +132,18 @@ std::unique_ptr<QFileDialog> CreateExportDialog(QWidget* parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Export plot"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)"),
-                            QStringLiteral("PDF document (*.pdf)"), QStringLiteral("CSV points (*.csv)")});
-    dialog->setDefaultSuffix(QStringLiteral("png"));
+    QStringList filters;
+    for (const TExportFormatSpec& format : ExportFormats())
+        filters << QString::fromStdString(ExportDialogFilter(format));
+    dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(QString::fromStdString(ExportFormats().front().Extensions.front()));
     // A name typed without extension gets the chosen format's.
     QFileDialog* chooser = dialog.get();
     QObject::connect(chooser, &QFileDialog::filterSelected, chooser, [chooser](const QString& filter) {
-        chooser->setDefaultSuffix(filter.section(QStringLiteral("*."), 1).chopped(1));
+        for (const TExportFormatSpec& format : ExportFormats()) {
+            if (filter == QString::fromStdString(ExportDialogFilter(format)))
+                chooser->setDefaultSuffix(QString::fromStdString(format.Extensions.front()));
+        }
     });
     return dialog;
 }

@@ -1,6 +1,7 @@
 #include "app/document/LanguageReference.h"
 #include "ScratchFolder.h"
 #include "app/document/BoundModel.h"
+#include "app/export/Export.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/model/Rebuild.h"
@@ -523,12 +524,18 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                        "offer '" KVMATH_EXE "' plot --\n"
                        "offer '" KVMATH_EXE "' write --Counter\n"
                        "offer '" KVMATH_EXE "' plot --format ''\n"
+                       "offer '" KVMATH_EXE "' plot --format = ''\n"
+                       "offer '" KVMATH_EXE "' plot --form =\n"
+                       "offer '" KVMATH_EXE "' plot --format = p\n"
                        "offer '" KVMATH_EXE "' plot --threads ''\n");
     const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
+    std::string formats;
+    for (const std::string& name : ExportFormatNames())
+        formats += (formats.empty() ? "" : " ") + name;
     EXPECT_EQ(r.out, "eval build tree plot show write help --help --version\n"
                      "--format= --help --output= --raw --set= --size= --threads=\n"
-                     "--CounterEnd= --CounterResolution= --CounterStart=\n"
-                     "png svg pdf csv\n\n--stderr--\n");
+                     "--CounterEnd= --CounterResolution= --CounterStart=\n" +
+                         formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n--stderr--\n");
 }
 
 } // namespace

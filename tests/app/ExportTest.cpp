@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,32 @@ TEST(ExportFormat, ComesFromTheExtensionInAnyLetterCase)
     EXPECT_EQ(ExportFormatNamed("jpeg"), std::nullopt);
     EXPECT_EQ(ExportMemory(TExportFormat::Png, 16384, 16384), 1ull << 30);
     EXPECT_EQ(ExportMemory(TExportFormat::Svg, 16384, 16384), 0u);
+}
+
+// Every list of formats comes from the one table: each row is found by its
+// name and each of its extensions, and writes a file of its own kind.
+TEST(ExportFormat, TheTableDrivesNamesExtensionsFiltersAndWriters)
+{
+    const auto& formats = ExportFormats();
+    ASSERT_EQ(formats.size(), 4u);
+    std::set<std::string> names, extensions;
+    for (const TExportFormatSpec& format : formats) {
+        SCOPED_TRACE(format.Name);
+        EXPECT_TRUE(names.insert(format.Name).second) << "a name twice";
+        EXPECT_EQ(ExportFormatNamed(format.Name), format.Format);
+        EXPECT_EQ(&ExportFormatSpec(format.Format), &format);
+        ASSERT_FALSE(format.Extensions.empty());
+        for (const std::string& extension : format.Extensions) {
+            EXPECT_TRUE(extensions.insert(extension).second) << "an extension twice";
+            EXPECT_EQ(ExportFormatOfFile("dir/plot." + extension), format.Format);
+        }
+        EXPECT_EQ(ExportDialogFilter(format), format.Description + " (*." + format.Extensions.front() + ")");
+        std::ostringstream out;
+        MakeExportCanvas(format.Format, 3, 2, out)->Finish(nullptr);
+        EXPECT_FALSE(out.str().empty());
+    }
+    EXPECT_EQ(ExportFormatNames(), (std::vector<std::string>{"png", "svg", "pdf", "csv"}));
+    EXPECT_EQ(ExportExtensionNames(), ".png, .svg, .pdf or .csv");
 }
 
 // The plotter's calls for a red run of two lines, a green line from where the

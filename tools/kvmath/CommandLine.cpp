@@ -1,5 +1,6 @@
 #include "tools/kvmath/CommandLine.h"
 
+#include "kvMath/core/Names.h"
 #include "tools/kvmath/Errors.h"
 
 #include <getopt.h>
@@ -43,6 +44,14 @@ const TCommandSpec* FindCommand(const std::string& name)
 
 namespace {
 
+std::string Joined(const std::vector<std::string>& words, const char* separator)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : separator) + word;
+    return text;
+}
+
 // Every command answers --help.
 const TOptionSpec HelpOption{"help", 'h', "", "show this help and exit"};
 
@@ -82,6 +91,16 @@ std::string Refusal(int c, const std::vector<TOptionSpec>& options, const std::s
     return "unrecognized or ambiguous option '" + word + "'";
 }
 
+// A value among the option's choices, spelt as the choice is; a usage error otherwise.
+std::string Chosen(const TOptionSpec& o, const std::string& value)
+{
+    for (const std::string& choice : o.Choices) {
+        if (SameText(choice, value))
+            return choice;
+    }
+    throw TUsageError("--" + o.Name + " takes one of " + Joined(o.Choices, ", ") + ", not '" + value + "'");
+}
+
 std::string Count(std::size_t n, const char* word) { return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s"); }
 
 } // namespace
@@ -115,7 +134,9 @@ TParsedCommand ParseCommand(const TCommandSpec& command, const std::vector<std::
     while ((c = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr)) != -1) {
         if (c == '?' || c == ':')
             throw TUsageError(Refusal(c, options, argv[optind - 1]) + HelpHint(command));
-        parsed.Options.emplace_back(OptionOf(options, c).Name, optarg ? optarg : "");
+        const TOptionSpec& o = OptionOf(options, c);
+        const std::string value = optarg ? optarg : "";
+        parsed.Options.emplace_back(o.Name, o.Choices.empty() ? value : Chosen(o, value));
     }
     parsed.Operands.assign(argv.begin() + optind, argv.begin() + argc);
     if (parsed.Has(HelpOption.Name))
@@ -167,7 +188,11 @@ void PrintWrapped(const std::string& text, std::size_t first, std::size_t indent
 void PrintOption(const TOptionSpec& o, std::ostream& out)
 {
     std::string left = o.Short ? std::string("  -") + o.Short + ", --" : std::string("      --");
-    left += o.Name + (o.Value.empty() ? "" : "=" + o.Value);
+    left += o.Name;
+    if (!o.Choices.empty())
+        left += "={" + Joined(o.Choices, ",") + '}';
+    else if (!o.Value.empty())
+        left += '=' + o.Value;
     constexpr std::size_t Column = 28;
     if (left.size() >= Column - 1)
         left += '\n' + std::string(Column, ' ');

@@ -8,12 +8,15 @@
 namespace kv {
 
 // One option of a command: its long name, a short letter or 0, the name of its
-// value (none for a switch) and its line of help.
+// value (none for a switch), its line of help, and the words its value must
+// be (any letter case) when it takes only those: help shows them as
+// --NAME={a,b,c}, where the shell completion finds them.
 struct TOptionSpec {
     std::string Name;
     char Short = 0;
     std::string Value;
     std::string Help;
+    std::vector<std::string> Choices = {};
 };
 
 // A command's options and operands as given, options in command-line order.

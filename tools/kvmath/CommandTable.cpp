@@ -1,4 +1,5 @@
 #include "app/document/MathModel.h"
+#include "app/export/Export.h"
 #include "tools/kvmath/CommandLine.h"
 #include "tools/kvmath/Commands.h"
 
@@ -24,6 +25,15 @@ std::vector<TOptionSpec> WriteOptions()
     return options;
 }
 
+// "png (PNG image), svg (SVG drawing), ..."
+std::string ExportFormatList()
+{
+    std::string list;
+    for (const TExportFormatSpec& format : ExportFormats())
+        list += (list.empty() ? "" : ", ") + format.Name + " (" + format.Description + ")";
+    return list;
+}
+
 } // namespace
 
 const std::vector<TCommandSpec>& Commands()
@@ -46,10 +56,10 @@ const std::vector<TCommandSpec>& Commands()
          TreeCommand},
         {"plot",
          {"MODEL"},
-         "Draw the curve of X and Y, coloured by Red, Green and Blue, into a PNG picture, an SVG or PDF drawing or a "
-         "CSV table of its points.",
-         {{"output", 'o', "FILE", "the file to write; its extension (.png .svg .pdf .csv) names the format"},
-          {"format", 0, "FORMAT", "png, svg, pdf or csv, whatever the extension (png for -o -)"},
+         "Draw the curve of X and Y, coloured by Red, Green and Blue, into a file of one of the formats of --format.",
+         {{"output", 'o', "FILE", "the file to write; its extension (" + ExportExtensionNames() + ") names the format"},
+          {"format", 0, "FORMAT", ExportFormatList() + "; whatever the extension (" + ExportFormats().front().Name +
+                                      " for -o -)", ExportFormatNames()},
           {"size", 0, "WxH", "the plot area in pixels, each side 1 to 16384 (421x136)"},
           {"threads", 0, "N",
            "threads that evaluate the points, 1 to 256; the picture is the same (the machine's cores; 1 when the "

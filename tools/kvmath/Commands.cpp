@@ -62,17 +62,14 @@ TPlotSize SizeOption(const TParsedCommand& args)
 
 TExportFormat FormatOption(const TParsedCommand& args, const std::string& output)
 {
-    if (args.Has("format")) {
-        if (const auto format = ExportFormatNamed(args.Last("format")))
-            return *format;
-        throw TUsageError("--format takes one of " + std::string(ExportFormatNames) + ", not '" + args.Last("format") +
-                          "'");
-    }
+    if (args.Has("format"))
+        return *ExportFormatNamed(args.Last("format")); // one of the choices, as the parser checked
     if (output == "-")
-        return TExportFormat::Png;
+        return ExportFormats().front().Format;
     if (const auto format = ExportFormatOfFile(output))
         return *format;
-    throw TUsageError("the extension of '" + output + "' names no format: use .png, .svg, .pdf or .csv, or --format");
+    throw TUsageError("the extension of '" + output + "' names no format: use " + ExportExtensionNames() +
+                      ", or --format");
 }
 
 int32_t ThreadsOption(const TParsedCommand& args)
