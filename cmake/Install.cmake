@@ -1,6 +1,7 @@
-# What `cmake --install` puts where: the kvmath tool with its manual page,
-# completion and the example models (component Tool), the application with its
-# desktop files (component Runtime), and the engine and editor libraries (below).
+# What `cmake --install` puts where: the kvmath tool with its manual page and
+# completion (component Tool), the application with its desktop files
+# (component Runtime), the engine and editor libraries and the API reference
+# (below); the example models and programs are installed by examples/.
 # The application's model library (kvModel) is no public API and is not installed.
 include(CMakePackageConfigHelpers)
 
@@ -14,8 +15,6 @@ if(TARGET kvmath)
   install(FILES ${PROJECT_BINARY_DIR}/tools/kvmath.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Tool)
   install(FILES ${PROJECT_SOURCE_DIR}/tools/kvmath/kvmath.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME kvmath COMPONENT Tool)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kvmath/examples
-          COMPONENT Tool PATTERN CMakeLists.txt EXCLUDE PATTERN *.cpp EXCLUDE)
 endif()
 
 # The engine: the shared library (component Engine: libkvmath0) and, for
@@ -51,16 +50,27 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kvMathConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/kvMathConfig.cmake ${PROJECT_BINARY_DIR}/kvMathConfigVersion.cmake
         DESTINATION ${kv_cmake_dir} COMPONENT EngineDevelopment)
 
-# pkg-config for the engine; its prefix is found from the file's own place, so
-# `cmake --install --prefix` anywhere gives a working file. It carries the C++
-# standard the headers need.
-file(RELATIVE_PATH KV_PC_PREFIX_FROM_PCFILEDIR /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" KV_PC_PREFIX_FROM_PCFILEDIR ${KV_PC_PREFIX_FROM_PCFILEDIR})
+# pkg-config for the engine; it carries the C++ standard the headers need.
 # The static engine brings AsmJit's static library where it generates code.
 set(KV_PC_ASMJIT_LIBS "")
 if(KV_WITH_ASMJIT)
   set(KV_PC_ASMJIT_LIBS " -lasmjit -lpthread -lrt")
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/kvmath.pc.in ${PROJECT_BINARY_DIR}/kvmath.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kvmath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+# Its prefix is the one it is installed under, `cmake --install --prefix`
+# included, written as it is when the file is installed: plain paths, which
+# pkg-config leaves out where they are the system's own.
+set(KV_PC_PREFIX @KV_PC_PREFIX@) # kept for the install step
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kvmath.pc.in ${PROJECT_BINARY_DIR}/kvmath.pc.in @ONLY)
+install(CODE "set(KV_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+              configure_file(\"${PROJECT_BINARY_DIR}/kvmath.pc.in\" \"${PROJECT_BINARY_DIR}/pkgconfig/kvmath.pc\" @ONLY)"
         COMPONENT EngineDevelopment)
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/kvmath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT EngineDevelopment)
+
+# The API reference (KV_API_DOCS), in the folder of its package, libkvmath-doc.
+set(KV_INSTALL_API_DOCS FALSE)
+if(KV_API_DOCS)
+  set(KV_INSTALL_API_DOCS TRUE)
+  install(DIRECTORY ${KV_API_DOCS_DIR}/html DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkvmath-doc
+          COMPONENT ApiReference)
+endif()

@@ -34,9 +34,12 @@ expect absent include/kvMath/stream
 expect absent include/kvMath/builtins
 expect present share/man/man1/kvmath.1.gz
 expect present share/bash-completion/completions/kvmath
-expect present share/doc/kvmath/examples/lissajous.txt
-expect present share/doc/kvmath/examples/lissajous.mat
-expect absent share/doc/kvmath/examples/CMakeLists.txt
+expect present share/kvmath/examples/lissajous.txt
+expect present share/kvmath/examples/lissajous.mat
+expect absent share/kvmath/examples/CMakeLists.txt
+expect absent share/kvmath/examples/embed.cpp
+[ "$(readlink -f "$prefix/share/doc/kvmath-examples/examples")" = "$(readlink -f "$prefix/share/kvmath/examples")" ] \
+  || { echo "FAIL: share/doc/kvmath-examples/examples does not lead to share/kvmath/examples"; status=1; }
 expect absent include/app
 expect absent lib/libkvModel.a
 expect absent lib/libkvGui.a
@@ -54,9 +57,9 @@ if [ "$with_app" = 1 ]; then
       || { echo "FAIL: $icon is not a $size by $size PNG"; status=1; }
   done
 fi
-expect present share/doc/kvmath/examples/embed.cpp
-expect present share/doc/kvmath/examples/host_function.cpp
-expect present share/doc/kvmath/examples/threads.cpp
+expect present share/doc/libkvmath-dev/examples/embed.cpp
+expect present share/doc/libkvmath-dev/examples/host_function.cpp
+expect present share/doc/libkvmath-dev/examples/threads.cpp
 if [ "$with_editor" = 1 ]; then
   expect present lib/libkvmath-editor.a
   expect present lib/libkvmath-editor.so.0
@@ -68,7 +71,7 @@ fi
 find "$prefix/include" -type f ! -name '*.h' | sed 's/^/FAIL: not a header: /' | grep . && status=1
 
 # The installed tool, away from the build tree.
-(cd "$scratch" && "$prefix/bin/kvmath" eval --set C=12 "$prefix/share/doc/kvmath/examples/lissajous.txt") \
+(cd "$scratch" && "$prefix/bin/kvmath" eval --set C=12 "$prefix/share/kvmath/examples/lissajous.txt") \
   > "$scratch/eval.txt"
 grep -q '^X = ' "$scratch/eval.txt" || { echo "FAIL: installed kvmath printed:"; cat "$scratch/eval.txt"; status=1; }
 # It runs where there is no display server: no window-system or GUI library.
@@ -119,8 +122,11 @@ if [ "$with_editor" = 1 ]; then
   [ "$got" = 'a = 6' ] && echo "ok: editor consumer: $got" || { echo "FAIL: editor consumer printed '$got'"; status=1; }
 fi
 
-# shellcheck disable=SC2046 # the flags are words
-g++ "$consumer/main.cpp" -o "$scratch/pc-consumer" -Wl,-rpath,"$prefix/lib" \
-  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kvmath)
+# pkg-config gives the prefix installed under, as a plain path.
+flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kvmath | sed 's/ *$//')
+[ "$flags" = "-std=c++20 -I$prefix/include -L$prefix/lib -lkvmath" ] \
+  || { echo "FAIL: pkg-config gives '$flags'"; status=1; }
+# shellcheck disable=SC2086 # the flags are words
+g++ "$consumer/main.cpp" -o "$scratch/pc-consumer" -Wl,-rpath,"$prefix/lib" $flags
 check_output "pkg-config consumer" "$("$scratch/pc-consumer")"
 exit $status

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages as a distribution would (the prefix /usr, so
-# multiarch library folders, and dpkg-buildflags' hardening flags) with CPack,
-# checks their contents, dependencies and lintian's verdict, unpacks the
-# program packages into a scratch root and runs the kvmath found there.
+# multiarch library folders, dpkg-buildflags' hardening flags and the API
+# reference) with CPack, checks their fields, contents, dependencies and
+# lintian's verdict, unpacks the program packages into a scratch root and runs
+# the kvmath found there.
 # Arguments: source dir, build dir (the tests' one), application id, whether
 # the application is built (1 or 0).
 set -euo pipefail
@@ -15,7 +16,8 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake reads no CPPFLAGS: the preprocessor's flags (_FORTIFY_SOURCE) go with the compiler's.
 CXXFLAGS="$CPPFLAGS $CXXFLAGS" cmake -S "$source" -B "$packaging" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX=/usr -DKV_QT="$([ "$with_app" = 1 ] && echo ON || echo OFF)" > "$scratch/configure.log" \
+  -DCMAKE_INSTALL_PREFIX=/usr -DKV_API_DOCS=ON -DKV_QT="$([ "$with_app" = 1 ] && echo ON || echo OFF)" \
+  > "$scratch/configure.log" \
   || { cat "$scratch/configure.log"; exit 1; }
 cmake --build "$packaging" > "$scratch/build.log" || { cat "$scratch/build.log"; exit 1; }
 cpack --config "$packaging/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" \
@@ -23,6 +25,8 @@ cpack --config "$packaging/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpac
 tool=$(ls "$scratch"/out/kvmath-cli_*.deb)
 engine=$(ls "$scratch"/out/libkvmath0_*.deb)
 library=$(ls "$scratch"/out/libkvmath-dev_*.deb)
+examples=$(ls "$scratch"/out/kvmath-examples_*_all.deb)
+reference=$(ls "$scratch"/out/libkvmath-doc_*_all.deb)
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -30,10 +34,10 @@ paths() { # DEB: its paths, a link's own (not its target)
   dpkg-deb --contents "$1" | awk '{ print ($(NF-1) == "->") ? $(NF-2) : $NF }'
 }
 contains() { # DEB PATH
-  paths "$1" | grep -qx "./$2" || fail "$(basename "$1") lacks /$2"
+  paths "$1" | grep -x "./$2" > /dev/null || fail "$(basename "$1") lacks /$2"
 }
 lacks() { # DEB PATTERN
-  if paths "$1" | grep -q "$2"; then fail "$(basename "$1") holds $2"; fi
+  if paths "$1" | grep "$2" > /dev/null; then fail "$(basename "$1") holds $2"; fi
 }
 
 # The tool's package needs no GUI library: it installs on a server without a display.
@@ -46,8 +50,6 @@ if grep -Ei 'qt|libx|xcb|egl|libgl' <<< "$depends"; then fail "kvmath-cli depend
 contains "$tool" usr/bin/kvmath
 contains "$tool" usr/share/man/man1/kvmath.1.gz
 contains "$tool" usr/share/bash-completion/completions/kvmath
-contains "$tool" usr/share/doc/kvmath/examples/lissajous.txt
-contains "$tool" usr/share/doc/kvmath/examples/lissajous.mat
 lacks "$tool" '^./usr/include'
 lacks "$tool" '\.a$'
 if [ "$with_app" = 1 ]; then
@@ -76,8 +78,20 @@ contains "$library" "usr/lib/$multiarch/libkvmath.so"
 contains "$library" "usr/lib/$multiarch/cmake/kvMath/kvMathConfig.cmake"
 contains "$library" "usr/lib/$multiarch/pkgconfig/kvmath.pc"
 for example in embed host_function threads; do
-  contains "$library" "usr/share/doc/kvmath/examples/$example.cpp"
+  contains "$library" "usr/share/doc/libkvmath-dev/examples/$example.cpp"
 done
+# pkg-config's paths are plain: the system's own, which it leaves out.
+pc=$(dpkg-deb --fsys-tarfile "$library" | tar -xO "./usr/lib/$multiarch/pkgconfig/kvmath.pc")
+grep -qx 'prefix=/usr' <<< "$pc" || fail "kvmath.pc's prefix is not /usr: $(head -1 <<< "$pc")"
+# The models where programs read them (not in the documentation folder,
+# which may be left out), and shown from there.
+contains "$examples" usr/share/kvmath/examples/lissajous.txt
+contains "$examples" usr/share/kvmath/examples/lissajous.mat
+[ "$(dpkg-deb --contents "$examples" | awk '$(NF-2) == "./usr/share/doc/kvmath-examples/examples" { print $NF }')" \
+  = ../../kvmath/examples ] || fail "kvmath-examples' documentation folder does not link to the models"
+lacks "$examples" '\.cpp$'
+contains "$reference" usr/share/doc/libkvmath-doc/html/index.html
+contains "$reference" usr/share/doc-base/libkvmath-doc
 lacks "$tool" '\.cpp$'
 lacks "$library" '^./usr/bin'
 lacks "$library" 'libkvmath.so.0'
@@ -98,13 +112,39 @@ if [ "$with_app" = 1 ]; then
   done
 fi
 
+# Each package its own synopsis; Multi-Arch and Architecture as Debian has
+# them for libraries ("same": every architecture's at once), programs and
+# data whose interface is the same on every architecture ("foreign").
+synopses=$(for deb in "$scratch"/out/*.deb; do dpkg-deb --field "$deb" Description | head -1; done)
+[ "$(sort -u <<< "$synopses" | wc -l)" = "$(ls "$scratch"/out/*.deb | wc -l)" ] \
+  || fail "packages share a synopsis: $synopses"
+field() { # DEB FIELD EXPECTED
+  [ "$(dpkg-deb --field "$1" "$2")" = "$3" ] || fail "$(basename "$1")'s $2 is '$(dpkg-deb --field "$1" "$2")', not '$3'"
+}
+field "$tool" Multi-Arch foreign
+field "$engine" Multi-Arch same
+field "$library" Multi-Arch same
+field "$examples" Multi-Arch foreign
+field "$examples" Architecture all
+field "$reference" Multi-Arch foreign
+field "$reference" Architecture all
+if [ "$with_app" = 1 ]; then
+  field "$editor" Multi-Arch same
+  field "$editor_dev" Multi-Arch same
+fi
+# The shared libraries list their symbols.
+for deb in "$engine" ${editor:+"$editor"}; do
+  dpkg-deb --info "$deb" symbols | grep -q '^ _ZN2kv' || fail "$(basename "$deb") has no symbols file"
+done
+
 # Installed into a scratch root, the programs run with the system's libraries.
 dpkg -x "$tool" "$scratch/root"
+dpkg -x "$examples" "$scratch/root"
 if [ "$with_app" = 1 ]; then dpkg -x "$program" "$scratch/root"; fi
 root=$scratch/root
-(cd "$scratch" && "$root/usr/bin/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt") \
+(cd "$scratch" && "$root/usr/bin/kvmath" eval --set C=12 "$root/usr/share/kvmath/examples/lissajous.txt") \
   > "$scratch/eval.txt" || fail "the installed kvmath failed"
-expected=$("$packaging/tools/kvmath" eval --set C=12 "$root/usr/share/doc/kvmath/examples/lissajous.txt")
+expected=$("$packaging/tools/kvmath" eval --set C=12 "$root/usr/share/kvmath/examples/lissajous.txt")
 if [ "$(cat "$scratch/eval.txt")" = "$expected" ]; then
   echo "ok: installed kvmath evaluates the example:"
   cat "$scratch/eval.txt"
@@ -113,17 +153,21 @@ else
   diff <(echo "$expected") "$scratch/eval.txt" || true
 fi
 # Debian's own checks: each package has its copyright and changelog, stripped
-# and hardened binaries, compressed manual pages, libraries in multiarch folders.
+# and hardened binaries, compressed manual pages, libraries in multiarch
+# folders, symbols files. No tag at all, the informational ones included: the
+# two that are no fault are overridden with their reasons in the packages
+# (cmake/debian/*.lintian-overrides), and an override that no longer
+# matches is a tag of its own.
 for deb in "$scratch"/out/*.deb; do
   contains "$deb" "usr/share/doc/$(dpkg-deb --field "$deb" Package)/copyright"
-  findings=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EW]: ' || true)
-  [ -z "$findings" ] && echo "ok: lintian --pedantic $(basename "$deb")" || fail "lintian: $findings"
+  findings=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -E '^[EWIP]: ' || true)
+  [ -z "$findings" ] && echo "ok: lintian --pedantic --display-info $(basename "$deb")" || fail "lintian: $findings"
 done
 
 if [ "$with_app" = 1 ]; then
   # The installed application starts, opens the example and draws it, as on a desktop without a display.
   (cd "$scratch" && "$root/usr/bin/kvMathEvaluatorDemo" --screenshot "$scratch/window.png" \
-    "$root/usr/share/doc/kvmath/examples/lissajous.mat") 2> "$scratch/app.log" || { cat "$scratch/app.log"; fail "the installed application failed"; }
+    "$root/usr/share/kvmath/examples/lissajous.mat") 2> "$scratch/app.log" || { cat "$scratch/app.log"; fail "the installed application failed"; }
   file "$scratch/window.png" | grep -q 'PNG image data' && echo "ok: the installed application drew the example" \
     || fail "the installed application wrote no picture"
 fi
