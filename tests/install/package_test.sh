@@ -154,13 +154,20 @@ else
 fi
 # Debian's own checks: each package has its copyright and changelog, stripped
 # and hardened binaries, compressed manual pages, libraries in multiarch
-# folders, symbols files. No tag at all, the informational ones included: the
-# two that are no fault are overridden with their reasons in the packages
-# (cmake/debian/*.lintian-overrides), and an override that no longer
-# matches is a tag of its own.
+# folders, symbols files. No tag, the informational ones included, but those
+# listed here: the findings that are no fault are overridden with their
+# reasons in the packages (cmake/debian/*.lintian-overrides), and an override
+# that no longer matches is a tag of its own.
+allowed=(
+  # Whether the compiler's immediate operands in kvmath's machine code happen
+  # to spell "buil" changes with the code around them: the override is
+  # unused in the builds where they do not.
+  'I: kvmath-cli: unused-override spelling-error-in-binary buil build [usr/bin/kvmath] '
+)
 for deb in "$scratch"/out/*.deb; do
   contains "$deb" "usr/share/doc/$(dpkg-deb --field "$deb" Package)/copyright"
-  findings=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -E '^[EWIP]: ' || true)
+  findings=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -E '^[EWIPX]: ' \
+             | grep -vF -f <(printf '%s\n' "${allowed[@]}") || true)
   [ -z "$findings" ] && echo "ok: lintian --pedantic --display-info $(basename "$deb")" || fail "lintian: $findings"
 done
 
