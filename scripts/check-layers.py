@@ -28,6 +28,7 @@ LAYERS = [
     ['kvMath/model'],
     ['kvMath'],  # the header a host includes
     ['kvMath/editor'],
+    ['app/file'],
     ['app/document'],
     ['app/plot'],
     ['app/export'],
@@ -43,6 +44,7 @@ LAYERS = [
 FORBIDDEN = [
     ('kvMath/editor', []),
     ('kvMath', ['Qt']),
+    ('app/file', ['Qt', 'kvMath/editor']),
     ('app/document', ['Qt', 'kvMath/editor']),
     ('app/plot', ['Qt', 'kvMath/editor']),
     ('app/export', ['Qt', 'kvMath/editor']),

@@ -1,5 +1,6 @@
 #include "app/document/MathModel.h"
 
+#include "app/file/OutputFile.h"
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"
 #include "kvMath/component/ResourceFile.h"
@@ -54,7 +55,16 @@ void TMathModel::SetFileName(const std::string& path)
         OnFileNameChange(path);
 }
 
-void TMathModel::WriteToFile(const std::string& path) const { WriteComponentResFile(path, *this); }
+void TMathModel::WriteToFile(const std::string& path) const
+{
+    try {
+        TOutputFile file(path);
+        WriteToStream(file.Stream());
+        file.Commit();
+    } catch (const EOutputFileError&) {
+        throw EFCreateError("Cannot create file " + path);
+    }
+}
 
 void TMathModel::ReadFromFile(const std::string& path) { ReadComponentResFile(path, *this); }
 

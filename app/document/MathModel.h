@@ -51,6 +51,8 @@ public:
     // Told of every new file name (the main window shows it).
     std::function<void(const std::string& path)> OnFileNameChange;
 
+    // Written as every file is (app/file/OutputFile.h): whole or not at all;
+    // any failure is EFCreateError "Cannot create file <path>".
     void WriteToFile(const std::string& path) const;
     void ReadFromFile(const std::string& path);
     void ReadFromStream(std::istream& in);

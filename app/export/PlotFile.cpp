@@ -1,7 +1,7 @@
 #include "app/export/PlotFile.h"
 
 #include "app/export/Export.h"
-#include "app/export/OutputFile.h"
+#include "app/file/OutputFile.h"
 #include "app/plot/Plotter.h"
 
 #include <stdexcept>

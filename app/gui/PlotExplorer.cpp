@@ -1,6 +1,6 @@
 #include "app/gui/PlotExplorer.h"
 
-#include "app/export/OutputFile.h"
+#include "app/file/OutputFile.h"
 #include "app/export/PngFile.h"
 #include "app/explore/Readout.h"
 #include "app/explore/Ticks.h"

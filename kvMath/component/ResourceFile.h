@@ -9,15 +9,9 @@
 namespace kv {
 
 // A component stored as the one entry of a 16-bit resource file (type RCDATA,
-// entry name: the class name in upper case).
+// entry name: the class name in upper case). Writing a file is the
+// application's (its careful writer takes the bytes of WriteComponentRes).
 //
-// Writing goes to a temporary file beside the target, which replaces the target
-// only once it is complete: a failed save leaves the previous file intact. A
-// symbolic link is followed: its final target is replaced, the link stays. In
-// a folder that takes no new file, a writable file is overwritten in place once
-// the whole content is ready. Errors: EFCreateError "Cannot create file <path>".
-void WriteComponentResFile(const std::string& path, const TComponent& component);
-
 // Errors: EFOpenError "Cannot open file <path>"; EReadError "Invalid stream
 // format", "Stream read error" or "Error reading <component>.<record>: <why>".
 void ReadComponentResFile(const std::string& path, TComponent& component);

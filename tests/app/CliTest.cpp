@@ -14,7 +14,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <chrono>
+#include <fcntl.h>
+#include <random>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kv {
 
@@ -63,14 +68,7 @@ protected:
     }
 
     // Files the scratch folder holds besides the runs' own.
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Dir.Path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return Dir.Files(); }
 
     TScratchFolder Dir;
 };
@@ -189,7 +187,7 @@ TEST_F(Cli, PlotOnThreadsWritesWhatOneThreadWrites)
     Put("fails.txt", "X: Sin(C/9)\nY: 1/(C-2711)\nRed: If(Sin(C/5)<0;0;255)\n");
     const char* runs[] = {"lissajous.txt --set C_end=600 --set C_resol=1200 -o p.png",
                           "lissajous.txt --set C_end=600 --set C_resol=1200 -o p.csv",
-                          "fails.txt --set C_end=4999 --set C_resol=5000 -o p.png"};
+                          "fails.txt --set C_end=4999 --set C_resol=5000 --keep-partial -o p.png"};
     for (const char* run : runs) {
         SCOPED_TRACE(run);
         const TRun one = Kvmath(std::string("plot --threads 1 ") + run);
@@ -204,7 +202,7 @@ TEST_F(Cli, PlotOnThreadsWritesWhatOneThreadWrites)
         }
     }
     EXPECT_EQ(Kvmath("plot fails.txt --set C_end=4999 --set C_resol=5000 -o p.png").out,
-              "--stderr--\nkvmath: fails.txt: Invalid floating point operation\n");
+              "--stderr--\nkvmath: fails.txt: in \"Y\" at C = 2711: Invalid floating point operation\n");
 }
 
 TEST_F(Cli, PlotDrawsTheFirstSegmentAsThePlotterComputes)
@@ -216,11 +214,41 @@ TEST_F(Cli, PlotDrawsTheFirstSegmentAsThePlotterComputes)
     EXPECT_EQ(image.pixel(210, 68), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(315, 34), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(210, 69), qRgb(0, 0, 0));
-    // An error of the plot keeps what was drawn, as the window does.
-    r = Kvmath("plot --size 10x5 - -o " + In("e.png") + " <<'EOF'\nX: C\nEOF");
+}
+
+// A failed plot writes no file and leaves an existing one as it was, unless
+// --keep-partial asks for what was drawn (as the window shows it); standard
+// output gets nothing before the plot has succeeded.
+TEST_F(Cli, FailedPlotWritesNothingUnlessAskedToKeepWhatWasDrawn)
+{
+    Put("noy.txt", "X: C\n");
+    Put("midway.txt", "X: C/99\nY: 1/(C-50)\nRed: 255\n");
+    const std::string midway = "kvmath: midway.txt: in \"Y\" at C = 50: Invalid floating point operation\n";
+    TRun r = Kvmath("plot --size 10x5 noy.txt -o e.png");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "--stderr--\nkvmath: <stdin>: \"Y\" function not defined\n");
+    EXPECT_EQ(r.out, "--stderr--\nkvmath: noy.txt: \"Y\" function not defined\n");
+    EXPECT_FALSE(fs::exists(In("e.png")));
+    r = Kvmath("plot --size 10x5 noy.txt --keep-partial -o e.png");
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(QImage(QString::fromStdString(In("e.png"))).size(), QSize(10, 5));
+
+    Put("old.png", "the old picture");
+    r = Kvmath("plot midway.txt -o old.png");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.Stderr(), midway);
+    EXPECT_EQ(Bytes(In("old.png")), "the old picture");
+    r = Kvmath("plot midway.txt --keep-partial -o old.csv");
+    EXPECT_EQ(r.Stderr(), midway);
+    EXPECT_TRUE(Bytes(In("old.csv")).ends_with("\n49,0.494949494949495,-1,255,0,0,1\n"))
+        << "the rows before C = 50";
+
+    for (const char* format : {"csv", "png", "svg"}) {
+        r = Kvmath(std::string("plot midway.txt -o - --format=") + format);
+        EXPECT_EQ(r.code, 1) << format;
+        EXPECT_EQ(r.out, "--stderr--\n" + midway) << format << ": nothing on standard output";
+    }
+    r = Kvmath("plot midway.txt -o - --format=csv --keep-partial");
+    EXPECT_EQ(r.Stdout().rfind("c,x,y,red,green,blue,line\n0,0,-0.02,255,0,0,0\n", 0), 0u) << r.out;
 }
 
 // Each format from its extension (or --format), and each file complete.
@@ -401,6 +429,140 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
     }
 }
 
+// The way to run a command as a user without the super-user's rights, or
+// "" where no such way works (the test then skips).
+std::string UnprivilegedPrefix()
+{
+    if (::geteuid() != 0)
+        return " ";
+    if (std::system("setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null") == 0)
+        return "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    if (std::system("su nobody -s /bin/sh -c true 2>/dev/null") == 0)
+        return "su nobody -s /bin/sh -c ";
+    return "";
+}
+
+// Saving as cp does it, run as an ordinary user: a file the user may not
+// write is refused with the system's reason and kept; in a folder that takes
+// no new file a writable file is written in place; the folder keeps no other file.
+TEST_F(Cli, SavesRespectPermissionsAsCpDoes)
+{
+    const std::string as = UnprivilegedPrefix();
+    if (as.empty())
+        GTEST_SKIP() << "no way to run as an unprivileged user here (setpriv or su nobody)";
+    Put("m.txt", "X: C/99\nY: C/99\nRed: 255\n");
+    Put("ro.mat", "old");
+    Put("rw.mat", "old");
+    Put("ro.png", "old");
+    fs::permissions(In("ro.mat"), fs::perms(0444));
+    fs::permissions(In("ro.png"), fs::perms(0444));
+    fs::permissions(In("rw.mat"), fs::perms(0666));
+    fs::permissions(In("m.txt"), fs::perms(0644));
+    const std::string denied = ": Permission denied\n";
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = std::string(KVMATH_EXE) + " " + arguments;
+        return Kvmath("--version >/dev/null; " + as + (as.starts_with("su") ? "'" + command + "'" : command));
+    };
+    const auto check = [&](const char* arguments, int code, const std::string& err) {
+        const TRun r = run(arguments);
+        EXPECT_EQ(r.code, code) << arguments;
+        EXPECT_EQ(r.Stderr(), err) << arguments;
+    };
+
+    fs::permissions(Dir.Path(), fs::perms(0777)); // a folder that takes new files
+    check("write ro.mat --model m.txt", 2, "kvmath: ro.mat" + denied);
+    check("plot m.txt -o ro.png", 2, "kvmath: ro.png" + denied);
+    EXPECT_EQ(Bytes(In("ro.mat")), "old");
+    EXPECT_EQ(Bytes(In("ro.png")), "old");
+    EXPECT_EQ(fs::status(In("ro.mat")).permissions(), fs::perms(0444));
+
+    fs::permissions(Dir.Path(), fs::perms(0755)); // one that takes none (but its owner's)
+    if (::geteuid() != 0)
+        fs::permissions(Dir.Path(), fs::perms(0555));
+    const std::vector<std::string> before = Files();
+    check("write rw.mat --model m.txt", 0, "");
+    check("write new.mat --model m.txt", 2, "kvmath: new.mat" + denied);
+    check("write ro.mat --model m.txt", 2, "kvmath: ro.mat" + denied);
+    fs::permissions(Dir.Path(), fs::perms(0755));
+    EXPECT_EQ(Bytes(In("rw.mat")).substr(0, 3), std::string("\xFF\x0A\x00", 3)) << "written in place";
+    EXPECT_EQ(fs::status(In("rw.mat")).permissions(), fs::perms(0666));
+    EXPECT_EQ(Bytes(In("ro.mat")), "old");
+    EXPECT_EQ(Files(), before);
+}
+
+// Killed at any moment by SIGTERM, SIGHUP or SIGKILL, a write or a plot
+// leaves its target old or complete, and no other file in its folder.
+TEST_F(Cli, KilledAtAnyMomentASaveLeavesTheOldFileOrTheCompleteOneAndNothingElse)
+{
+    std::string big;
+    for (int i = 0; i < 150000; ++i)
+        big += "v" + std::to_string(i) + ": Sin(C*" + std::to_string(i) + ")+Cos(C/7)\n";
+    Put("big.txt", big);
+    Put("curve.txt", "X: Sin(C/9)\nY: Cos(C/13)\nRed: 255\n");
+    fs::create_directory(In("write"));
+    fs::create_directory(In("plot"));
+    const struct {
+        const char* target;
+        std::vector<std::string> arguments;
+    } commands[] = {
+        {"write/m.mat", {"write", In("write/m.mat"), "--model", In("big.txt")}},
+        {"plot/p.png",
+         {"plot", In("curve.txt"), "--size", "2500x2500", "--set", "C_resol=200000", "--set", "C_end=5000", "-o",
+          In("plot/p.png")}},
+    };
+    const auto spawn = [](const std::vector<std::string>& arguments) {
+        std::vector<std::string> words = {KVMATH_EXE};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return child;
+    };
+    std::mt19937 random(35);
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.target);
+        const std::string target = In(command.target);
+        // The quickest of three runs, so that a busy machine moves the kills
+        // into the run rather than after it.
+        auto took = std::chrono::steady_clock::duration::max();
+        int status = 0;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            ::waitpid(spawn(command.arguments), &status, 0);
+            took = std::min(took, std::chrono::steady_clock::now() - start);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string complete = Bytes(target);
+        int stopped = 0;
+        for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+            for (int i = 0; i < 20; ++i) {
+                Put(command.target, "old");
+                std::uniform_int_distribution<long> moment(
+                    0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+                const pid_t child = spawn(command.arguments);
+                std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+                ::kill(child, signal);
+                ::waitpid(child, &status, 0);
+                stopped += WIFSIGNALED(status);
+                const std::string now = Bytes(target);
+                ASSERT_TRUE(now == "old" || now == complete) << signal << ": " << now.size() << " bytes";
+                const std::vector<std::string> folder = Dir.Files(fs::path(command.target).parent_path());
+                ASSERT_EQ(folder, std::vector<std::string>{fs::path(target).filename().string()}) << signal;
+            }
+        }
+        EXPECT_GE(stopped, 20) << "of 60 kills, those that stopped the command on its way";
+    }
+}
+
 TEST_F(Cli, MistakesGiveOneLineAndExitCodeTwo)
 {
     const char* cases[] = {"frobnicate", "eval --bogus x", "eval " "/nonexistent/model", "plot - </dev/null",
@@ -533,7 +695,7 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
     for (const std::string& name : ExportFormatNames())
         formats += (formats.empty() ? "" : " ") + name;
     EXPECT_EQ(r.out, "eval build tree plot show write help --help --version\n"
-                     "--format= --help --output= --raw --set= --size= --threads=\n"
+                     "--format= --help --keep-partial --output= --raw --set= --size= --threads=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n" +
                          formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n--stderr--\n");
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -27,6 +29,15 @@ public:
     TScratchFolder& operator=(const TScratchFolder&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
+    // The names the folder (or a folder in it) holds, sorted.
+    std::vector<std::string> Files(const std::string& folder = ".") const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FPath / folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::string operator/(const std::string& name) const { return (FPath / name).string(); }
 
 private:

@@ -208,7 +208,14 @@ const char* Conventions =
     "Model text is read and printed in the locale's encoding (UTF-8 is converted\n"
     "to and from the Windows-1252 of model files; --raw keeps bytes as they are).\n"
     "Numbers use '.' as the decimal point. Messages go to standard error as\n"
-    "kvmath: FILE:LINE:COLUMN: message.\n";
+    "kvmath: FILE:LINE:COLUMN: message.\n"
+    "Files are written whole or not at all: the new content replaces the old one\n"
+    "only when complete and on the disk, even when kvmath is killed; a symbolic\n"
+    "link's target is written, a replaced file keeps its mode, and a file you may\n"
+    "not write is refused as cp refuses it. In a folder that takes no new file, a\n"
+    "file you may write is overwritten in place once its content is complete (a\n"
+    "kill during that write can leave it incomplete). Standard output gets the\n"
+    "content only when the command has succeeded.\n";
 
 const char* ExitStatus = "Exit status:\n"
                          "  0   success\n"

@@ -61,6 +61,9 @@ const std::vector<TCommandSpec>& Commands()
           {"format", 0, "FORMAT", ExportFormatList() + "; whatever the extension (" + ExportFormats().front().Name +
                                       " for -o -)", ExportFormatNames()},
           {"size", 0, "WxH", "the plot area in pixels, each side 1 to 16384 (421x136)"},
+          {"keep-partial", 0, "",
+           "when the plot fails midway, write what was drawn before the error (without it a failed plot writes no "
+           "file and leaves an existing one as it was)"},
           {"threads", 0, "N",
            "threads that evaluate the points, 1 to 256; the picture is the same (the machine's cores; 1 when the "
            "model calls Rand)"},

@@ -2,7 +2,8 @@
 
 #include "app/document/LanguageReference.h"
 #include "app/export/Export.h"
-#include "app/export/OutputFile.h"
+#include "app/file/OutputFile.h"
+#include "app/plot/PlotError.h"
 #include "app/plot/Plotter.h"
 #include "app/plot/ThreadedPlot.h"
 #include "app/viewer/ModelTree.h"
@@ -112,6 +113,8 @@ std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progres
         DrawGraphic(session.Evaluator, session.Document, canvas, &progress, nullptr, threads);
     } catch (const TModelError& e) {
         return e.what();
+    } catch (const EPlotError& e) {
+        return session.Source + ": " + e.Place() + ": " + e.Message();
     } catch (const Exception& e) {
         return session.Source + ": " + e.Message();
     }
@@ -212,12 +215,13 @@ int PlotCommand(const TParsedCommand& args)
     LoadModel(args, session);
     RequirePoints(session);
     TPlotWatch watch(session.Evaluator); // first, so that Ctrl+C leaves no temporary file
-    TOutputFile file(output);
+    TOutputFile file(output, TDash::StandardOutput);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
     const std::string failure = DrawModel(session, *canvas, watch.Progress(), threads);
     if (watch.Interrupted())
         throw TInterrupted();
-    Complete(*canvas, file, watch);
+    if (failure.empty() || args.Has("keep-partial"))
+        Complete(*canvas, file, watch);
     if (failure.empty())
         return ExitSuccess;
     PrintError(failure);
@@ -250,7 +254,7 @@ int WriteCommand(const TParsedCommand& args)
                 session.Document.SetValue(setting, SettingArgument(setting, "--" + option, value));
         }
     }
-    TOutputFile file(args.Operands.front());
+    TOutputFile file(args.Operands.front(), TDash::StandardOutput);
     session.Document.WriteToStream(file.Stream());
     file.Commit();
     return ExitSuccess;

@@ -1,6 +1,6 @@
 #include "tools/kvmath/Errors.h"
 
-#include "app/export/OutputFile.h"
+#include "app/file/OutputFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -24,7 +24,7 @@ _kvmath()
     if [[ -n $option ]]; then
         local choices
         choices=$("$program" "${COMP_WORDS[1]}" --help 2>/dev/null |
-            sed -n "s/^ .*${option}[A-Za-z_]*={\([^}]*\)}.*/\1/p" | tr ',' ' ')
+            sed -n "s/^ .*${option}[A-Za-z_-]*={\([^}]*\)}.*/\1/p" | tr ',' ' ')
         if [[ -n $choices ]]; then
             COMPREPLY=($(compgen -W "$choices" -- "$cur"))
             return
@@ -32,7 +32,7 @@ _kvmath()
     fi
     if [[ $cur == -* ]]; then
         local options
-        options=$("$program" "${COMP_WORDS[1]}" --help 2>/dev/null | sed -n 's/^  \(-., \|    \)\(--[A-Za-z_]*=\?\).*/\2/p' | sort -u)
+        options=$("$program" "${COMP_WORDS[1]}" --help 2>/dev/null | sed -n 's/^  \(-., \|    \)\(--[A-Za-z_-]*=\?\).*/\2/p' | sort -u)
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
         return
