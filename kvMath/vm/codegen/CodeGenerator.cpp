@@ -1,0 +1,160 @@
+// The routine around a real program's steps: its frame, the test of the
+// host's values it reads, the exits where it leaves the real numbers, and the
+// entry from the machine (GenerateRealCode).
+#include "kvMath/vm/codegen/CodeGenerator.h"
+
+#include "kvMath/builtins/RealForms.h"
+#include "kvMath/evaluator/Evaluator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace kv {
+
+bool CanGenerateCode()
+{
+    static const bool allowed = [] {
+        const char* setting = std::getenv("KV_JIT");
+        return !(setting && std::strcmp(setting, "0") == 0);
+    }();
+    return allowed;
+}
+
+TRealCode TCodeGenerator::Program(const TProgram& program, const std::vector<TInlinedCallee>& callees,
+                                  const std::vector<const long double*>& realInputs,
+                                  const std::vector<const long double*>& imaginaryInputs)
+{
+    Callees.clear();
+    for (const TInlinedCallee& c : callees)
+        Callees.push_back({c.Program, c.Uses, false, false});
+    FFrame = frame::Bytes(callees.size());
+    return Body(program, realInputs, imaginaryInputs) ? FEmit.Finish() : nullptr;
+}
+
+bool TCodeGenerator::Body(const TProgram& program, const std::vector<const long double*>& realInputs,
+                          const std::vector<const long double*>& imaginaryInputs)
+{
+    const std::vector<TStep>& steps = program.RealSteps;
+    FindLastBindings(steps);
+    FEmit.Sub(x64::Rsp, FFrame);
+    Inputs(realInputs, imaginaryInputs);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const TStep& s = steps[i];
+        if (s.Op == TOpcode::Bind ? !Bind(s, LastBinding[i]) : !Step(s))
+            return false;
+    }
+    if (steps.empty() && !FStack.PushNumber([this] { FEmit.Fldz(); }))
+        return false;
+    FStack.DropHidden();
+    if (FStack.Size() != 1 || !FStack.AsNumbers(1))
+        return false;
+    if (FSigns)
+        StoreZero(&program.RealImaginary, 0);
+    FEmit.Add(x64::Rsp, FFrame);
+    FEmit.Ret();
+    Exits();
+    Constants();
+    return true;
+}
+
+// Which Bind steps bind their parameter for the last time in the program:
+// the value the parameter is left with.
+void TCodeGenerator::FindLastBindings(const std::vector<TStep>& steps)
+{
+    LastBinding.assign(steps.size(), false);
+    Seen.clear();
+    for (std::size_t i = steps.size(); i > 0; --i) {
+        const TStep& s = steps[i - 1];
+        if (s.Op != TOpcode::Bind || std::find(Seen.begin(), Seen.end(), s.Target) != Seen.end())
+            continue;
+        Seen.push_back(s.Target);
+        LastBinding[i - 1] = true;
+    }
+}
+
+// InputsReal (Calls.h) on the addresses the program reads: finite real
+// parts in encodings the unit produces, imaginary parts +0; NaN where not.
+void TCodeGenerator::Inputs(const std::vector<const long double*>& realInputs,
+                            const std::vector<const long double*>& imaginaryInputs)
+{
+    using namespace x64;
+    if (realInputs.empty() && imaginaryInputs.empty())
+        return;
+    FEmit.Xor(R9d, R9d);
+    for (const long double* re : realInputs) {
+        FEmit.MovAddress(Rax, re);
+        FEmit.Mov(Ecx, Dword(Rax, 6)); // the mantissa's top 16 bits, the sign and exponent
+        FEmit.Mov(Edx, Ecx);
+        FEmit.Shr(Edx, 16);
+        FEmit.And(Edx, 0x7FFF);
+        FEmit.Lea(R8d, Address(Rdx, 1));
+        FEmit.Add(Edx, 0x7FFF);
+        FEmit.Xor(Edx, Ecx);
+        FEmit.Or(R8d, Edx);
+        FEmit.Or(R9d, R8d);
+    }
+    FEmit.And(R9d, 0x8000);
+    for (const long double* im : imaginaryInputs) {
+        FEmit.MovAddress(Rax, im);
+        FEmit.Movzx(Ecx, Word(Rax, 8));
+        FEmit.Or(Rcx, Qword(Rax));
+        FEmit.Or(R9, Rcx);
+    }
+    FEmit.Test(R9, R9);
+    FEmit.Jump(TCondition::NotEqual, Exit());
+}
+
+// Where the program leaves the real numbers with the present numbers on the
+// x87 registers: they are dropped and NaN returned.
+TLabel TCodeGenerator::Exit()
+{
+    TLabel& exit = FExits[FStack.Numbers()];
+    if (!exit.Valid())
+        exit = FEmit.NewLabel();
+    return exit;
+}
+
+void TCodeGenerator::Exits()
+{
+    for (int numbers = 0; numbers <= frame::Registers; ++numbers) {
+        if (!FExits[numbers].Valid())
+            continue;
+        FEmit.Bind(FExits[numbers]);
+        for (int i = 0; i < numbers; ++i)
+            FEmit.Fstp(St(0));
+        FEmit.Jump(FNotReal);
+    }
+    FEmit.Bind(FNotReal);
+    FEmit.Fld(Tword(FNaN));
+    FEmit.Add(x64::Rsp, FFrame);
+    FEmit.Ret();
+}
+
+void TCodeGenerator::Constants()
+{
+    FEmit.AlignData(16);
+    FEmit.Bind(FNaN);
+    FEmit.Embed(&NotReal, 10);
+}
+
+namespace {
+
+// The thread's, so that a relink keeps their capacity.
+thread_local std::vector<TInlinedCallee> FoundCallees;
+thread_local std::vector<const long double*> FoundRealInputs, FoundImaginaryInputs;
+
+} // namespace
+
+TGeneratedCode GenerateRealCode(TProgram& program, bool signs)
+{
+    if (!program.Real || !CanGenerateCode() || !program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode))
+        return {};
+    const TCallees callees = FindInlinedCallees(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs);
+    program.CodePending = callees == TCallees::NotCurrent;
+    if (callees != TCallees::Inlinable)
+        return {};
+    return TGeneratedCode(TCodeGenerator(signs).Program(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs));
+}
+
+} // namespace kv
