@@ -31,7 +31,26 @@ bool Distinct(long double start, long double end)
     return std::isfinite(magnitude) && std::isfinite(end - start) && std::fabs(end - start) > magnitude * 1e-12L;
 }
 
+// One axis of a view change: the kept plot's pixel p goes to p * Scale + Offset.
+struct TAxisChange {
+    long double Scale;
+    long double Offset;
+};
+
+// Finite, within the scale's bound, and the picture's pixels 0 to pixels
+// still overlapping the canvas's.
+bool Drawable(TAxisChange change, int32_t pixels)
+{
+    const long double scale = std::fabs(change.Scale);
+    if (!(scale >= 1 / TViewChange::MaxScale && scale <= TViewChange::MaxScale) || !std::isfinite(change.Offset))
+        return false;
+    const long double far = change.Offset + change.Scale * pixels;
+    return std::fmin(change.Offset, far) < pixels && std::fmax(change.Offset, far) > 0;
+}
+
 } // namespace
+
+bool Mappable(TAreaSize area) { return area.Width >= 2 && area.Height >= 2; }
 
 TPlotView TPlotView::Of(const TMathModel& model)
 {
@@ -122,6 +141,36 @@ TPlotView AspectLocked(const TPlotView& view, TAreaSize area)
     else if (unitsY < unitsX)
         Widen(locked.YStart, locked.YEnd, unitsX * (area.Height - 1.0L));
     return locked;
+}
+
+std::optional<TPlotView> Showable(TPlotView view, TAreaSize canvas, const TModelBounds* bounds, bool lockAspect)
+{
+    if (!Mappable(canvas) || !Plottable(view))
+        return std::nullopt;
+    if (lockAspect)
+        view = AspectLocked(view, canvas);
+    if (!Plottable(view) || (bounds && !PixelsFit(view, canvas, *bounds)))
+        return std::nullopt;
+    return view;
+}
+
+bool NearCanvas(TAreaSize canvas, long double column, long double row, long double margin)
+{
+    return column >= -margin && column <= canvas.Width + margin && row >= -margin && row <= canvas.Height + margin;
+}
+
+std::optional<TViewChange> TViewChange::Between(const TPlotView& from, const TPlotView& to, TAreaSize canvas)
+{
+    if (!Mappable(canvas) || !Plottable(from) || !Plottable(to))
+        return std::nullopt;
+    const long double x0 = ColumnOf(to, canvas, ModelX(from, canvas, 0));
+    const long double y0 = RowOf(to, canvas, ModelY(from, canvas, 0));
+    const TAxisChange x{ColumnOf(to, canvas, ModelX(from, canvas, 1)) - x0, x0};
+    const TAxisChange y{RowOf(to, canvas, ModelY(from, canvas, 1)) - y0, y0};
+    if (!Drawable(x, canvas.Width) || !Drawable(y, canvas.Height))
+        return std::nullopt;
+    return TViewChange(static_cast<double>(x.Scale), static_cast<double>(y.Scale), static_cast<double>(x.Offset),
+                       static_cast<double>(y.Offset));
 }
 
 } // namespace kv

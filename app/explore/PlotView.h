@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -24,9 +25,13 @@ struct TAreaSize {
     int32_t Height;
 };
 
+// Whether places on an area of that size map to the model's plane and back:
+// two pixels at least each way. A plot area squeezed flat has none to spare.
+bool Mappable(TAreaSize area);
+
 // Between the canvas's pixels and the model's plane, by the plotter's rule:
 // XStart at column 0, XEnd at column Width - 1, YEnd at row 0, YStart at row
-// Height - 1. Places between pixels are fractions.
+// Height - 1. Places between pixels are fractions. Only on a mappable area.
 long double ModelX(const TPlotView& view, TAreaSize area, long double column);
 long double ModelY(const TPlotView& view, TAreaSize area, long double row);
 long double ColumnOf(const TPlotView& view, TAreaSize area, long double x);
@@ -53,5 +58,48 @@ bool PixelsFit(const TPlotView& view, TAreaSize area, const TModelBounds& bounds
 // The view widened in X or in Y about its centre, so that a model unit spans
 // as many pixels across as up.
 TPlotView AspectLocked(const TPlotView& view, TAreaSize area);
+
+// The view a command asks for as it may be plotted on a canvas of that size,
+// the curve's points within the bounds, if given: widened to the 1:1 aspect
+// if locked. None where it cannot be: the canvas does not map, the fields
+// cannot hold the view, or the points would leave the plotter's pixel range.
+std::optional<TPlotView> Showable(TPlotView view, TAreaSize canvas, const TModelBounds* bounds, bool lockAspect);
+
+// Whether a canvas place lies on the canvas or within margin pixels of it.
+bool NearCanvas(TAreaSize canvas, long double column, long double row, long double margin);
+
+// How the kept plot of one view is moved and scaled to preview another, on
+// its canvas: the place (column, row) shows at (column * ScaleX() + OffsetX(),
+// row * ScaleY() + OffsetY()). Only what a painter can draw: finite, neither
+// axis scaled by more than MaxScale either way, the picture still on the canvas.
+class TViewChange {
+public:
+    // Beyond it the preview would be one pixel blown up, or the whole plot
+    // shrunk to less than one.
+    static constexpr long double MaxScale = 1e4L;
+
+    // The plot unmoved.
+    TViewChange() = default;
+    // None where the kept plot cannot preview the view: on a canvas that does
+    // not map, from or to a view the fields cannot hold, scaled beyond
+    // MaxScale, or moved off the canvas.
+    static std::optional<TViewChange> Between(const TPlotView& from, const TPlotView& to, TAreaSize canvas);
+
+    double ScaleX() const { return FScaleX; }
+    double ScaleY() const { return FScaleY; }
+    double OffsetX() const { return FOffsetX; }
+    double OffsetY() const { return FOffsetY; }
+
+private:
+    TViewChange(double scaleX, double scaleY, double offsetX, double offsetY)
+        : FScaleX(scaleX), FScaleY(scaleY), FOffsetX(offsetX), FOffsetY(offsetY)
+    {
+    }
+
+    double FScaleX = 1;
+    double FScaleY = 1;
+    double FOffsetX = 0;
+    double FOffsetY = 0;
+};
 
 } // namespace kv

@@ -14,16 +14,18 @@ void TViewHistory::Visit(const TPlotView& view)
 
 std::optional<TPlotView> TViewHistory::Back()
 {
-    if (!CanGoBack())
-        return std::nullopt;
-    return FViews[--FCurrent];
+    const std::optional<TPlotView> view = Previous();
+    if (view)
+        --FCurrent;
+    return view;
 }
 
 std::optional<TPlotView> TViewHistory::Forward()
 {
-    if (!CanGoForward())
-        return std::nullopt;
-    return FViews[++FCurrent];
+    const std::optional<TPlotView> view = Next();
+    if (view)
+        ++FCurrent;
+    return view;
 }
 
 std::optional<TPlotView> TViewHistory::Current() const
@@ -31,6 +33,20 @@ std::optional<TPlotView> TViewHistory::Current() const
     if (FViews.empty())
         return std::nullopt;
     return FViews[FCurrent];
+}
+
+std::optional<TPlotView> TViewHistory::Previous() const
+{
+    if (!CanGoBack())
+        return std::nullopt;
+    return FViews[FCurrent - 1];
+}
+
+std::optional<TPlotView> TViewHistory::Next() const
+{
+    if (!CanGoForward())
+        return std::nullopt;
+    return FViews[FCurrent + 1];
 }
 
 } // namespace kv

@@ -20,6 +20,9 @@ public:
     std::optional<TPlotView> Back();
     std::optional<TPlotView> Forward();
     std::optional<TPlotView> Current() const;
+    // The views that Back and Forward would give, staying where it is.
+    std::optional<TPlotView> Previous() const;
+    std::optional<TPlotView> Next() const;
 
 private:
     std::vector<TPlotView> FViews;

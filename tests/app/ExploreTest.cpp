@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -261,6 +265,118 @@ TEST(PlotView, ZoomingInAndOutAboutOnePlaceReturns)
     ExpectView(ZoomedAbout(zoomed, Design, 300, 20, 1 / 0.8L), Square, "round trip");
 }
 
+// The window at its minimum leaves the plot area one pixel high; squeezed
+// further, none.
+constexpr TAreaSize Flat{186, 1};
+constexpr TAreaSize NoHeight{186, 0};
+
+TEST(PlotView, OnlyAnAreaOfTwoPixelsEachWayMaps)
+{
+    const std::pair<TAreaSize, bool> cases[] = {{Design, true},    {{2, 2}, true},  {Flat, false},  {NoHeight, false},
+                                                {{0, 136}, false}, {{1, 1}, false}, {{-5, 9}, false}};
+    for (const auto& [area, mappable] : cases)
+        EXPECT_EQ(Mappable(area), mappable) << area.Width << "x" << area.Height;
+}
+
+TEST(PlotView, ShowableViewsFitTheCanvasTheFieldsAndThePixelRange)
+{
+    const TModelBounds bounds{-1, 99, -2, 2};
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    struct TCase {
+        std::string What;
+        TPlotView View;
+        TAreaSize Canvas;
+        const TModelBounds* Bounds;
+        bool Lock;
+        std::optional<TPlotView> Expected;
+    };
+    const TCase cases[] = {
+        {"as asked", Square, Design, &bounds, false, Square},
+        {"locked to 1:1", Square, Design, &bounds, true, AspectLocked(Square, Design)},
+        {"locked on the canvas asked about", {-1, 1, -1, 1}, {101, 101}, nullptr, true, TPlotView{-1, 1, -1, 1}},
+        {"a flat canvas", Square, Flat, &bounds, false, std::nullopt},
+        {"a flat canvas, locked", Square, Flat, &bounds, true, std::nullopt},
+        {"a canvas with no height", Square, NoHeight, nullptr, true, std::nullopt},
+        {"limits the fields show as one", {1, 1, -1, 1}, Design, nullptr, false, std::nullopt},
+        {"limits that are no numbers", {nan, 1, -1, 1}, Design, nullptr, true, std::nullopt},
+        {"points beyond the pixel range", {0, 1e-6L, -1, 1}, Design, &bounds, false, std::nullopt},
+        {"no points known", {0, 1e-6L, -1, 1}, Design, nullptr, false, TPlotView{0, 1e-6L, -1, 1}},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<TPlotView> shown = Showable(c.View, c.Canvas, c.Bounds, c.Lock);
+        ASSERT_EQ(shown.has_value(), c.Expected.has_value()) << c.What;
+        if (shown)
+            ExpectView(*shown, *c.Expected, c.What);
+    }
+}
+
+TEST(PlotView, NearTheCanvasWithinAMargin)
+{
+    struct TCase {
+        long double Column, Row;
+        bool Near;
+    };
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const TCase cases[] = {{0, 0, true},      {421, 136, true}, {-50, 186, true},    {-51, 0, false},
+                           {0, 187, false},   {1e30L, 0, false}, {inf, 0, false},    {0, std::nanl(""), false}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(NearCanvas(Design, c.Column, c.Row, 50), c.Near) << static_cast<double>(c.Column);
+}
+
+TEST(ViewChange, MovesAndScalesTheKeptPlotOntoTheNewView)
+{
+    struct TCase {
+        std::string What;
+        TPlotView To;
+        double ScaleX, ScaleY, OffsetX, OffsetY;
+    };
+    const TCase cases[] = {
+        {"unmoved", Square, 1, 1, 0, 0},
+        {"zoomed in twice about the centre", {-0.5L, 0.5L, -0.5L, 0.5L}, 2, 2, -210, -67.5},
+        {"dragged right by half the width", Panned(Square, Design, 210, 0), 1, 1, 210, 0},
+        {"mirrored", {1, -1, -1, 1}, -1, 1, 420, 0},
+        {"zoomed out near the scale's end", {-5e3L, 5e3L, -5e3L, 5e3L}, 2e-4, 2e-4, 210 - 420e-4, 67.5 - 135e-4},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<TViewChange> change = TViewChange::Between(Square, c.To, Design);
+        ASSERT_TRUE(change) << c.What;
+        EXPECT_NEAR(change->ScaleX(), c.ScaleX, 1e-12) << c.What;
+        EXPECT_NEAR(change->ScaleY(), c.ScaleY, 1e-12) << c.What;
+        EXPECT_NEAR(change->OffsetX(), c.OffsetX, 1e-9) << c.What;
+        EXPECT_NEAR(change->OffsetY(), c.OffsetY, 1e-9) << c.What;
+    }
+    const TViewChange unmoved;
+    EXPECT_EQ(unmoved.ScaleX(), 1);
+    EXPECT_EQ(unmoved.OffsetY(), 0);
+}
+
+// What a painter cannot draw never comes out: on a flat area the old change
+// gave a scale that was no number, and the raster engine read outside the image.
+TEST(ViewChange, NoneWhereThePreviewCannotShow)
+{
+    struct TCase {
+        std::string What;
+        TPlotView From, To;
+        TAreaSize Canvas;
+    };
+    const TCase cases[] = {
+        {"a canvas one pixel high", Square, {-0.5L, 0.5L, -1, 1}, Flat},
+        {"a canvas one pixel high, unmoved", Square, Square, Flat},
+        {"a canvas with no height", Square, Square, NoHeight},
+        {"a canvas with no width", Square, Square, {0, 136}},
+        {"to limits the fields show as one", Square, {0, 0, -1, 1}, Design},
+        {"from limits the fields show as one", {-1, 1, 2, 2}, Square, Design},
+        {"zoomed in beyond the scale's end", Square, {-1e-5L, 1e-5L, -1, 1}, Design},
+        {"zoomed out beyond the scale's end", Square, {-1, 1, -1e5L, 1e5L}, Design},
+        {"beyond a double's range", {-1e4000L, 1e4000L, -1, 1}, Square, Design},
+        {"from absurd limits to a box in them", {-1e300L, 1e300L, -1, 1}, {0, 1e-300L, -1, 1}, Design},
+        {"dragged off the canvas", Square, Panned(Square, Design, 500, 0), Design},
+        {"dragged off the canvas upwards", Square, Panned(Square, Design, 0, -140), Design},
+    };
+    for (const TCase& c : cases)
+        EXPECT_FALSE(TViewChange::Between(c.From, c.To, c.Canvas)) << c.What;
+}
+
 TEST(ViewHistory, WalksBackAndForthAndForgetsWhatIsAheadOfANewView)
 {
     const TPlotView a{0, 1, 0, 1}, b{0, 2, 0, 2}, c{0, 3, 0, 3}, d{0, 4, 0, 4};
@@ -270,9 +386,14 @@ TEST(ViewHistory, WalksBackAndForthAndForgetsWhatIsAheadOfANewView)
     history.Visit(a); // the same view again adds nothing
     history.Visit(b);
     history.Visit(c);
+    EXPECT_EQ(history.Previous(), b); // looked at, not gone to
+    EXPECT_EQ(history.Current(), c);
+    EXPECT_FALSE(history.Next());
     EXPECT_EQ(history.Back(), b);
+    EXPECT_EQ(history.Next(), c);
     EXPECT_EQ(history.Back(), a);
     EXPECT_FALSE(history.CanGoBack());
+    EXPECT_FALSE(history.Previous());
     EXPECT_FALSE(history.Back());
     EXPECT_EQ(history.Current(), a);
     EXPECT_EQ(history.Forward(), b);
