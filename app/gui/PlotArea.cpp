@@ -13,18 +13,24 @@ namespace kv {
 
 namespace {
 
-// The canvas's pixels as an image, without a copy: valid while the canvas lives.
-QImage ImageOf(const TImageCanvas& canvas)
+using TSharedCanvas = std::shared_ptr<const TImageCanvas>;
+
+// The canvas's pixels as an image, without a copy, holding the canvas for as
+// long as the image or any copy of it lives. An empty canvas gives a null image.
+QImage ImageOf(const TSharedCanvas& canvas)
 {
-    return QImage(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.ClientWidth(), canvas.ClientHeight(),
-                  QImage::Format_RGB32);
+    if (canvas->ClientWidth() < 1 || canvas->ClientHeight() < 1)
+        return {};
+    auto* held = new TSharedCanvas(canvas);
+    return QImage(reinterpret_cast<const uchar*>(canvas->Pixels()), canvas->ClientWidth(), canvas->ClientHeight(),
+                  QImage::Format_RGB32, [](void* info) { delete static_cast<TSharedCanvas*>(info); }, held);
 }
 
 // Laid over a stale plot: half its brightness.
 const QColor StaleShade(0, 0, 0, 128);
 // The marked point's ring: its own pixel stays visible in the middle.
 const QColor MarkerColour(Qt::white);
-constexpr int MarkerRadius = 5;
+constexpr qreal MarkerRadius = 5;
 
 // A box smaller than this on either side is taken for a slip, not a zoom.
 constexpr qreal SmallestBox = 3;
@@ -54,9 +60,9 @@ TImageCanvas TPlotArea::CanvasForPlot() const
 
 void TPlotArea::SetPlot(TImageCanvas plot)
 {
-    FPlot = std::move(plot);
+    FPlot = std::make_shared<const TImageCanvas>(std::move(plot));
     FStale = false;
-    FPreview.reset();
+    FPreview = TViewChange();
     update();
 }
 
@@ -66,9 +72,9 @@ void TPlotArea::SetStale(bool stale)
     update();
 }
 
-void TPlotArea::SetPreview(const QTransform& transform)
+void TPlotArea::SetPreview(const std::optional<TViewChange>& change)
 {
-    FPreview = transform;
+    FPreview = change;
     update();
 }
 
@@ -81,7 +87,7 @@ void TPlotArea::SetOverlay(std::function<void(QPainter&)> paint)
 QImage TPlotArea::PlotImage() const
 {
     if (FPlot)
-        return ImageOf(*FPlot).copy();
+        return ImageOf(FPlot);
     QImage black(CanvasSize(), QImage::Format_RGB32);
     black.fill(Qt::black);
     return black;
@@ -89,20 +95,15 @@ QImage TPlotArea::PlotImage() const
 
 void TPlotArea::SetCurveSoFar(std::optional<TImageCanvas> curve)
 {
-    FCurveSoFar = std::move(curve);
+    FCurveSoFar = curve ? std::make_shared<const TImageCanvas>(std::move(*curve)) : nullptr;
     update();
 }
 
-const TImageCanvas* TPlotArea::ShownCurve() const
-{
-    if (FCurveSoFar)
-        return &*FCurveSoFar;
-    return FPlot ? &*FPlot : nullptr;
-}
+const std::shared_ptr<const TImageCanvas>& TPlotArea::ShownCurve() const { return FCurveSoFar ? FCurveSoFar : FPlot; }
 
 QSize TPlotArea::CurveSize() const
 {
-    const TImageCanvas* curve = ShownCurve();
+    const TSharedCanvas& curve = ShownCurve();
     return curve ? QSize(curve->ClientWidth(), curve->ClientHeight()) : CanvasSize();
 }
 
@@ -115,27 +116,40 @@ void TPlotArea::SetMarker(std::optional<QPoint> pixel)
 // The curve shown at the screen's pixel ratio: one canvas pixel a device pixel.
 QImage TPlotArea::ShownImage() const
 {
-    QImage image = ImageOf(*ShownCurve());
+    const TSharedCanvas& curve = ShownCurve();
+    if (!curve)
+        return {};
+    QImage image = ImageOf(curve);
     image.setDevicePixelRatio(devicePixelRatioF());
     return image;
+}
+
+// Moved and scaled as the preview says, in canvas places.
+void TPlotArea::PaintShownCurve(QPainter& painter) const
+{
+    const QImage image = ShownImage();
+    if (image.isNull() || !FPreview)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QTransform toCanvas = QTransform::fromScale(ratio, ratio);
+    const QTransform change(FPreview->ScaleX(), 0, 0, FPreview->ScaleY(), FPreview->OffsetX(), FPreview->OffsetY());
+    painter.setTransform(toCanvas * change * toCanvas.inverted());
+    painter.drawImage(0, 0, image);
+    painter.resetTransform();
 }
 
 void TPlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (ShownCurve()) {
-        const qreal ratio = devicePixelRatioF();
-        const QTransform toCanvas = QTransform::fromScale(ratio, ratio);
-        painter.setTransform(toCanvas * FPreview * toCanvas.inverted());
-        painter.drawImage(0, 0, ShownImage());
-        painter.resetTransform();
-    }
+    PaintShownCurve(painter);
     if (FStale)
         painter.fillRect(rect(), StaleShade);
-    if (FMarker) {
+    // A point far off the area is not marked: its ring would not show.
+    const QPointF marker = FMarker ? WidgetPoint(QPointF(*FMarker)) : QPointF();
+    if (FMarker && QRectF(rect()).adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius).contains(marker)) {
         painter.setPen(MarkerColour);
-        painter.drawEllipse(WidgetPoint(QPointF(*FMarker)), MarkerRadius, MarkerRadius);
+        painter.drawEllipse(marker, MarkerRadius, MarkerRadius);
     }
     if (FOverlay)
         FOverlay(painter);

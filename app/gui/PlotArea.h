@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/explore/PlotView.h"
 #include "app/plot/ImageCanvas.h"
 
 #include <QImage>
-#include <QTransform>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -23,6 +24,9 @@ namespace kv {
 // Ctrl or the right button held.
 // The counter's play shows the curve drawn so far instead of the kept plot,
 // and a ring marks the counter's point.
+// The pixels painted belong to the area alone, and never change: a new plot
+// or a new frame of the play replaces them whole, and every image made of
+// them holds them for as long as it lives. A plot draws on a canvas of its own.
 class TPlotArea : public QWidget {
     Q_OBJECT
 
@@ -42,9 +46,9 @@ public:
     // The kept plot's pixels, or the black area before the first plot.
     QImage PlotImage() const;
 
-    // Shows the kept plot moved and scaled by the transform of canvas places,
-    // until the next plot.
-    void SetPreview(const QTransform& transform);
+    // Shows the kept plot moved and scaled by the change of canvas places,
+    // until the next plot; none shows the black area without it.
+    void SetPreview(const std::optional<TViewChange>& change);
     // Painted over the plot, in the widget's coordinates.
     void SetOverlay(std::function<void(QPainter&)> paint);
     // The canvas place of a point of the widget, and back.
@@ -56,6 +60,8 @@ public:
     // The size of the curve shown, the one its points' pixels belong to: the
     // play's, the kept plot's, or the area's before the first plot.
     QSize CurveSize() const;
+    // The area's size in canvas pixels: what the next plot draws on.
+    QSize CanvasSize() const;
     // A ring around the canvas pixel of the counter's marked point; none hides it.
     void SetMarker(std::optional<QPoint> pixel);
     std::optional<QPoint> Marker() const { return FMarker; }
@@ -83,15 +89,15 @@ protected:
 private:
     enum class TGesture { None, Press, Drag, Box };
 
-    QSize CanvasSize() const;
     QImage ShownImage() const;
-    const TImageCanvas* ShownCurve() const;
+    const std::shared_ptr<const TImageCanvas>& ShownCurve() const;
+    void PaintShownCurve(QPainter& painter) const;
 
-    std::optional<TImageCanvas> FPlot;
-    std::optional<TImageCanvas> FCurveSoFar;
+    std::shared_ptr<const TImageCanvas> FPlot;
+    std::shared_ptr<const TImageCanvas> FCurveSoFar;
     std::optional<QPoint> FMarker;
     bool FStale = false;
-    QTransform FPreview;
+    std::optional<TViewChange> FPreview = TViewChange();
     std::function<void(QPainter&)> FOverlay;
     TGesture FGesture = TGesture::None;
     QPointF FPressed; // where the gesture began, in the widget

@@ -16,7 +16,9 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kv {
 
@@ -42,16 +44,6 @@ QString Text(const std::string& engineText) { return FromWindows1252(engineText)
 QString Number(long double value) { return Text(FormatGeneral(value, 15, LocaleDecimalSeparator())); }
 
 } // namespace
-
-QTransform ViewChange(const TPlotView& from, const TPlotView& to, TAreaSize area)
-{
-    const long double x0 = ColumnOf(to, area, ModelX(from, area, 0));
-    const long double x1 = ColumnOf(to, area, ModelX(from, area, 1));
-    const long double y0 = RowOf(to, area, ModelY(from, area, 0));
-    const long double y1 = RowOf(to, area, ModelY(from, area, 1));
-    return QTransform(static_cast<qreal>(x1 - x0), 0, 0, static_cast<qreal>(y1 - y0), static_cast<qreal>(x0),
-                      static_cast<qreal>(y0));
-}
 
 void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
                       int32_t height, const std::string& path)
@@ -163,33 +155,78 @@ void TPlotExplorer::ForgetModel()
 // Until the plot of a view asked for shows, the kept plot previews it.
 TPlotView TPlotExplorer::DisplayedView() const { return FTarget ? *FTarget : FShown->View; }
 
-QPointF TPlotExplorer::TOverlayPlace::At(long double x, long double y) const
+// The mouse's places map to the model on the kept plot: not while its canvas is flat.
+bool TPlotExplorer::Explorable() const { return FShown && Mappable(FShown->Area); }
+
+TAreaSize TPlotExplorer::NextCanvas() const
 {
-    return QPointF(static_cast<qreal>(ColumnOf(View, Canvas, x)), static_cast<qreal>(RowOf(View, Canvas, y))) /
-           Scale;
+    const QSize size = FArea.CanvasSize();
+    return {size.width(), size.height()};
+}
+
+std::optional<TPlotView> TPlotExplorer::Showable(const TPlotView& view, bool lockAspect) const
+{
+    return kv::Showable(view, NextCanvas(), FShownBounds ? &*FShownBounds : nullptr, lockAspect);
+}
+
+qreal TPlotExplorer::TOverlayPlace::Column(long double x) const
+{
+    return static_cast<qreal>(ColumnOf(View, Canvas, x)) / Scale;
+}
+
+qreal TPlotExplorer::TOverlayPlace::Row(long double y) const
+{
+    return static_cast<qreal>(RowOf(View, Canvas, y)) / Scale;
+}
+
+std::optional<QPointF> TPlotExplorer::TOverlayPlace::Near(long double x, long double y) const
+{
+    const long double column = ColumnOf(View, Canvas, x);
+    const long double row = RowOf(View, Canvas, y);
+    if (!NearCanvas(Canvas, column, row, std::max(Canvas.Width, Canvas.Height)))
+        return std::nullopt;
+    return QPointF(static_cast<qreal>(column), static_cast<qreal>(row)) / Scale;
 }
 
 // A zoom beyond what the fields can hold, or so deep that the curve's points
-// fall outside the plotter's pixel range, is refused, as at the end of a scale.
-void TPlotExplorer::Propose(TPlotView view)
+// fall outside the plotter's pixel range, is refused, as at the end of a
+// scale; so is every view while the area has no room to show it.
+void TPlotExplorer::Propose(const TPlotView& view)
 {
-    if (Lockaspect1->isChecked())
-        view = AspectLocked(view, FShown->Area);
-    const bool fits = !FShownBounds || PixelsFit(view, FShown->Area, *FShownBounds);
-    if (Plottable(view) && fits)
-        Show(view);
+    if (const std::optional<TPlotView> showable = Showable(view, Lockaspect1->isChecked()))
+        Show(*showable);
+    else
+        ShowPreview(); // a drag's preview goes back
+}
+
+// Back and Forward show the view as it was plotted, not locked again; one
+// that cannot be shown now leaves the history where it is.
+void TPlotExplorer::Walk(std::optional<TPlotView> view, std::optional<TPlotView> (TViewHistory::*step)())
+{
+    if (view && FShown && Showable(*view, false)) {
+        (FHistory.*step)();
+        Show(*view);
+    }
+    UpdateActions();
 }
 
 void TPlotExplorer::Show(const TPlotView& view)
 {
     FTarget = view;
-    FArea.SetPreview(ViewChange(FShown->View, view, FShown->Area));
+    ShowPreview();
     FShowView(view);
     if (FDrawing)
         return;
     // Not plotted (a field that does not convert, say): the plot shows as it is.
     FTarget.reset();
-    FArea.SetPreview(QTransform());
+    ShowPreview();
+}
+
+// The kept plot moved to the view asked for, or unmoved; hidden where it
+// cannot be moved there.
+void TPlotExplorer::ShowPreview()
+{
+    FArea.SetPreview(FTarget ? TViewChange::Between(FShown->View, *FTarget, FShown->Area) : TViewChange());
 }
 
 void TPlotExplorer::LockaspectClick()
@@ -204,21 +241,9 @@ void TPlotExplorer::Fittocurve1Click()
         Propose(Framing(*FShownBounds));
 }
 
-void TPlotExplorer::Back1Click()
-{
-    const std::optional<TPlotView> view = FHistory.Back();
-    if (view && FShown)
-        Show(*view);
-    UpdateActions();
-}
+void TPlotExplorer::Back1Click() { Walk(FHistory.Previous(), &TViewHistory::Back); }
 
-void TPlotExplorer::Forward1Click()
-{
-    const std::optional<TPlotView> view = FHistory.Forward();
-    if (view && FShown)
-        Show(*view);
-    UpdateActions();
-}
+void TPlotExplorer::Forward1Click() { Walk(FHistory.Next(), &TViewHistory::Forward); }
 
 void TPlotExplorer::Clearpins1Click()
 {
@@ -245,8 +270,10 @@ std::optional<TNearestPoints> TPlotExplorer::NearestTo(QPointF place) const
 
 void TPlotExplorer::Hover(QPointF place)
 {
-    if (!FShown)
+    if (!Explorable()) {
+        Leave();
         return;
+    }
     const char separator = LocaleDecimalSeparator();
     QString text = Text(PlaceText(DisplayedView(), FShown->Area, place.x(), place.y(), separator));
     const std::optional<TNearestPoints> nearest = NearestTo(place);
@@ -276,7 +303,7 @@ void TPlotExplorer::Leave()
 // A click pins the drawn point under the mouse with its counter, or else the place.
 void TPlotExplorer::Pin(QPointF place)
 {
-    if (!FShown)
+    if (!Explorable())
         return;
     const char separator = LocaleDecimalSeparator();
     if (const std::optional<TNearestPoints> nearest = NearestTo(place)) {
@@ -294,7 +321,7 @@ void TPlotExplorer::Pin(QPointF place)
 // Each notch forward zooms in about the mouse; notches add up before the plot shows.
 void TPlotExplorer::Wheel(QPointF place, int turn)
 {
-    if (!FShown)
+    if (!Explorable())
         return;
     const long double factor = std::pow(WheelZoom, turn / 120.0);
     Propose(ZoomedAbout(DisplayedView(), FShown->Area, place.x(), place.y(), factor));
@@ -302,35 +329,34 @@ void TPlotExplorer::Wheel(QPointF place, int turn)
 
 void TPlotExplorer::Drag(QPointF from, QPointF to)
 {
-    if (!FShown)
+    if (!Explorable())
         return;
     if (!FDragBase)
         FDragBase = DisplayedView();
     const QPointF moved = to - from;
-    FArea.SetPreview(ViewChange(FShown->View, Panned(*FDragBase, FShown->Area, moved.x(), moved.y()),
-                                FShown->Area));
+    FArea.SetPreview(TViewChange::Between(FShown->View, Panned(*FDragBase, FShown->Area, moved.x(), moved.y()),
+                                          FShown->Area));
 }
 
 void TPlotExplorer::Drop(QPointF from, QPointF to)
 {
-    if (!FShown)
+    const std::optional<TPlotView> base = std::exchange(FDragBase, std::nullopt);
+    if (!Explorable())
         return;
     const QPointF moved = to - from;
-    const TPlotView base = FDragBase.value_or(DisplayedView());
-    FDragBase.reset();
-    Propose(Panned(base, FShown->Area, moved.x(), moved.y()));
+    Propose(Panned(base.value_or(DisplayedView()), FShown->Area, moved.x(), moved.y()));
 }
 
 void TPlotExplorer::Box(QPointF from, QPointF to)
 {
-    if (!FShown)
+    if (!Explorable())
         return;
     Propose(Boxed(DisplayedView(), FShown->Area, from.x(), from.y(), to.x(), to.y()));
 }
 
 void TPlotExplorer::PaintArea(QPainter& painter) const
 {
-    if (!FShown)
+    if (!Explorable())
         return;
     PaintOverlay(painter, {DisplayedView(), FShown->Area, FArea.devicePixelRatioF(), FArea.size()});
     if (FHovered) {
@@ -348,8 +374,11 @@ void TPlotExplorer::PaintOverlay(QPainter& painter, QSize device) const
     PaintOverlay(painter, {FShown->View, {device.width(), device.height()}, 1, device});
 }
 
+// Nothing on a canvas that does not map, nor for a view the fields cannot hold.
 void TPlotExplorer::PaintOverlay(QPainter& painter, const TOverlayPlace& place) const
 {
+    if (!Mappable(place.Canvas) || !Plottable(place.View))
+        return;
     if (AxesShown())
         PaintAxes(painter, place);
     PaintPins(painter, place);
@@ -367,14 +396,14 @@ void TPlotExplorer::PaintAxes(QPainter& painter, const TOverlayPlace& place) con
     const long double stepY = NiceStep(view.YEnd - view.YStart, ticksY);
     const QFontMetrics metrics(painter.font());
     for (const long double x : TickValues(view.XStart, view.XEnd, stepX)) {
-        const qreal at = place.At(x, 0).x();
+        const qreal at = place.Column(x);
         painter.setPen(x == 0 ? AxisColour : GridColour);
         painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
         painter.setPen(LabelColour);
         painter.drawText(QPointF(at + 2, area.bottom() - metrics.descent() - 1), Number(x));
     }
     for (const long double y : TickValues(view.YStart, view.YEnd, stepY)) {
-        const qreal at = place.At(0, y).y();
+        const qreal at = place.Row(y);
         painter.setPen(y == 0 ? AxisColour : GridColour);
         painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
         painter.setPen(LabelColour);
@@ -389,7 +418,10 @@ void TPlotExplorer::PaintPins(QPainter& painter, const TOverlayPlace& place) con
 {
     const QFontMetrics metrics(painter.font());
     for (const TPin& pin : FPins) {
-        const QPointF at = place.At(pin.X, pin.Y);
+        const std::optional<QPointF> near = place.Near(pin.X, pin.Y);
+        if (!near)
+            continue;
+        const QPointF at = *near;
         painter.setPen(QPen(PinColour, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(at, PinRadius, PinRadius);

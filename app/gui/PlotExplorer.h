@@ -19,7 +19,6 @@ class QAction;
 class QLabel;
 class QPainter;
 class QStatusBar;
-class QTransform;
 
 namespace kv {
 class TkvMathEvaluator;
@@ -91,12 +90,20 @@ private:
         qreal Scale;
         QSizeF Size;
 
-        QPointF At(long double x, long double y) const;
+        qreal Column(long double x) const;
+        qreal Row(long double y) const;
+        // None far off the canvas, where nothing painted would show.
+        std::optional<QPointF> Near(long double x, long double y) const;
     };
 
     TPlotView DisplayedView() const;
-    void Propose(TPlotView view);
+    bool Explorable() const;
+    TAreaSize NextCanvas() const;
+    std::optional<TPlotView> Showable(const TPlotView& view, bool lockAspect) const;
+    void Propose(const TPlotView& view);
+    void Walk(std::optional<TPlotView> view, std::optional<TPlotView> (TViewHistory::*step)());
     void Show(const TPlotView& view);
+    void ShowPreview();
     void LockaspectClick();
     void UpdateActions();
 
@@ -141,9 +148,5 @@ private:
 // the area, as WritePlotFile writes the plot alone.
 void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
                       int32_t height, const std::string& path);
-
-// The transform of canvas places that moves a plot of one view where a plot
-// of the other view would draw the same model points.
-QTransform ViewChange(const TPlotView& from, const TPlotView& to, TAreaSize area);
 
 } // namespace kv
