@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <stdexcept>
 #include <utility>
 
 namespace kv {
@@ -46,6 +47,8 @@ const QString NewModelName = QStringLiteral("(new)");
 const char* const DefaultModel = "Default.mat";
 // Added to the caption while the model has unsaved changes.
 const QString ModifiedMark = QStringLiteral("*");
+// A picture at the area's size, or of its plot, from an area squeezed flat.
+const char* const NoRoomForAPicture = "The plot area has no room for a picture: make the window larger";
 
 // The design: the window's outer size and the editor panel's height.
 const QSize DesignWindowSize(443, 498);
@@ -439,6 +442,8 @@ void TForm1::ExportPlot(bool askSize)
                 return;
             size = *asked;
         }
+        if (size.Width < 1 || size.Height < 1)
+            throw std::runtime_error(NoRoomForAPicture);
         // The same plot as the area's, drawn again onto the file's canvas:
         // vector formats get the segments, not the pixels; a picture also
         // what the area lays over the plot.
@@ -454,7 +459,15 @@ void TForm1::ExportPlot(bool askSize)
     });
 }
 
-void TForm1::Copyplot1Click() { QGuiApplication::clipboard()->setImage(PaintBox1->PlotImage()); }
+void TForm1::Copyplot1Click()
+{
+    RunCommand(*FDialogs, [this] {
+        const QImage plot = PaintBox1->PlotImage();
+        if (plot.isNull())
+            throw std::runtime_error(NoRoomForAPicture);
+        QGuiApplication::clipboard()->setImage(plot);
+    });
+}
 
 void TForm1::Quit1Click() { close(); }
 
