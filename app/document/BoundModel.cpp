@@ -21,42 +21,35 @@ bool SameValue(const TComplex& a, const TComplex& b)
     return a.Real == b.Real && a.Imag == b.Imag;
 }
 
-bool SameConstants(const TConstants& a, const TConstants& b)
+// Two registries with the same items in the same order, by the given test of a pair.
+template <class TRegistry, class TSame>
+bool SameItems(const TRegistry& a, const TRegistry& b, TSame same)
 {
     if (a.Count() != b.Count())
         return false;
     for (int i = 0; i < a.Count(); ++i) {
-        if (a.Items(i)->Name() != b.Items(i)->Name() || !SameValue(a.Items(i)->Value(), b.Items(i)->Value()))
+        if (a.Items(i)->Name() != b.Items(i)->Name() || !same(*a.Items(i), *b.Items(i)))
             return false;
     }
     return true;
+}
+
+bool SameConstants(const TConstants& a, const TConstants& b)
+{
+    return SameItems(a, b, [](const TConstant& c, const TConstant& d) { return SameValue(c.Value(), d.Value()); });
 }
 
 bool SameFunctions(const TFunctions& a, const TFunctions& b)
 {
-    if (a.Count() != b.Count())
-        return false;
-    for (int i = 0; i < a.Count(); ++i) {
-        const TFunction& f = *a.Items(i);
-        const TFunction& g = *b.Items(i);
-        if (f.Name() != g.Name() || f.ParamCount() != g.ParamCount() ||
-            !SameRoutine(f.Proc(), g.Proc(), f.ParamCount()))
-            return false;
-    }
-    return true;
+    return SameItems(a, b, [](const TFunction& f, const TFunction& g) {
+        return f.ParamCount() == g.ParamCount() && SameRoutine(f.Proc(), g.Proc(), f.ParamCount());
+    });
 }
 
 bool SameOperators(const TOperators& a, const TOperators& b)
 {
-    if (a.Count() != b.Count())
-        return false;
-    for (int i = 0; i < a.Count(); ++i) {
-        const TOperator& o = *a.Items(i);
-        const TOperator& p = *b.Items(i);
-        if (o.Name() != p.Name() || o.Level() != p.Level() || o.Proc() != p.Proc())
-            return false;
-    }
-    return true;
+    return SameItems(a, b,
+                     [](const TOperator& o, const TOperator& p) { return o.Level() == p.Level() && o.Proc() == p.Proc(); });
 }
 
 bool BoundToDocument(const TVariables& variables, const TMathModel& document)

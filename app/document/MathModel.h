@@ -38,8 +38,6 @@ public:
     long double YAxisEnd = 0;
     int32_t CounterResolution() const { return FCounterResolution; }
     void SetCounterResolution(int32_t value);
-    // The resolution as a real number, for the evaluator variable that reads it.
-    const long double& CounterResolutionValue() const { return FCounterResolutionValue; }
 
     // The model text: a line list the document refers to and never owns.
     TStrings* Model = nullptr;

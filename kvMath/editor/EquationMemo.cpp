@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,10 +62,38 @@ public:
 
 } // namespace
 
+bool EqualAdvances(const QFont& face)
+{
+    QString shown;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        shown += QChar(c);
+    QFont bold = face;
+    bold.setBold(true);
+    const QFontMetricsF regular(face), heavy(bold);
+    const qreal advance = regular.horizontalAdvance(shown.front());
+    for (const QChar c : shown) {
+        if (regular.horizontalAdvance(c) != advance || heavy.horizontalAdvance(c) != advance)
+            return false;
+    }
+    return true;
+}
+
+// A face's "fixed pitch" flag is not to be trusted (Qt reports it false for
+// some monospaced faces): the first candidate whose advances are equal.
 QFont FixedPitchFace()
 {
-    QFont font = QFontDatabase::hasFamily("Courier New") ? QFont("Courier New")
-                                                         : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QString& family : {QStringLiteral("Courier New"), system.family(), QStringLiteral("DejaVu Sans Mono"),
+                                  QStringLiteral("Liberation Mono")}) {
+        if (!QFontDatabase::hasFamily(family))
+            continue;
+        QFont font(family);
+        font.setBold(false);
+        font.setItalic(false);
+        if (EqualAdvances(font))
+            return font;
+    }
+    QFont font = system;
     font.setBold(false);
     font.setItalic(false);
     return font;
@@ -363,8 +392,6 @@ void TCustomkvEquationMemo::SetStatus(const QString& text, const QColor& colour)
 // Every change of the text, typed or loaded, restarts the countdown.
 void TCustomkvEquationMemo::EditorChange()
 {
-    if (FDesigning)
-        return;
     if (FRefreshDelay > 0)
         FTimer->start();
     Guarded([this] {
@@ -384,7 +411,7 @@ bool TCustomkvEquationMemo::TimedRebuildHeld() const
 // has been reported (a modal error box runs the event loop meanwhile).
 void TCustomkvEquationMemo::TimerTick()
 {
-    if (FDesigning || TimedRebuildHeld())
+    if (TimedRebuildHeld())
         return;
     FTimer->stop();
     if (!Guarded([this] { Rebuild(); }))

@@ -39,8 +39,12 @@ TLineCol GetCaretLineCol(const QPlainTextEdit& editor);
 void SetCaretLineCol(QPlainTextEdit& editor, int32_t line, int32_t column);
 
 // "Courier New" where it is installed, otherwise the system's fixed-pitch
-// face; regular, at the face's own size.
+// face or a common monospaced one, whichever comes first with equal advances;
+// regular, at the face's own size.
 QFont FixedPitchFace();
+// Whether every printable ASCII character (what models are written in)
+// advances as far as every other, in the face and in its bold.
+bool EqualAdvances(const QFont& face);
 
 // A character the model's 8-bit text cannot hold: 1-based line and column,
 // and the character.
@@ -132,12 +136,6 @@ public:
     // symbols black, identifiers navy and bold, numbers red, remarks olive.
     void SetClassFontFace(const QFont& face);
 
-    // Hosted in a form designer: edits and the countdown do nothing.
-    //@{
-    bool Designing() const { return FDesigning; }
-    void SetDesigning(bool value) { FDesigning = value; }
-    //@}
-
     // The outcome of the last rebuild. Line and column (1-based) are 0 after a
     // successful one and reset by every rebuild; the message and the status
     // code are those of the failing equation, cleared by a successful rebuild.
@@ -218,7 +216,6 @@ private:
     TClassHighlighter* FHighlighter = nullptr;
     std::vector<TLineError> FFailingLines;
     std::unique_ptr<TStrings> FLines;
-    bool FDesigning = false;
     bool FRebuilding = false;
     int FHolds = 0;
 };

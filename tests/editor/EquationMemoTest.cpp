@@ -6,6 +6,7 @@
 #include "kvMath/kvMath.h"
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -185,7 +186,7 @@ private slots:
         const TFont& ids = FMemo->FontOfIds();
         const TFont& symbols = FMemo->FontOfSymbols();
         QCOMPARE(symbols.Font.pointSize(), 8);
-        QVERIFY(QFontInfo(symbols.Font).fixedPitch());
+        QVERIFY(EqualAdvances(symbols.Font));
         QCOMPARE(symbols.Color, QColor(Qt::black));
         QVERIFY(!symbols.Font.bold());
         QCOMPARE(ids.Color, QColor(0, 0, 128));
@@ -197,7 +198,10 @@ private slots:
             QCOMPARE(other->Font.pointSize(), 8);
         }
         QCOMPARE(Editor().font().family(), symbols.Font.family());
-        QVERIFY(QFontInfo(Editor().font()).fixedPitch());
+        QVERIFY(EqualAdvances(Editor().font()));
+        // The test itself tells faces apart.
+        if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
+            QVERIFY(!EqualAdvances(QFont(QStringLiteral("DejaVu Sans"))));
     }
 
     // Setting a font copies it; the text shows it from the next colouring on.
@@ -691,16 +695,6 @@ private slots:
             QVERIFY(Countdown().isActive());
         }
         QTRY_COMPARE_WITH_TIMEOUT(FEvaluations, 1, 10000);
-    }
-
-    void designStateIsInert()
-    {
-        FMemo->SetDesigning(true);
-        FMemo->SetRefreshDelay(50);
-        QTest::keyClicks(&Editor(), "a: 1");
-        QTest::qWait(400);
-        QCOMPARE(FChanges, 0);
-        QCOMPARE(FEvaluations, 0);
     }
 
     // Nothing a handler raises gets into Qt's event loop.
