@@ -1,8 +1,24 @@
 #pragma once
 
+#include "kvMath/core/Exception.h"
+
 #include <string>
 
 namespace kv {
+
+// An error that says where it arose as well as what it is: the message is the
+// system's own text, unchanged; the place, in the engine's 8-bit text, follows
+// it wherever the error is shown (a line of its own in the error box, after a
+// space in the status bar), as «in "Y" at C = 12.5» or «in the field "End" of
+// Horizontal axis (X)».
+class EPlacedError : public Exception {
+public:
+    EPlacedError(const std::string& message, std::string place) : Exception(message), FPlace(std::move(place)) {}
+    const std::string& Place() const { return FPlace; }
+
+private:
+    std::string FPlace;
+};
 
 // The text of the application's error box: the message with a period appended,
 // unless it is empty or already ends in a character whose code is at most '.'.

@@ -18,7 +18,7 @@ public:
     void SetPenColor(int32_t colour) override { FPen = static_cast<uint32_t>(colour); }
     void MoveTo(int32_t, int32_t) override { Row(false); }
     void LineTo(int32_t, int32_t) override { Row(true); }
-    void ModelPoint(long double counter, long double x, long double y) override
+    void ModelPoint(long double counter, long double x, long double y, long double, long double) override
     {
         FCounter = counter;
         FX = x;

@@ -7,7 +7,7 @@ namespace kv {
 
 namespace {
 
-double Centre(int32_t pixel) { return pixel + 0.5; }
+double Centre(double pixel) { return pixel + 0.5; }
 
 } // namespace
 
@@ -39,28 +39,55 @@ void TPathCanvas::SetPenColor(int32_t colour)
     FPen = rgb;
 }
 
+void TPathCanvas::ModelPoint(long double, long double, long double, long double column, long double row)
+{
+    FPlace = {Centre(static_cast<double>(column)), Centre(static_cast<double>(row))};
+}
+
+void TPathCanvas::PlaceOf(int32_t x, int32_t y, double& px, double& py)
+{
+    px = FPlace ? FPlace->first : Centre(x);
+    py = FPlace ? FPlace->second : Centre(y);
+    FPlace.reset();
+}
+
 void TPathCanvas::MoveTo(int32_t x, int32_t y)
 {
     ClosePath();
-    FPenX = x;
-    FPenY = y;
+    PlaceOf(x, y, FPenX, FPenY);
 }
 
 void TPathCanvas::LineTo(int32_t x, int32_t y)
 {
     if (!FPathOpen)
-        StartPath(FPen, Centre(FPenX), Centre(FPenY));
+        StartPath(FPen, FPenX, FPenY);
     FPathOpen = true;
     FDrawn = true;
-    ContinuePath(Centre(x), Centre(y));
-    FPenX = x;
-    FPenY = y;
+    PlaceOf(x, y, FPenX, FPenY);
+    ContinuePath(FPenX, FPenY);
 }
 
 void TPathCanvas::Finish(TPlotProgress*)
 {
     ClosePath();
+    if (FAxes)
+        DrawAxes();
     End();
+}
+
+// Lines through the middle of their pixel row or column, as the picture has them.
+void TPathCanvas::DrawAxes()
+{
+    for (const TGridLine& line : FAxes->Lines) {
+        const TOverlayColour colour = line.Axis ? AxisColour : GridColour;
+        const double at = Centre(0) + line.At;
+        if (line.Vertical)
+            GridLine(at, 0, at, FAxes->Height, colour);
+        else
+            GridLine(0, at, FAxes->Width, at, colour);
+    }
+    for (const TAxisLabel& label : FAxes->Labels)
+        Label(label.X, label.Baseline, label.Text, FAxes->Font, LabelColour);
 }
 
 void TPathCanvas::ClosePath()

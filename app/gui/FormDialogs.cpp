@@ -2,6 +2,7 @@
 
 #include "app/document/ErrorText.h"
 #include "app/export/Export.h"
+#include "kvMath/editor/Windows1252.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -110,6 +111,12 @@ private:
 };
 
 } // namespace
+
+std::string ErrorPlace(const std::exception& error)
+{
+    const auto* placed = dynamic_cast<const EPlacedError*>(&error);
+    return placed ? FromWindows1252(placed->Place()).toStdString() : std::string();
+}
 
 void TFormDialogs::ShowError(const std::string& message, const std::string& place)
 {

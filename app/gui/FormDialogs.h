@@ -54,15 +54,19 @@ protected:
     virtual void ShowErrorBox(const std::string& text, const std::string& place) = 0;
 };
 
+// The place of an error that says where it arose, in UTF-8; empty for others.
+std::string ErrorPlace(const std::exception& error);
+
 // Runs one command at a slot's boundary: Qt is not exception-safe across its
-// event loop, so whatever the command raises is shown here and goes no further.
+// event loop, so whatever the command raises is shown here, with its place,
+// and goes no further.
 template <class TCommand>
 void RunCommand(TFormDialogs& dialogs, TCommand&& command)
 {
     try {
         command();
     } catch (const std::exception& e) {
-        dialogs.ShowError(e.what());
+        dialogs.ShowError(e.what(), ErrorPlace(e));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "app/file/OutputFile.h"
 #include "app/export/PngFile.h"
 #include "app/explore/Readout.h"
-#include "app/explore/Ticks.h"
+#include "app/plot/AxesLayout.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/NamedAction.h"
 #include "app/gui/PlotArea.h"
@@ -24,15 +24,8 @@ namespace kv {
 
 namespace {
 
-// The overlay's colours: a faint grid, brighter axes through zero, light labels.
-const QColor GridColour(255, 255, 255, 40);
-const QColor AxisColour(255, 255, 255, 110);
-const QColor LabelColour(210, 210, 210);
 const QColor PinColour(255, 230, 90);
 const QColor PinLabelBack(0, 0, 0, 170);
-// About this many pixels between ticks at most.
-constexpr int TickSpacingX = 60;
-constexpr int TickSpacingY = 25;
 constexpr qreal PinRadius = 3;
 constexpr qreal HoverRadius = 5;
 constexpr int SwatchSize = 12;
@@ -41,7 +34,20 @@ constexpr int PinDigits = 6;
 
 QString Text(const std::string& engineText) { return FromWindows1252(engineText); }
 
-QString Number(long double value) { return Text(FormatGeneral(value, 15, LocaleDecimalSeparator())); }
+QColor Colour(TOverlayColour colour) { return QColor(colour.Red, colour.Green, colour.Blue, colour.Alpha); }
+
+TAxesView AxesView(const TPlotView& view, TAreaSize canvas)
+{
+    return {view.XStart, view.XEnd, view.YStart, view.YEnd, canvas.Width, canvas.Height};
+}
+
+// The face as the layout of the axes measures it.
+TLabelFont LabelFont(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return {QFontInfo(font).family().toStdString(), QFontInfo(font).pixelSize() * 1.0, metrics.ascent(),
+            metrics.descent(), metrics.height()};
+}
 
 } // namespace
 
@@ -384,33 +390,29 @@ void TPlotExplorer::PaintOverlay(QPainter& painter, const TOverlayPlace& place) 
     PaintPins(painter, place);
 }
 
-// Lines at nice steps in model units, labelled along the bottom and the left
-// edge; the axes through zero brighter.
+// The axes and grid as the vector files draw them.
 void TPlotExplorer::PaintAxes(QPainter& painter, const TOverlayPlace& place) const
 {
-    const TPlotView& view = place.View;
-    const QRectF area(QPointF(0, 0), place.Size);
-    const int ticksX = std::max(2, static_cast<int>(area.width()) / TickSpacingX);
-    const int ticksY = std::max(2, static_cast<int>(area.height()) / TickSpacingY);
-    const long double stepX = NiceStep(view.XEnd - view.XStart, ticksX);
-    const long double stepY = NiceStep(view.YEnd - view.YStart, ticksY);
-    const QFontMetrics metrics(painter.font());
-    for (const long double x : TickValues(view.XStart, view.XEnd, stepX)) {
-        const qreal at = place.Column(x);
-        painter.setPen(x == 0 ? AxisColour : GridColour);
-        painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
-        painter.setPen(LabelColour);
-        painter.drawText(QPointF(at + 2, area.bottom() - metrics.descent() - 1), Number(x));
+    const TAxesLayout axes = LayOutAxes(AxesView(place.View, place.Canvas), place.Scale, LabelFont(painter.font()),
+                                        LocaleDecimalSeparator());
+    for (const TGridLine& line : axes.Lines) {
+        painter.setPen(Colour(line.Axis ? AxisColour : GridColour));
+        if (line.Vertical)
+            painter.drawLine(QPointF(line.At, 0), QPointF(line.At, axes.Height));
+        else
+            painter.drawLine(QPointF(0, line.At), QPointF(axes.Width, line.At));
     }
-    for (const long double y : TickValues(view.YStart, view.YEnd, stepY)) {
-        const qreal at = place.Row(y);
-        painter.setPen(y == 0 ? AxisColour : GridColour);
-        painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
-        painter.setPen(LabelColour);
-        const bool roomAbove = at - metrics.height() >= area.top();
-        const qreal baseline = roomAbove ? at - metrics.descent() - 1 : at + metrics.ascent() + 1;
-        painter.drawText(QPointF(area.left() + 2, baseline), Number(y));
-    }
+    painter.setPen(Colour(LabelColour));
+    for (const TAxisLabel& label : axes.Labels)
+        painter.drawText(QPointF(label.X, label.Baseline), Text(label.Text));
+}
+
+std::optional<TAxesLayout> TPlotExplorer::FileAxes(QSize device) const
+{
+    const TAreaSize canvas{device.width(), device.height()};
+    if (!FShown || !AxesShown() || !Mappable(canvas) || !Plottable(FShown->View))
+        return std::nullopt;
+    return LayOutAxes(AxesView(FShown->View, canvas), 1, LabelFont(FArea.font()), LocaleDecimalSeparator());
 }
 
 // Each pin a ring with its readout beside it on a dark ground.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/plot/AxesLayout.h"
 #include "app/explore/PlotView.h"
 #include "app/explore/PointStore.h"
 #include "app/explore/ViewHistory.h"
@@ -61,6 +62,9 @@ public:
     // The axes and grid, if shown, and the pins of the shown plot's view,
     // over a plot of that view on a painter's device of another size.
     void PaintOverlay(QPainter& painter, QSize device) const;
+    // The axes and grid, if shown, over a file of the shown plot's view at
+    // that size, as the vector formats draw them.
+    std::optional<TAxesLayout> FileAxes(QSize device) const;
 
     void Fittocurve1Click();
     void Back1Click();

@@ -2,15 +2,17 @@
 
 #include "app/document/ModelSettings.h"
 #include "app/gui/FormDefaults.h"
-#include "kvMath/core/Exception.h"
+#include "app/document/ErrorText.h"
 #include "kvMath/editor/Windows1252.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv {
 
@@ -43,16 +45,27 @@ constexpr TSettingField SettingFields[] = {
 };
 static_assert(std::size(SettingFields) == TMathModel::Settings.size());
 
+// The panel's size in the window's design: as wide as the framed plot area.
+constexpr int DesignWidth = 425;
 constexpr int DesignHeight = 87;
 constexpr int TitleX = 8;
 constexpr int DesignColumnX[] = {147, 237, 358};
 constexpr QRect DesignButton(297, 52, 112, 31);
 const QSize FieldSize(50, 21);
 constexpr int FieldGap = 4;
+// A line edit's frame and inner margins about its text.
+constexpr int FieldMargins = 10;
 
 QString FieldText(const TModelSetting& setting, long double value)
 {
     return FromWindows1252(FormatSetting(setting, value, 15, LocaleDecimalSeparator()));
+}
+
+// Where a field stands, for messages: «in the field "End" of Horizontal axis (X)».
+std::string FieldPlace(const TSettingField& field)
+{
+    const std::string label(field.Label, std::strlen(field.Label) - 1); // without its colon
+    return "in the field \"" + label + "\" of " + SettingsRows[field.Row].Title;
 }
 
 // A text put into a field shows from its start, where the sign and the first
@@ -69,11 +82,38 @@ TSettingsPanel::TSettingsPanel(QWidget& parent) : QWidget(&parent)
 {
     setObjectName(QStringLiteral("Panel7"));
     setFixedHeight(DesignHeight);
-    const std::vector<int> columnX = ColumnPlaces(CreateTitles());
-    CreateFields(columnX);
+    FColumnX = ColumnPlaces(CreateTitles());
+    CreateFields();
+    FWidestField = fontMetrics().horizontalAdvance(QStringLiteral("-1.23456789012345E-308")) + FieldMargins;
+    PlaceFields(0);
+    setMinimumWidth(std::max(FButtonPlace.right() + 1, FColumnX.back() + FieldSize.width()));
+}
+
+// Each column's fields and what follows them stand further right by what the
+// columns before grew.
+void TSettingsPanel::PlaceFields(int growth)
+{
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TSettingField& place = SettingFields[i];
+        const QPoint at(FColumnX[place.Column] + place.Column * growth, SettingsRows[place.Row].Y);
+        const int labelWidth = FLabels[i]->width();
+        FLabels[i]->setGeometry(at.x() - FieldGap - labelWidth, at.y(), labelWidth, FieldSize.height());
+        FFields[i]->setGeometry(QRect(at, QSize(FieldSize.width() + growth, FieldSize.height())));
+    }
     // The button stands after the second column, moved right as far as that column was.
-    FButtonPlace = DesignButton.translated(std::max(0, columnX[1] + FieldSize.width() + FieldGap - DesignButton.x()), 0);
-    setMinimumWidth(std::max(FButtonPlace.right() + 1, columnX.back() + FieldSize.width()));
+    const int secondEnd = FColumnX[1] + 2 * growth + FieldSize.width();
+    FButtonPlace = DesignButton.translated(std::max(0, secondEnd + FieldGap - DesignButton.x()), 0);
+    if (FButton)
+        FButton->setGeometry(FButtonPlace);
+}
+
+// Beyond the design width the fields share what the panel gained, until each
+// holds 15 significant digits with an exponent.
+void TSettingsPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int gained = std::max(0, width() - std::max(minimumWidth(), DesignWidth));
+    PlaceFields(std::min(gained / int(std::size(DesignColumnX)), std::max(0, FWidestField - FieldSize.width())));
 }
 
 // The titles' right edges, by row.
@@ -109,28 +149,27 @@ std::vector<int> TSettingsPanel::ColumnPlaces(const std::vector<int>& titleRight
 }
 
 // Each field shows its setting's design value.
-void TSettingsPanel::CreateFields(const std::vector<int>& columnX)
+void TSettingsPanel::CreateFields()
 {
     for (std::size_t i = 0; i < FFields.size(); ++i) {
         const TSettingField& place = SettingFields[i];
         const TModelSetting& setting = TMathModel::Settings[i];
-        const QPoint at(columnX[place.Column], SettingsRows[place.Row].Y);
         auto* label = new QLabel(QString::fromLatin1(place.Label), this);
-        const int labelWidth = fontMetrics().horizontalAdvance(label->text());
-        label->setGeometry(at.x() - FieldGap - labelWidth, at.y(), labelWidth, FieldSize.height());
+        label->resize(fontMetrics().horizontalAdvance(label->text()), FieldSize.height());
         auto* field = new QLineEdit(this);
         field->setObjectName(QString::fromLatin1(place.Name));
-        field->setGeometry(QRect(at, FieldSize));
         // The whole value as the tooltip: a narrow field shows only its start.
         connect(field, &QLineEdit::textChanged, field, &QLineEdit::setToolTip);
         ShowText(*field, FieldText(setting, setting.Design));
         connect(field, &QLineEdit::textChanged, this, &TSettingsPanel::FieldEdited);
+        FLabels[i] = label;
         FFields[i] = field;
     }
 }
 
 void TSettingsPanel::PlaceButton(QPushButton& button)
 {
+    FButton = &button;
     button.setParent(this);
     button.setGeometry(FButtonPlace);
 }
@@ -152,7 +191,7 @@ void TSettingsPanel::FieldsToModel(TMathModel& document) const
         const QString text = FFields[i]->text();
         long double value = 0;
         if (!ParseSetting(setting, ToWindows1252(text), value, separator))
-            throw Exception(ConversionError(setting, text.toStdString()));
+            throw EPlacedError(ConversionError(setting, text.toStdString()), FieldPlace(SettingFields[i]));
         document.SetValue(setting, value);
     }
 }

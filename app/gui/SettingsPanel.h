@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +17,8 @@ namespace kv {
 
 // The settings of the main window (Panel7 of the design): for the counter,
 // the horizontal and the vertical axis a bold title with a hint, then the
-// seven fields at their design places, each after its label. The fields are
+// seven fields at their design places, each after its label; a panel wider
+// than its design widens the fields, up to what 15 significant digits need. The fields are
 // the user's text and use the user's decimal separator on purpose; the
 // document and the engine hold numbers, which the model file and the tool
 // write with the period.
@@ -39,6 +41,9 @@ public:
     // The view's limits into the four axis fields, as the user's edit.
     void AxesToFields(const TPlotView& view);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     // A field's text changed, other than by ModelToFields.
     void Edited();
@@ -46,11 +51,16 @@ signals:
 private:
     std::vector<int> CreateTitles();
     std::vector<int> ColumnPlaces(const std::vector<int>& titleRight) const;
-    void CreateFields(const std::vector<int>& columnX);
+    void CreateFields();
+    void PlaceFields(int growth);
     void FieldEdited();
 
     std::array<QLineEdit*, TMathModel::Settings.size()> FFields{}; // in the settings table's order
+    std::array<QLabel*, TMathModel::Settings.size()> FLabels{};
+    std::vector<int> FColumnX; // at the design width
+    int FWidestField = 0;      // what 15 significant digits with an exponent need
     QRect FButtonPlace;
+    QPushButton* FButton = nullptr;
     bool FShowingModel = false;
 };
 

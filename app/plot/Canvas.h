@@ -19,8 +19,13 @@ public:
     // end pixel itself is left for the next segment. The pen moves to (x, y).
     virtual void LineTo(int32_t x, int32_t y) = 0;
     // The model's values at the point the next MoveTo or LineTo draws: the
-    // counter and the values of X and Y. Canvases of pixels leave them.
-    virtual void ModelPoint(long double /*counter*/, long double /*x*/, long double /*y*/) {}
+    // counter, the values of X and Y, and the canvas place they map to before
+    // it is rounded to the pixel (column and row, fractions kept). Canvases of
+    // pixels leave them; vector formats draw at the places.
+    virtual void ModelPoint(long double /*counter*/, long double /*x*/, long double /*y*/, long double /*column*/,
+                            long double /*row*/)
+    {
+    }
 };
 
 } // namespace kv

@@ -50,6 +50,33 @@ uint32_t ColourPart(const TMathModel& model, TEquation* equation, uint32_t scale
     return AtPoint(model, equation, [&] { return static_cast<uint32_t>(RoundChecked(equation->EvaluateReal())) * scale; });
 }
 
+// Runs a step of the set-up; a fault it raises leaves with the cause as its place.
+template <class TStep>
+long double InSetUp(const std::string& place, TStep step)
+{
+    try {
+        return step();
+    } catch (const EMathError& e) {
+        throw EPlotError(e.what(), place);
+    }
+}
+
+std::string StepPlace(const TMathModel& model)
+{
+    if (model.CounterResolution() == 1)
+        return "with Resolution 1: a plot needs 2 points to step from Start to End";
+    return "in the step from Start to End of the counter (C)";
+}
+
+std::string ScalePlace(const std::string& axis, long double start, long double end, int32_t pixels)
+{
+    if (start == end)
+        return "with Start equal to End on the " + axis;
+    if (pixels == 1)
+        return "with a plot 1 pixel across on the " + axis;
+    return "in the scale of the " + axis;
+}
+
 } // namespace
 
 TCurve::TCurve(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height) : FModel(model)
@@ -72,12 +99,18 @@ TCurve::TCurve(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, in
         throw Exception("\"RED\",\"GREEN\" and \"BLUE\" not defined");
 
     Fpu::ClearIfSet();
-    FStep = Checked((model.CounterEnd - model.CounterStart) / (model.CounterResolution() - 1.0L));
+    FStep = InSetUp(StepPlace(model), [&] {
+        return Checked((model.CounterEnd - model.CounterStart) / (model.CounterResolution() - 1.0L));
+    });
     model.Counter = model.CounterStart;
     FXStart = model.XAxisStart;
-    FXScale = Checked((width - 1.0L) / Checked(model.XAxisEnd - model.XAxisStart));
+    FXScale = InSetUp(ScalePlace("horizontal axis (X)", model.XAxisStart, model.XAxisEnd, width), [&] {
+        return Checked((width - 1.0L) / Checked(model.XAxisEnd - model.XAxisStart));
+    });
     FYEnd = model.YAxisEnd;
-    FYScale = Checked((height - 1.0L) / Checked(model.YAxisEnd - model.YAxisStart));
+    FYScale = InSetUp(ScalePlace("vertical axis (Y)", model.YAxisStart, model.YAxisEnd, height), [&] {
+        return Checked((height - 1.0L) / Checked(model.YAxisEnd - model.YAxisStart));
+    });
 }
 
 uint32_t TCurve::Colour() const
@@ -100,10 +133,14 @@ TCurvePosition TCurve::Position() const
         Fpu::Settle(fy);
         if (Fpu::Pending()) {
             Fpu::Clear();
-            p.PixelX = RoundChecked(Checked(Checked(p.X - FXStart) * FXScale));
-            p.PixelY = RoundChecked(Checked(Checked(FYEnd - p.Y) * FYScale));
+            p.Column = Checked(Checked(p.X - FXStart) * FXScale);
+            p.PixelX = RoundChecked(p.Column);
+            p.Row = Checked(Checked(FYEnd - p.Y) * FYScale);
+            p.PixelY = RoundChecked(p.Row);
             return;
         }
+        p.Column = fx;
+        p.Row = fy;
         p.PixelX = RoundChecked(fx);
         p.PixelY = RoundChecked(fy);
     });

@@ -12,6 +12,8 @@ class TMathModel;
 struct TCurvePosition {
     long double X = 0;
     long double Y = 0;
+    long double Column = 0; // the place before rounding
+    long double Row = 0;
     int32_t PixelX = 0;
     int32_t PixelY = 0;
 };

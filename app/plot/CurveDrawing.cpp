@@ -29,7 +29,7 @@ void TCurveDrawing::DrawNext()
 void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t drawn, long double counter, uint32_t colour,
                     const TCurvePosition& p)
 {
-    canvas.ModelPoint(counter, p.X, p.Y);
+    canvas.ModelPoint(counter, p.X, p.Y, p.Column, p.Row);
     const bool penDown = drawn != 0 && colour != 0;
     if (penDown)
         canvas.LineTo(p.PixelX, p.PixelY);

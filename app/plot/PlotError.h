@@ -1,21 +1,17 @@
 #pragma once
 
-#include "kvMath/core/Exception.h"
+#include "app/document/ErrorText.h"
 
 #include <string>
 
 namespace kv {
 
-// An error that ended a plot at one of its points: the message is the
-// engine's own, unchanged; the place says where it arose, as
-// «in "Y" at C = 12.5», or «at C = 12.5» for the plotter's own arithmetic.
-class EPlotError : public Exception {
+// An error that ended a plot at one of its points, as «in "Y" at C = 12.5»,
+// or «at C = 12.5» for the plotter's own arithmetic, or in its set-up, as
+// «in Resolution: ...».
+class EPlotError : public EPlacedError {
 public:
-    EPlotError(const std::string& message, std::string place) : Exception(message), FPlace(std::move(place)) {}
-    const std::string& Place() const { return FPlace; }
-
-private:
-    std::string FPlace;
+    using EPlacedError::EPlacedError;
 };
 
 // The place of a point: the equation's name (none for the plotter's own

@@ -1,5 +1,6 @@
 #include "app/plot/Plotter.h"
 
+#include "app/document/MathModel.h"
 #include "app/plot/Canvas.h"
 #include "app/plot/CurveDrawing.h"
 #include "app/plot/PlotError.h"
@@ -33,6 +34,15 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         if (progress)
             progress->Done.store(drawing.Drawn(), std::memory_order_relaxed);
     }
+}
+
+std::string NothingToPlot(const TkvMathEvaluator& evaluator, const TMathModel& model)
+{
+    if (evaluator.Equations().Count() == 0)
+        return "the model is empty: nothing to plot";
+    if (model.CounterResolution() < 1)
+        return "resolution below 1: nothing to plot";
+    return {};
 }
 
 std::string PlotPlace(const std::string& equation, long double counter)

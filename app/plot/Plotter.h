@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -23,5 +24,9 @@ struct TPlotProgress;
 // (see PlotsOnThreads); otherwise, and with 1, on this thread alone.
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress = nullptr,
                  TPointObserver* observer = nullptr, int32_t threads = 1);
+
+// Why a plot of the model draws nothing though it raises no error, as a hint
+// for the user ("resolution below 1: nothing to plot"); empty when it draws.
+std::string NothingToPlot(const TkvMathEvaluator& evaluator, const TMathModel& model);
 
 } // namespace kv

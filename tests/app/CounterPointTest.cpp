@@ -59,7 +59,7 @@ public:
     int32_t ClientHeight() const override { return Height; }
     void FillBackground() override {}
     void SetPenColor(int32_t colour) override { FColour = static_cast<uint32_t>(colour); }
-    void ModelPoint(long double counter, long double x, long double y) override
+    void ModelPoint(long double counter, long double x, long double y, long double, long double) override
     {
         FCounter = counter;
         FX = x;
@@ -147,7 +147,8 @@ TEST_F(CounterPoint, EveryStepIsThePointThePlotDrew)
     }
 }
 
-// An error is the plot's: its message, and where it arose when at a point.
+// An error is the plot's: its message, and where it arose: at a point, or the
+// setting that made the set-up fail.
 TEST_F(CounterPoint, ErrorsAreThePlotsWithTheirPlaces)
 {
     struct TCase {
@@ -164,7 +165,8 @@ TEST_F(CounterPoint, ErrorsAreThePlotsWithTheirPlaces)
         {{"X: C", "Y: C+", "Red: 1"}, 100, 0, "Equations are not valid", ""},
         {{"X: C", "Red: 1"}, 100, 0, "\"Y\" function not defined", ""},
         {{}, 100, 0, "\"X\" function not defined", ""},
-        {{"X: C", "Y: C", "Red: 1"}, 1, 0, "Floating point division by zero", ""},
+        {{"X: C", "Y: C", "Red: 1"}, 1, 0, "Floating point division by zero",
+         "with Resolution 1: a plot needs 2 points to step from Start to End"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -174,6 +176,15 @@ TEST_F(CounterPoint, ErrorsAreThePlotsWithTheirPlaces)
         EXPECT_EQ(p.Error, c.Message);
         EXPECT_EQ(p.ErrorPlace, c.Place);
     }
+    Use({"X: C", "Y: C", "Red: 1"});
+    Document.SetCounterResolution(100);
+    Document.XAxisEnd = Document.XAxisStart;
+    EXPECT_EQ(At(0).ErrorPlace, "with Start equal to End on the horizontal axis (X)");
+    Document.XAxisEnd = 1;
+    Document.YAxisStart = Document.YAxisEnd;
+    EXPECT_EQ(At(0).ErrorPlace, "with Start equal to End on the vertical axis (Y)");
+    EXPECT_EQ(At(0).Error, "Floating point division by zero");
+    Document.YAxisStart = -1;
     // A step that errs does not spoil the next one.
     Use({"X: C", "Y: 1/(C-50)", "Red: 255"});
     Document.SetCounterResolution(100);

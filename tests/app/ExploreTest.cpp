@@ -1,7 +1,7 @@
 #include "app/explore/PlotView.h"
 #include "app/explore/PointStore.h"
 #include "app/explore/Readout.h"
-#include "app/explore/Ticks.h"
+#include "app/plot/Ticks.h"
 #include "app/explore/ViewHistory.h"
 
 #include <gtest/gtest.h>

@@ -98,6 +98,21 @@ TEST_F(Plot, ResolutionBelowOneClearsAndDrawsNothing)
     EXPECT_EQ(Document.Counter, 0.0L);
 }
 
+// What draws nothing without an error gets a hint of why; a plot that draws none.
+TEST_F(Plot, NothingToPlotSaysWhy)
+{
+    Run({});
+    EXPECT_EQ(NothingToPlot(Evaluator, Document), "the model is empty: nothing to plot");
+    Run({"X: C", "Y: C", "Red: 255"});
+    EXPECT_EQ(NothingToPlot(Evaluator, Document), "");
+    for (const int32_t resolution : {0, -5}) {
+        Document.SetCounterResolution(resolution);
+        EXPECT_EQ(NothingToPlot(Evaluator, Document), "resolution below 1: nothing to plot");
+    }
+    Document.SetCounterResolution(1);
+    EXPECT_EQ(NothingToPlot(Evaluator, Document), "");
+}
+
 TEST_F(Plot, ColourComponentsAreAddedWithoutClamping)
 {
     ASSERT_EQ(Run({"X: 0", "Y: 0", "Blue: 255"}), "");

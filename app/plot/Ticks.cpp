@@ -1,4 +1,4 @@
-#include "app/explore/Ticks.h"
+#include "app/plot/Ticks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,45 @@
+#include "app/plot/AxesLayout.h"
+
+#include "app/plot/Ticks.h"
+#include "kvMath/core/NumberText.h"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+// About this many units between ticks at most.
+constexpr int TickSpacingX = 60;
+constexpr int TickSpacingY = 25;
+// Labels stand this far from their line and the edge.
+constexpr double LabelGap = 2;
+
+// Model units per pixel step along an axis of the given pixel length.
+long double Units(long double start, long double end, int32_t pixels) { return (end - start) / (pixels - 1.0L); }
+
+} // namespace
+
+TAxesLayout LayOutAxes(const TAxesView& view, double scale, const TLabelFont& font, char separator)
+{
+    TAxesLayout layout{view.Width / scale, view.Height / scale, font, {}, {}};
+    const int ticksX = std::max(2, static_cast<int>(layout.Width) / TickSpacingX);
+    const int ticksY = std::max(2, static_cast<int>(layout.Height) / TickSpacingY);
+    for (const long double x : TickValues(view.XStart, view.XEnd, NiceStep(view.XEnd - view.XStart, ticksX))) {
+        const double at = static_cast<double>((x - view.XStart) / Units(view.XStart, view.XEnd, view.Width)) / scale;
+        layout.Lines.push_back({true, at, x == 0});
+        layout.Labels.push_back(
+            {FormatGeneral(x, 15, separator), at + LabelGap, layout.Height - font.Descent - 1});
+    }
+    for (const long double y : TickValues(view.YStart, view.YEnd, NiceStep(view.YEnd - view.YStart, ticksY))) {
+        const double at = static_cast<double>((view.YEnd - y) / Units(view.YStart, view.YEnd, view.Height)) / scale;
+        layout.Lines.push_back({false, at, y == 0});
+        // Above its line, or below it at the top edge.
+        const bool roomAbove = at - font.Height >= 0;
+        layout.Labels.push_back(
+            {FormatGeneral(y, 15, separator), LabelGap, roomAbove ? at - font.Descent - 1 : at + font.Ascent + 1});
+    }
+    return layout;
+}
+
+} // namespace kv
