@@ -4,7 +4,8 @@
 # libpng-dev: kvmath's pictures; help2man: the manual pages from --help; lintian:
 # Debian's checks of the packages; xdotool: mouse events under the virtual X server;
 # libasmjit-dev: the machine code generated for real programs; doxygen: the API reference;
-# librsvg2-bin: the application's PNG icons, rendered from its SVG).
+# librsvg2-bin: the application's PNG icons, rendered from its SVG, and the window's SVG
+# exports in its tests). qt6-base-dev brings Qt Print Support, which the window prints with.
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail

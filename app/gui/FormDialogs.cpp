@@ -11,6 +11,9 @@
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -98,6 +101,13 @@ public:
         return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
     }
     void ShowMessage(const std::string& text) override { CreateMessageBox(&FWindow, text)->exec(); }
+    bool AskPrinter(QPrinter& printer) override { return QPrintDialog(&printer, &FWindow).exec() == QDialog::Accepted; }
+    void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override
+    {
+        QPrintPreviewDialog preview(&printer, &FWindow);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) { paint(*p); });
+        preview.exec();
+    }
 
 protected:
     // Over whichever window is active: the viewer's errors show over the viewer.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@ class QDialog;
 class QFileDialog;
 class QInputDialog;
 class QMessageBox;
+class QPrinter;
 class QWidget;
 
 namespace kv {
@@ -44,6 +46,11 @@ public:
     virtual int32_t AskLineNumber(int32_t current, int32_t count) = 0;
     // The engine's message about an equation that failed to build.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The printer and its settings: true when the user chose to print.
+    virtual bool AskPrinter(QPrinter& printer) = 0;
+    // The pages that paint draws on the printer, shown until the user closes
+    // them (or prints them from there).
+    virtual void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
     // The error that ended a command, in the error box: the message with the
     // period rule of ErrorBoxText applied, and, where it is known, where the
     // error arose (as «in "Y" at C = 12.5») on a line of its own below.

@@ -1,31 +1,28 @@
 #include "app/gui/MainWindow.h"
 
-#include "app/document/ErrorText.h"
-#include "app/export/Export.h"
-#include "app/export/PlotFile.h"
 #include "app/gui/CounterScrubber.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/GuiResources.h"
 #include "app/gui/NamedAction.h"
 #include "app/gui/PlotArea.h"
+#include "app/gui/PlotCommand.h"
 #include "app/gui/PlotExplorer.h"
+#include "app/gui/PlotOutput.h"
 #include "app/gui/PlotRunner.h"
 #include "app/gui/RecentFilesMenu.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/gui/TfmInfo.h"
 #include "app/gui/TfmLanguage.h"
 #include "app/gui/TfmSimplifiedModel.h"
-#include "app/plot/PlotError.h"
+#include "app/gui/WindowSettings.h"
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -33,7 +30,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 #include <utility>
 
 namespace kv {
@@ -47,8 +43,6 @@ const QString NewModelName = QStringLiteral("(new)");
 const char* const DefaultModel = "Default.mat";
 // Added to the caption while the model has unsaved changes.
 const QString ModifiedMark = QStringLiteral("*");
-// A picture at the area's size, or of its plot, from an area squeezed flat.
-const char* const NoRoomForAPicture = "The plot area has no room for a picture: make the window larger";
 
 // The design: the window's outer size and the editor panel's height.
 const QSize DesignWindowSize(443, 498);
@@ -88,11 +82,12 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
     CreateActions();
     CreateMenus();
     CreateControls();
-    CreatePlotRunner();
     CreatePlotExplorer();
+    CreatePlotCommand();
     CreateViewMenu();
     FormCreate();
     CreateSecondaryWindows();
+    CreateWindowSettings();
     FFileCommands.RecentFiles() = TRecentFilesMenu::Stored();
     ShowRecentFiles();
     resize(DesignWindowSize);
@@ -114,7 +109,9 @@ void TForm1::CreateActions()
         action("Exportplotsize1", "Export plot at si&ze...", QKeySequence(), &TForm1::Exportplotsize1Click);
     Copyplot1 =
         action("Copyplot1", "&Copy plot", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TForm1::Copyplot1Click);
-    Quit1 = action("Quit1", "&Quit", QKeySequence(), &TForm1::Quit1Click);
+    Print1 = action("Print1", "&Print...", QKeySequence(QKeySequence::Print), &TForm1::Print1Click);
+    Printpreview1 = action("Printpreview1", "Print pre&view...", QKeySequence(), &TForm1::Printpreview1Click);
+    Quit1 = action("Quit1", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Quit1Click);
     Simplifiedmodel1 = action("Simplifiedmodel1", "&Simplified model...", QKeySequence(Qt::Key_F10),
                               &TForm1::Simplifiedmodel1Click);
     Plotrefresh1 = action("Plotrefresh1", "&Plot refresh", QKeySequence(), &TForm1::btGraphicClick);
@@ -137,6 +134,8 @@ void TForm1::CreateMenus()
     Recentfiles1 = new TRecentFilesMenu(file, [this](const std::string& path) { OpenRecentClick(path); });
     file->addMenu(Recentfiles1);
     file->addActions({Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1});
+    file->addSeparator();
+    file->addActions({Print1, Printpreview1});
     file->addSeparator();
     file->addAction(Quit1);
     QMenu* show = menuBar()->addMenu(QStringLiteral("&Show"));
@@ -228,7 +227,7 @@ QWidget* TForm1::CreateSettingsPanel(QWidget& parent)
 {
     FSettingsPanel = new TSettingsPanel(parent);
     connect(FSettingsPanel, &TSettingsPanel::Edited, this, &TForm1::MarkModified);
-    connect(FSettingsPanel, &TSettingsPanel::Edited, this, &TForm1::PlotAfterChange);
+    connect(FSettingsPanel, &TSettingsPanel::Edited, this, [this] { FPlotCommand->PlotAfterChange(); });
     btGraphic = new QPushButton(QIcon(QStringLiteral(":/kvMath/graphic.svg")), QStringLiteral("&Graphic"));
     btGraphic->setObjectName(QStringLiteral("btGraphic"));
     btGraphic->setFont(Bold(font()));
@@ -239,16 +238,22 @@ QWidget* TForm1::CreateSettingsPanel(QWidget& parent)
     return FSettingsPanel;
 }
 
-void TForm1::CreatePlotRunner()
-{
-    FPlotRunner = new TPlotRunner(FModel, *FDialogs, *this);
-    connect(FPlotRunner, &TPlotRunner::Finished, this, &TForm1::PlotFinished);
-}
-
 // The readout in a status bar under the plot area, and the view's commands.
 void TForm1::CreatePlotExplorer()
 {
-    FPlotExplorer = new TPlotExplorer(*PaintBox1, *statusBar(), [this](const TPlotView& view) { ShowView(view); });
+    FPlotExplorer = new TPlotExplorer(*PaintBox1, *statusBar(), [this](const TPlotView& view) {
+        RunCommand(*FDialogs, [&] { FPlotCommand->ShowView(view); });
+    });
+}
+
+void TForm1::CreatePlotCommand()
+{
+    FPlotCommand = new TPlotCommand(FModel, *FDialogs, *this,
+                                    {*kvEquationMemo1, *FSettingsPanel, *PaintBox1, *FPlotExplorer, *FCounterScrubber,
+                                     [this](bool busy) { SetModelCommandsEnabled(!busy); },
+                                     [this](const QString& text) { ShowStatus(text); },
+                                     [this] { return Plotaftereachchange1->isChecked(); }});
+    FPlotOutput = std::make_unique<TPlotOutput>(FModel, *FDialogs, *PaintBox1, *FPlotExplorer);
 }
 
 // Between Show and Help: the view's commands, then the options that explore
@@ -290,6 +295,18 @@ void TForm1::CreateSecondaryWindows()
     fmInfo = new TfmInfo(this);
 }
 
+// The options of the View and Show menus and the check box, by their names.
+void TForm1::CreateWindowSettings()
+{
+    QList<QAction*> options;
+    for (QAction* action : FPlotExplorer->ViewActions()) {
+        if (action && action->isCheckable())
+            options << action;
+    }
+    options << Counterscrubber1 << Plotaftereachchange1 << Linenumbers1;
+    FWindowSettings = std::make_unique<TWindowSettings>(*this, *Splitter1, options, QList<QAbstractButton*>{cbSyntax});
+}
+
 // At the design size the plot area has its design size whatever the
 // platform's frame, menu and font metrics: the window grows or shrinks by what
 // the area lacks. Runs when the layout has placed everything, before the
@@ -308,11 +325,9 @@ void TForm1::SetStartupModel(const std::string& path)
     FStartupModelNamed = true;
 }
 
-bool TForm1::PlotRunning() const { return FPlotRunner->Running(); }
+bool TForm1::PlotRunning() const { return FPlotCommand->Running(); }
 
-void TForm1::WaitForPlot() { FPlotRunner->Wait(); }
-
-void TForm1::CancelPlot() { FPlotRunner->Cancel(); }
+void TForm1::CancelPlot() { FPlotCommand->CancelAll(); }
 
 void TForm1::FormCreate()
 {
@@ -333,9 +348,8 @@ void TForm1::FormShow()
 // A run still going ends here, before the document and the evaluator go.
 void TForm1::FormDestroy()
 {
-    delete FPlotRunner;
-    FPlotRunner = nullptr;
-    FPlotHold.reset();
+    delete FPlotCommand;
+    FPlotCommand = nullptr;
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -345,23 +359,30 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     FShown = true;
     SizeToDesign();
-    CentreOnScreen(*this);
+    FWindowSettings->RestoreOptions();
+    if (!FWindowSettings->RestoreGeometry())
+        CentreOnScreen(*this);
     FormShow();
 }
 
 // Closing, like Quit, first offers to save unsaved work; a running plot is
-// cancelled first, since saving waits for it.
+// cancelled first, and the close follows once it has ended. A window that
+// closes keeps its size and options for the next run.
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    CancelPlot();
-    WaitForPlot();
+    event->ignore();
+    if (PlotRunning()) {
+        CancelPlot();
+        FPlotCommand->WhenIdle([this] { close(); });
+        return;
+    }
     bool discard = false;
     RunCommand(*FDialogs, [&] { discard = FFileCommands.ConfirmDiscard(); });
     ShowFileState();
-    if (discard)
-        event->accept();
-    else
-        event->ignore();
+    if (!discard)
+        return;
+    FWindowSettings->Save();
+    event->accept();
 }
 
 void TForm1::btGraphicClick() { RunCommand(*FDialogs, [this] { PlotCommand(); }); }
@@ -374,7 +395,13 @@ void TForm1::cbSyntaxClick()
     });
 }
 
-void TForm1::New1Click() { RunFileCommand([this] { FFileCommands.New(); }); }
+void TForm1::New1Click()
+{
+    RunFileCommand([this] {
+        if (FFileCommands.New())
+            ForgetPlot();
+    });
+}
 
 void TForm1::Open1Click()
 {
@@ -390,22 +417,24 @@ void TForm1::Saveas1Click() { RunFileCommand([this] { FFileCommands.SaveAs(); })
 
 void TForm1::OpenRecentClick(const std::string& path)
 {
-    RunFileCommand([this, &path] {
+    RunFileCommand([this, path] {
         if (FFileCommands.OpenRecent(path))
             ShowReadModel();
     });
 }
 
-// A file command waits for a running plot first: the plot reads the document.
+// A file command follows a running plot: the plot reads the document.
 // Whatever its end, the caption and the recent files show where it left them.
-void TForm1::RunFileCommand(const std::function<void()>& command)
+void TForm1::RunFileCommand(std::function<void()> command)
 {
-    RunCommand(*FDialogs, [&] {
-        WaitForPlot();
-        command();
+    FPlotCommand->WhenIdle([this, command = std::move(command)] {
+        RunCommand(*FDialogs, command);
+        ShowFileState();
     });
-    ShowFileState();
 }
+
+// Out of the window once no plot runs: the output draws the document again.
+void TForm1::RunPlotOutput(std::function<void()> command) { FPlotCommand->WhenIdle(std::move(command)); }
 
 void TForm1::MarkModified()
 {
@@ -423,60 +452,29 @@ void TForm1::ShowCaption() { setWindowTitle(FFileCommands.Modified() ? Caption +
 
 void TForm1::ShowRecentFiles() { Recentfiles1->Show(FFileCommands.RecentFiles()); }
 
-void TForm1::Exportplot1Click() { ExportPlot(false); }
-
-void TForm1::Exportplotsize1Click() { ExportPlot(true); }
-
-// The file's format by its extension, at the area's size unless a picture's
-// size is asked for.
-void TForm1::ExportPlot(bool askSize)
+void TForm1::Exportplot1Click()
 {
-    RunCommand(*FDialogs, [this, askSize] {
-        const std::string path = FDialogs->ExportPlotFileName(FFileCommands.ModelFolder());
-        if (path.empty())
-            return;
-        TFormDialogs::TPictureSize size{PaintBox1->width(), PaintBox1->height()};
-        if (askSize && ExportFormatOfFile(path) == TExportFormat::Png) {
-            const auto asked = FDialogs->AskPictureSize(size);
-            if (!asked)
-                return;
-            size = *asked;
-        }
-        if (size.Width < 1 || size.Height < 1)
-            throw std::runtime_error(NoRoomForAPicture);
-        // The same plot as the area's, drawn again onto the file's canvas:
-        // vector formats get the segments, not the pixels; a picture also
-        // what the area lays over the plot.
-        const bool overlaid = FPlotExplorer->Overlaid() && ExportFormatOfFile(path) == TExportFormat::Png;
-        try {
-            if (overlaid)
-                WriteOverlaidPng(*FPlotExplorer, FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
-            else
-                WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
-        } catch (const EPlotError& e) {
-            FDialogs->ShowError(e.what(), FromWindows1252(e.Place()).toStdString());
-        }
-    });
+    RunPlotOutput([this] { FPlotOutput->Export(FFileCommands.ModelFolder(), false); });
 }
 
-void TForm1::Copyplot1Click()
+void TForm1::Exportplotsize1Click()
 {
-    RunCommand(*FDialogs, [this] {
-        const QImage plot = PaintBox1->PlotImage();
-        if (plot.isNull())
-            throw std::runtime_error(NoRoomForAPicture);
-        QGuiApplication::clipboard()->setImage(plot);
-    });
+    RunPlotOutput([this] { FPlotOutput->Export(FFileCommands.ModelFolder(), true); });
 }
+
+void TForm1::Copyplot1Click() { RunPlotOutput([this] { FPlotOutput->Copy(); }); }
+
+void TForm1::Print1Click() { RunPlotOutput([this] { FPlotOutput->Print(); }); }
+
+void TForm1::Printpreview1Click() { RunPlotOutput([this] { FPlotOutput->PrintPreview(); }); }
 
 void TForm1::Quit1Click() { close(); }
 
 void TForm1::Simplifiedmodel1Click()
 {
-    RunCommand(*FDialogs, [this] {
-        WaitForPlot();
+    FPlotCommand->WhenIdle([this] {
         fmSimplifiedModel->SetEvaluator(&kvMathEvaluator1());
-        fmSimplifiedModel->show();
+        fmSimplifiedModel->ShowBeside(*this);
     });
 }
 
@@ -536,44 +534,15 @@ void TForm1::ShowExploreBars()
 
 void TForm1::ShowStatus(const QString& text) { statusBar()->showMessage(text); }
 
-// The scrubber marks its point in the new model; a change of the text that
-// built plots again when asked to.
+// The scrubber marks its point in the new model, the viewer shows it; a
+// change of the text that built plots again when asked to.
 void TForm1::ModelRebuilt()
 {
     FCounterScrubber->Stop();
     FCounterScrubber->Refresh();
+    fmSimplifiedModel->Refresh();
     if (std::exchange(FModelEdited, false) && kvEquationMemo1->FailingLines().empty())
-        PlotAfterChange();
-}
-
-// With "Plot after each change": cancels a running plot and plots again once
-// the window's thread is free (a change arrives inside a rebuild or while a
-// field is typed in); changes meanwhile join the same plot.
-void TForm1::PlotAfterChange()
-{
-    if (!Plotaftereachchange1->isChecked())
-        return;
-    CancelPlot();
-    if (std::exchange(FReplotPending, true))
-        return;
-    QMetaObject::invokeMethod(this, &TForm1::ReplotAfterChange, Qt::QueuedConnection);
-}
-
-// The plot command, its errors in the status bar: a field half typed or a
-// model half written is no reason for a box. A plot still running is waited
-// for: PlotFinished comes back here.
-void TForm1::ReplotAfterChange()
-{
-    if (!FReplotPending || PlotRunning())
-        return;
-    FReplotPending = false;
-    ShowStatus(QString());
-    try {
-        PlotCommand();
-        FAutomaticPlot = true;
-    } catch (const std::exception& e) {
-        ShowStatus(QString::fromStdString(e.what()));
-    }
+        FPlotCommand->PlotAfterChange();
 }
 
 // After a read: the fields show the file's numbers, then the plot command
@@ -585,64 +554,22 @@ void TForm1::ShowReadModel()
     PlotCommand();
 }
 
-// The plot command: the equations and the fields as they are now, then the plot.
 void TForm1::PlotCommand()
 {
-    WaitForPlot();
     FModelEdited = false; // this plot shows the edits: their rebuild needs no plot of its own
+    FPlotCommand->Plot();
+}
+
+// A new model: no plot, no views or pins; the empty text rebuilt at once, so
+// that the scrubber and the viewer show no point and no equation of the old one.
+void TForm1::ForgetPlot()
+{
+    FPlotExplorer->ForgetModel();
+    TImageCanvas black = PaintBox1->CanvasForPlot();
+    black.FillBackground();
+    PaintBox1->SetPlot(std::move(black));
+    ShowStatus(QString());
     kvEquationMemo1->Rebuild();
-    FSettingsPanel->FieldsToModel(FModel.Document);
-    DrawGraphic();
-}
-
-// Starts the plot on its thread; PlotFinished shows the outcome.
-void TForm1::DrawGraphic()
-{
-    FPlotHold = std::make_unique<TTimedRebuildHold>(*kvEquationMemo1);
-    FCounterScrubber->Stop();
-    SetModelCommandsEnabled(false);
-    PaintBox1->SetStale(true);
-    TImageCanvas canvas = PaintBox1->CanvasForPlot();
-    TPointObserver* points =
-        FPlotExplorer->PlotStarting(TPlotView::Of(FModel.Document), {canvas.ClientWidth(), canvas.ClientHeight()});
-    FPlotRunner->Start(std::move(canvas), points);
-}
-
-// What was drawn is shown first, then the error that ended the run, if any; a
-// cancelled run reports nothing. Then a change that came meanwhile plots.
-void TForm1::PlotFinished()
-{
-    FPlotHold.reset();
-    SetModelCommandsEnabled(true);
-    TPlotOutcome outcome = FPlotRunner->TakeOutcome();
-    PaintBox1->SetPlot(std::move(outcome.Plot));
-    FPlotExplorer->PlotFinished();
-    FCounterScrubber->Refresh();
-    const bool automatic = std::exchange(FAutomaticPlot, false);
-    if (!outcome.Error.empty() && automatic)
-        ShowStatus(QString::fromStdString(StatusLineText(outcome.Error, outcome.ErrorPlace)));
-    else if (!outcome.Error.empty())
-        FDialogs->ShowError(outcome.Error, outcome.ErrorPlace);
-    ReplotAfterChange();
-}
-
-// A view of the plot asked for: into the axis fields (an unsaved change),
-// then plotted, a running plot cancelled first. Views asked for while that one
-// waits replace it: only the latest is plotted.
-void TForm1::ShowView(const TPlotView& view)
-{
-    const bool waiting = FPendingView.has_value();
-    FPendingView = view;
-    if (waiting)
-        return;
-    RunCommand(*FDialogs, [this] {
-        CancelPlot();
-        WaitForPlot();
-        const TPlotView latest = *FPendingView;
-        FPendingView.reset();
-        FSettingsPanel->AxesToFields(latest);
-        PlotCommand();
-    });
 }
 
 void TForm1::ShowFileName(const std::string& path)
@@ -656,13 +583,13 @@ void TForm1::ShowFileName(const std::string& path)
 void TForm1::ShowEngineMessage(const std::string& message)
 {
     const std::string text = FromWindows1252(message).toStdString();
-    FPlotRunner->RunOnGuiThread([this, text] { FDialogs->ShowMessage(text); });
+    FPlotCommand->Runner().RunOnGuiThread([this, text] { FDialogs->ShowMessage(text); });
 }
 
 void TForm1::SetModelCommandsEnabled(bool enabled)
 {
-    for (QAction* action :
-         {New1, Open1, Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1, Simplifiedmodel1, Plotrefresh1})
+    for (QAction* action : {New1, Open1, Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1, Print1, Printpreview1,
+                            Simplifiedmodel1, Plotrefresh1})
         action->setEnabled(enabled);
     Recentfiles1->setEnabled(enabled && !FFileCommands.RecentFiles().Paths().empty());
     btGraphic->setEnabled(enabled);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/document/BoundModel.h"
-#include "app/explore/PlotView.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/ModelFileCommands.h"
 
@@ -9,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -26,23 +24,26 @@ class TfmSimplifiedModel;
 class TCounterScrubber;
 class TkvEquationMemo;
 class TPlotArea;
+class TPlotCommand;
 class TPlotExplorer;
-class TPlotRunner;
+class TPlotOutput;
 class TRecentFilesMenu;
 class TSettingsPanel;
-class TTimedRebuildHold;
+class TWindowSettings;
 
 // The application's main window: the equation editor bound to the evaluator,
 // the settings panel, the black plot area (with the counter scrubber under it
 // and the status bar when the View menu asks for them), the menus and their
-// commands. The window holds the actions, the layout and the slots; the
-// settings panel converts between fields and document, the file commands ask
-// through the dialogs, and the plot runner draws on a thread of its own while
-// the window stays alive: meanwhile the commands that would change the model
-// are disabled and the editor holds its timed rebuilds. Every slot shows the
-// error that ends it through the dialogs, but for what the user did not ask
-// for in so many words (a plot after a change), which reports in the status
-// bar.
+// commands. The window holds the actions, the layout and the slots, and
+// hands each concern to a class of its own beside it: the settings panel
+// converts between fields and document, the file commands ask through the
+// dialogs, the plot command draws on a thread of its own while the window
+// stays alive (meanwhile the commands that would change the model are
+// disabled), the explorer reads and changes the view, the plot output
+// exports, copies and prints, and the window settings keep the size and the
+// options from one run to the next. Every slot shows the error that ends it
+// through the dialogs, but for what the user did not ask for in so many
+// words (a plot after a change), which reports in the status bar.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -63,8 +64,7 @@ public:
     const TMathModel& MathModel() const { return FModel.Document; }
 
     bool PlotRunning() const;
-    // Runs the event loop until the running plot, if any, has ended and been shown.
-    void WaitForPlot();
+    // Esc: the running plot and every plot waiting to follow it.
     void CancelPlot();
 
     void btGraphicClick();
@@ -76,6 +76,8 @@ public:
     void Exportplot1Click();
     void Exportplotsize1Click();
     void Copyplot1Click();
+    void Print1Click();
+    void Printpreview1Click();
     void Quit1Click();
     void Simplifiedmodel1Click();
     void Linenumbers1Click();
@@ -96,11 +98,12 @@ private:
     QWidget* CreateModelPanel();
     QWidget* CreateSyntaxPanel();
     QWidget* CreateSettingsPanel(QWidget& parent);
-    void CreatePlotRunner();
     void CreatePlotExplorer();
+    void CreatePlotCommand();
     void CreateViewMenu();
     QWidget* CreateCounterScrubber(QWidget& parent);
     void CreateSecondaryWindows();
+    void CreateWindowSettings();
     void SizeToDesign();
 
     void FormCreate();
@@ -108,25 +111,21 @@ private:
     void FormDestroy();
 
     void OpenRecentClick(const std::string& path);
-    void RunFileCommand(const std::function<void()>& command);
-    void ExportPlot(bool askSize);
+    void RunFileCommand(std::function<void()> command);
+    void RunPlotOutput(std::function<void()> command);
     void MarkModified();
     void ShowFileState();
     void ShowCaption();
     void ShowRecentFiles();
     void ShowReadModel();
     void PlotCommand();
-    void DrawGraphic();
-    void PlotFinished();
-    void ShowView(const TPlotView& view);
+    void ForgetPlot();
     void ShowFileName(const std::string& path);
     void ShowEngineMessage(const std::string& message);
     void SetModelCommandsEnabled(bool enabled);
     void ShowExploreBars();
     void ShowStatus(const QString& text);
     void ModelRebuilt();
-    void PlotAfterChange();
-    void ReplotAfterChange();
 
     TBoundModel FModel; // the document FMathModel and the evaluator kvMathEvaluator1
     std::unique_ptr<TFormDialogs> FDialogs;
@@ -134,10 +133,7 @@ private:
     std::string FStartupModel;
     bool FStartupModelNamed = false;
     bool FShown = false;
-    std::unique_ptr<TTimedRebuildHold> FPlotHold;
-    bool FModelEdited = false;   // the text changed since the last rebuild
-    bool FReplotPending = false; // a change waits for its plot
-    bool FAutomaticPlot = false; // the running plot follows a change: its error goes to the status bar
+    bool FModelEdited = false; // the text changed since the last rebuild
 
     QLabel* lbMathModel = nullptr;
     TkvEquationMemo* kvEquationMemo1 = nullptr;
@@ -148,9 +144,10 @@ private:
     TPlotArea* PaintBox1 = nullptr;
     TCounterScrubber* FCounterScrubber = nullptr;
     QSize FScrubberGrowth; // what the window grew by when the scrubber showed
-    TPlotRunner* FPlotRunner = nullptr;
     TPlotExplorer* FPlotExplorer = nullptr;
-    std::optional<TPlotView> FPendingView; // asked for while waiting to show one
+    TPlotCommand* FPlotCommand = nullptr;
+    std::unique_ptr<TPlotOutput> FPlotOutput;
+    std::unique_ptr<TWindowSettings> FWindowSettings;
     TfmSimplifiedModel* fmSimplifiedModel = nullptr;
     TfmInfo* fmInfo = nullptr;
     TfmLanguage* fmLanguage = nullptr;
@@ -162,6 +159,8 @@ private:
     QAction* Exportplot1 = nullptr;
     QAction* Exportplotsize1 = nullptr;
     QAction* Copyplot1 = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* Printpreview1 = nullptr;
     TRecentFilesMenu* Recentfiles1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* Simplifiedmodel1 = nullptr;

@@ -34,13 +34,14 @@ bool TModelFileCommands::OpenStartupModel(const std::string& path, bool named)
     return true;
 }
 
-void TModelFileCommands::New()
+bool TModelFileCommands::New()
 {
     if (!ConfirmDiscard())
-        return;
+        return false;
     FDocument.Model->Clear();
     FDocument.SetFileName({});
     FModified = false;
+    return true;
 }
 
 bool TModelFileCommands::Open()

@@ -36,8 +36,9 @@ public:
     // not there is skipped without a word. True when a model was read: the
     // window then shows its numbers and plots it, as after Open.
     bool OpenStartupModel(const std::string& path, bool named);
-    // Empties the text and forgets the file name; the numbers stay.
-    void New();
+    // Empties the text and forgets the file name; the numbers stay. False
+    // when the user kept the model.
+    bool New();
     bool Open();
     // Opens a recent file; one that is no longer there leaves the list with an error.
     bool OpenRecent(const std::string& path);

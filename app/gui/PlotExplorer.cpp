@@ -4,6 +4,7 @@
 #include "app/export/PngFile.h"
 #include "app/explore/Readout.h"
 #include "app/plot/AxesLayout.h"
+#include "app/gui/ElidedLabel.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/NamedAction.h"
 #include "app/gui/PlotArea.h"
@@ -109,7 +110,7 @@ void TPlotExplorer::CreateReadout(QStatusBar& statusBar)
     FSwatch->setFixedSize(SwatchSize, SwatchSize);
     FSwatch->setAutoFillBackground(true);
     FSwatch->hide();
-    FReadout = new QLabel(&statusBar);
+    FReadout = new TElidedLabel(&statusBar);
     FReadout->setObjectName(QStringLiteral("Readout"));
     statusBar.addWidget(FSwatch);
     statusBar.addWidget(FReadout, 1);
@@ -154,8 +155,12 @@ void TPlotExplorer::ForgetModel()
 {
     FHistory = TViewHistory();
     FPins.clear();
+    FShown.reset();
+    FShownPoints.reset();
+    FShownBounds.reset();
+    FTarget.reset();
+    Leave();
     UpdateActions();
-    FArea.update();
 }
 
 // Until the plot of a view asked for shows, the kept plot previews it.
@@ -294,7 +299,7 @@ void TPlotExplorer::Hover(QPointF place)
         text += QStringLiteral("    ") + Text(PointText(*nearest, separator));
     }
     FSwatch->setVisible(nearest.has_value());
-    FReadout->setText(text);
+    FReadout->SetFullText(text);
     FArea.update();
 }
 
@@ -302,7 +307,7 @@ void TPlotExplorer::Leave()
 {
     FHovered.reset();
     FSwatch->hide();
-    FReadout->clear();
+    FReadout->SetFullText(QString());
     FArea.update();
 }
 

@@ -24,6 +24,7 @@ class QStatusBar;
 namespace kv {
 class TkvMathEvaluator;
 class TMathModel;
+class TElidedLabel;
 class TPlotArea;
 
 // Asks the plot what it drew and changes what it shows, through the mouse
@@ -51,7 +52,8 @@ public:
     // The plot that began last has ended, and the area shows it.
     void PlotFinished();
 
-    // Another model was read: its plot starts a new history, without pins.
+    // Another model was read, or a new one begun: its plot starts a new
+    // history, without pins; until then nothing is read out.
     void ForgetModel();
 
     // The View menu's items, in their order; nullptr for a separator.
@@ -138,7 +140,7 @@ private:
     std::optional<QPointF> FHovered;    // the drawn point under the mouse, in the widget
     std::vector<TPin> FPins;
 
-    QLabel* FReadout = nullptr;
+    TElidedLabel* FReadout = nullptr;
     QLabel* FSwatch = nullptr;
     QAction* Axesandgrid1 = nullptr;
     QAction* Lockaspect1 = nullptr;

@@ -8,7 +8,6 @@
 #include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -23,12 +22,14 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace kv {
 
 namespace {
 
 constexpr int ProgressPollMs = 100;
+const QString ProgressText = QStringLiteral("Plotting: %1 of %2 points");
 // How often a plot thread waiting for the window looks whether the run was cancelled.
 constexpr auto CancelPollInterval = std::chrono::milliseconds(50);
 
@@ -81,10 +82,12 @@ void TPlotRunner::Cancel()
         FProgress.Cancelled = true;
 }
 
-void TPlotRunner::Wait()
+void TPlotRunner::WhenIdle(std::function<void()> command)
 {
-    while (Running())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (Running())
+        FWhenIdle.push_back(std::move(command));
+    else
+        command();
 }
 
 TPlotOutcome TPlotRunner::TakeOutcome()
@@ -122,6 +125,9 @@ void TPlotRunner::Finish()
         FProgressDialog->deleteLater();
     }
     emit Finished();
+    // A command may start another run: those after it wait for that one.
+    for (std::function<void()>& command : std::exchange(FWhenIdle, {}))
+        WhenIdle(std::move(command));
 }
 
 void TPlotRunner::ShowProgress()
@@ -159,8 +165,11 @@ void TPlotRunner::UpdateProgress()
     const int32_t points = FProgress.Points.load(std::memory_order_relaxed);
     const int32_t done = FProgress.Done.load(std::memory_order_relaxed);
     const QLocale locale;
-    FProgressDialog->findChild<QLabel*>(QStringLiteral("Points"))
-        ->setText(QStringLiteral("Plotting: %1 of %2 points").arg(locale.toString(done), locale.toString(points)));
+    auto* label = FProgressDialog->findChild<QLabel*>(QStringLiteral("Points"));
+    const QString all = locale.toString(points);
+    // As wide as the text will grow, so that no count is ever cut.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(ProgressText.arg(all, all)));
+    label->setText(ProgressText.arg(locale.toString(done), all));
     auto* bar = FProgressDialog->findChild<QProgressBar*>(QStringLiteral("Bar"));
     bar->setRange(0, std::max(points, 1));
     bar->setValue(done);

@@ -3,6 +3,7 @@
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/PlotProgress.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 
@@ -10,8 +11,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-class QDialog;
+
 class QTimer;
 class QWidget;
 
@@ -55,8 +57,10 @@ public:
     void Start(TImageCanvas canvas, TPointObserver* observer = nullptr);
     bool Running() const { return FThread.joinable(); }
     void Cancel();
-    // Runs the event loop until the run has ended; returns at once when none runs.
-    void Wait();
+    // Runs the command at once when no run lasts, else as soon as the run has
+    // ended and Finished has been handled, in the order given: a command that
+    // needs the evaluator or the document waits without a nested event loop.
+    void WhenIdle(std::function<void()> command);
     TPlotOutcome TakeOutcome();
 
     // For the plot thread: runs the function on this object's thread and waits
@@ -85,6 +89,7 @@ private:
     std::string FError;                  // written by the run's thread
     std::string FErrorPlace;             // likewise, in the engine's 8-bit text
     std::optional<TPlotOutcome> FOutcome;
+    std::vector<std::function<void()>> FWhenIdle;
     std::thread FThread;
     QTimer* FProgressDelay = nullptr;
     QTimer* FProgressPoll = nullptr;

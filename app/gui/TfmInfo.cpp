@@ -5,10 +5,14 @@
 #include "app/gui/LinkLabel.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFrame>
 #include <QLabel>
 #include <QSvgWidget>
 #include <QUrl>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -20,8 +24,15 @@ namespace kv {
 #ifndef KV_WEB_ADDRESS
 #error "KV_WEB_ADDRESS must be defined by the build"
 #endif
+#ifndef KV_VERSION
+#error "KV_VERSION must be defined by the build"
+#endif
 
 namespace {
+
+// The design's client size; taller where the contents need it.
+constexpr int DesignWidth = 252;
+constexpr int DesignHeight = 319;
 
 void OpenWithDesktop(const QString& address)
 {
@@ -40,6 +51,8 @@ TfmInfo::TfmInfo(QWidget* parent) : QDialog(parent)
     layout->setSpacing(4);
     CreateLogo(*layout);
     CreateInvitations(*layout);
+    CreateCloseButton(*layout);
+    setFixedSize(DesignWidth, std::max(DesignHeight, sizeHint().height()));
     CentreOnScreen(*this);
 }
 
@@ -51,7 +64,6 @@ void TfmInfo::SetUpWindow()
                    Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(FormFont());
-    setFixedSize(252, 319);
 }
 
 void TfmInfo::CreateLogo(QVBoxLayout& layout)
@@ -70,6 +82,10 @@ void TfmInfo::CreateLogo(QVBoxLayout& layout)
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry((233 - 201) / 2, (57 - 41) / 2, 201, 41); // stretched to its box
     layout.addWidget(shape, 0, Qt::AlignHCenter);
+    auto* version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(KV_VERSION)), this);
+    version->setObjectName(QStringLiteral("Version"));
+    version->setAlignment(Qt::AlignCenter);
+    layout.addWidget(version);
 }
 
 void TfmInfo::CreateInvitations(QVBoxLayout& layout)
@@ -88,6 +104,17 @@ void TfmInfo::CreateInvitations(QVBoxLayout& layout)
     TLinkLabel* const label4 = AddLink(layout, "Label4", QStringLiteral(KV_WEB_ADDRESS));
     connect(label4, &TLinkLabel::Clicked, this, [this, label4] { Label3Click(*label4); });
     layout.addStretch();
+}
+
+// Besides the caption bar's close button, one that Enter and Esc press too.
+void TfmInfo::CreateCloseButton(QVBoxLayout& layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("Buttons"));
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout.addSpacing(6);
+    layout.addWidget(buttons, 0, Qt::AlignHCenter);
 }
 
 void TfmInfo::AddBevel(QVBoxLayout& layout, const char* name)

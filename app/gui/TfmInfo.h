@@ -9,8 +9,8 @@ class QVBoxLayout;
 namespace kv {
 class TLinkLabel;
 
-// The application's about box: the logo, and the maker's e-mail and web
-// addresses as links. A click hands the address to the desktop's default
+// The application's about box: the logo with the version, the maker's e-mail
+// and web addresses as links, and a Close button. A click hands the address to the desktop's default
 // program; nothing is reported when that fails, and the dialog stays open.
 class TfmInfo : public QDialog {
     Q_OBJECT
@@ -33,6 +33,7 @@ private:
     void SetUpWindow();
     void CreateLogo(QVBoxLayout& layout);
     void CreateInvitations(QVBoxLayout& layout);
+    void CreateCloseButton(QVBoxLayout& layout);
     void AddBevel(QVBoxLayout& layout, const char* name);
     void AddInvitation(QVBoxLayout& layout, const char* name, const QString& text);
     TLinkLabel* AddLink(QVBoxLayout& layout, const char* name, const QString& address);

@@ -6,11 +6,12 @@
 #include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 
-#include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace kv {
@@ -113,7 +114,27 @@ bool TfmSimplifiedModel::FormKeyPress(const QKeyEvent& event)
     return true;
 }
 
-void TfmSimplifiedModel::FormDeactivate() { close(); }
+void TfmSimplifiedModel::ShowBeside(const QWidget& window)
+{
+    if (!isVisible()) {
+        const QRect main = window.frameGeometry();
+        const QScreen* screen = window.screen();
+        const QRect room = screen ? screen->availableGeometry() : main;
+        const int right = main.right() + 1;
+        const int x = right + frameGeometry().width() <= room.right() + 1 ? right
+                                                                           : std::max(room.left(), main.left() - frameGeometry().width());
+        move(x, main.top());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmSimplifiedModel::Refresh()
+{
+    if (isVisible())
+        FormShow();
+}
 
 void TfmSimplifiedModel::showEvent(QShowEvent* event)
 {
@@ -121,16 +142,6 @@ void TfmSimplifiedModel::showEvent(QShowEvent* event)
     if (event->spontaneous()) // the window system re-showing a minimised window takes no new snapshot
         return;
     FormShow();
-    activateWindow();
-}
-
-void TfmSimplifiedModel::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // Compared with the active window itself: a style that shares activation
-    // between a tool window and its parent would call both active.
-    if (event->type() == QEvent::ActivationChange && isVisible() && QApplication::activeWindow() != this)
-        FormDeactivate();
 }
 
 void TfmSimplifiedModel::keyPressEvent(QKeyEvent* event)

@@ -9,9 +9,11 @@ namespace kv {
 class TFormDialogs;
 class TkvMathEvaluator;
 
-// The simplified-model viewer: a tool window that shows the evaluator's
-// registries and the compiled form of its equations as a tree. Each showing
-// takes a fresh snapshot; Esc or losing activation closes (hides) it.
+// The simplified-model viewer: a tool window beside the main window that
+// shows the evaluator's registries and the compiled form of its equations as
+// a tree, taken afresh at each showing and after each rebuild while it shows,
+// so that it follows the editor. Esc closes (hides) it; it stays open while
+// the user works in the main window.
 class TfmSimplifiedModel : public QWidget {
     Q_OBJECT
 
@@ -30,11 +32,14 @@ public:
     void FormShow();
     // Esc closes the window; true when the key was consumed.
     bool FormKeyPress(const QKeyEvent& event);
-    void FormDeactivate();
+    // Shown beside the window (right of it where the screen has room, else
+    // left), or raised where it stands when it already shows.
+    void ShowBeside(const QWidget& window);
+    // The tree taken again, if the viewer shows.
+    void Refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The window sees the tree's key presses first.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -77,6 +77,8 @@ public:
     std::optional<TPictureSize> AskPictureSize(TPictureSize) override { return std::nullopt; }
     int32_t AskLineNumber(int32_t, int32_t) override { return 0; }
     void ShowMessage(const std::string& text) override { Report(text); }
+    bool AskPrinter(QPrinter&) override { return false; }
+    void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter&)>&) override {}
 
 protected:
     void ShowErrorBox(const std::string& text, const std::string& place) override
@@ -108,7 +110,8 @@ int Screenshot(const QStringList& models, const QString& path)
     TForm1 form(std::make_unique<TUnattendedDialogs>(reported));
     SetStartupModel(form, models);
     form.show();
-    form.WaitForPlot();
+    while (form.PlotRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     if (!form.grab().save(path, "PNG")) {
         std::cerr << "cannot write " << path.toStdString() << '\n';

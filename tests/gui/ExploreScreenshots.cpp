@@ -3,6 +3,7 @@
 // then a box zoomed into.
 //
 //   explore_screenshots MODEL FOLDER   writes FOLDER/explore-pinned.png and FOLDER/explore-zoomed.png
+#include "PlotWait.h"
 #include "ScriptedDialogs.h"
 
 #include "app/explore/PlotView.h"
@@ -62,7 +63,7 @@ QPointF FirstPointInView()
 
 bool Grab(const QString& path)
 {
-    Form->WaitForPlot();
+    WaitForPlot(*Form);
     QCoreApplication::processEvents();
     if (Form->grab().save(path, "PNG"))
         return true;
@@ -81,11 +82,11 @@ int WriteScreenshots(const char* model, const QDir& folder)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    form.WaitForPlot();
+    WaitForPlot(form);
     form.resize(form.size() + QSize(160, 120)); // room for the readout
     form.findChild<QAction*>(QStringLiteral("Axesandgrid1"))->trigger();
     form.findChild<QAction*>(QStringLiteral("Plotrefresh1"))->trigger(); // at the grown area's size
-    form.WaitForPlot();
+    WaitForPlot(form);
     for (const double c : {100.0, 430.0}) {
         Mouse(QEvent::MouseButtonPress, PointOfCounter(c), Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, PointOfCounter(c), Qt::LeftButton);
@@ -98,7 +99,7 @@ int WriteScreenshots(const char* model, const QDir& folder)
     Mouse(QEvent::MouseButtonPress, QPointF(size.width() * 0.55, size.height() * 0.1), Qt::RightButton);
     Mouse(QEvent::MouseMove, QPointF(size.width() * 0.8, size.height() * 0.4), Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, QPointF(size.width() * 0.8, size.height() * 0.4), Qt::RightButton);
-    form.WaitForPlot();
+    WaitForPlot(form);
     Mouse(QEvent::MouseMove, FirstPointInView());
     return Grab(folder.filePath("explore-zoomed.png")) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "app/gui/LinkLabel.h"
 #include "app/gui/TfmInfo.h"
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -40,6 +41,27 @@ private slots:
         QCOMPARE(Child<QLabel>(info, "Label4").text(), QStringLiteral(KV_WEB_ADDRESS));
         QVERIFY(Child<QSvgWidget>(info, "Image1").renderer()->isValid());
         QCOMPARE(Child<QSvgWidget>(info, "Image1").size(), QSize(201, 41));
+        QCOMPARE(Child<QLabel>(info, "Version").text(), QStringLiteral("Version " KV_VERSION));
+    }
+
+    // Besides the caption bar's button, a Close button ends the dialog, and
+    // so do Enter and Esc.
+    void aCloseButtonEndsTheDialog()
+    {
+        for (const int key : {0, int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+            TfmInfo info;
+            info.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&info));
+            auto& buttons = Child<QDialogButtonBox>(info, "Buttons");
+            QPushButton* close = buttons.button(QDialogButtonBox::Close);
+            QVERIFY(close && close->isVisible());
+            if (key == 0)
+                close->click();
+            else
+                QTest::keyClick(&info, Qt::Key(key));
+            QVERIFY2(!info.isVisible(), qPrintable(QString::number(key)));
+            QCOMPARE(info.result(), int(QDialog::Rejected));
+        }
     }
 
     void linksAreBlueUnderlinedWithAHandCursor()

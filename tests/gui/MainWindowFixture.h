@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlotWait.h"
 #include "ScriptedDialogs.h"
 
 #include "app/document/BoundModel.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -87,7 +90,7 @@ struct TWindowUnderTest {
         Form = std::make_unique<TForm1>(std::move(dialogs));
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     // A file in the working folder.
@@ -105,6 +108,12 @@ struct TWindowUnderTest {
         return *child;
     }
 };
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 inline QImage ImageOf(const TImageCanvas& canvas)
 {

@@ -53,12 +53,6 @@ constexpr const char* LongResolution = "50000000";
 
 const std::vector<std::string> DiagonalModel = {"X: C", "Y: C", "Red: 255"};
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 class MainWindowTest : public QObject, TWindowUnderTest {
@@ -76,7 +70,7 @@ private:
         Form->show();
         if (!QTest::qWaitForWindowExposed(Form.get()))
             throw std::runtime_error("the window was not exposed");
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         return *Form;
     }
 
@@ -126,7 +120,7 @@ private:
     void PlotNow()
     {
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     // A plot that runs until cancelled; true once it has drawn some points.
@@ -163,7 +157,7 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
                                      "&Save as... ", "&Export plot... ", "Export plot at si&ze... ",
-                                     "&Copy plot Ctrl+Shift+C", "-", "&Quit ", "&Show", "&Simplified model... F10",
+                                     "&Copy plot Ctrl+Shift+C", "-", "&Print... Ctrl+P", "Print pre&view... ", "-", "&Quit Ctrl+Q", "&Show", "&Simplified model... F10",
                                      "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&View",
                                      "&Axes and grid ", "&Lock aspect 1:1 ", "-", "&Fit to curve ", "&Back Alt+Left",
                                      "F&orward Alt+Right", "-", "&Clear pins Esc", "-",
@@ -421,7 +415,7 @@ private slots:
         std::filesystem::create_directory(folder);
         TModelFile(DiagonalModel).Write(folder + "/model.mat");
         Open(folder + "/model.mat");
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Label(), QString::fromStdString("Math model - " + folder + "/model.mat"));
         QCoreApplication::processEvents();
         QCOMPARE(Form->size(), size);
@@ -435,7 +429,7 @@ private slots:
         file.Write(Path("third.mat"));
         Start();
         Open(Path("third.mat"));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Field("edXEnd").text(), QStringLiteral("0.333333333333333"));
         long double fifteen = 0;
         QVERIFY(ParseNumber("0.333333333333333", fifteen));
@@ -555,15 +549,19 @@ private slots:
         QVERIFY(csv.starts_with("c,x,y,red,green,blue,line\n0,0,0,255,0,0,0\n1,1,1,255,0,0,1\n"));
         QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 101); // the header and C = 0..99
 
-        SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
+        // A plot that fails half-way: the picture at the area's size is what
+        // the area shows; a file drawn again fails as the plot did.
+        SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"});
         PlotNow();
-        Dialogs->ExportPaths = {Path("failed.png")};
+        Dialogs->ExportPaths = {Path("failed.png"), Path("failed.svg")};
+        Trigger("Exportplot1");
+        QCOMPARE(QImage(QString::fromStdString(Path("failed.png"))).convertToFormat(QImage::Format_RGB32), Plot());
         Trigger("Exportplot1");
         QCOMPARE(Dialogs->Errors.mid(1), (QStringList{"Floating point division by zero.",
                                                       "Floating point division by zero."}));
         QCOMPARE(Dialogs->ErrorPlaces.mid(1), (QStringList{"in \"Green\" at C = 50", "in \"Green\" at C = 50"}));
         const QStringList written = QDir(Folder->path()).entryList({"plot*", "failed*"}, QDir::Files);
-        QCOMPARE(written, (QStringList{"plot.csv", "plot.pdf", "plot.svg"})); // no temporary file left
+        QCOMPARE(written, (QStringList{"failed.png", "plot.csv", "plot.pdf", "plot.svg"})); // no temporary file left
 
         // Cancelled at the size, no picture.
         Dialogs->ExportPaths = {Path("cancelled.png")};
@@ -642,7 +640,7 @@ private slots:
             }
         QVERIFY(lit > 0);
         Form->CancelPlot();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QVERIFY(!PlotArea().Stale());
         QCOMPARE(shown(), Plot());
     }
@@ -673,7 +671,7 @@ private slots:
         QTRY_VERIFY(points->text().endsWith(QLocale().toString(50000000) + " points"));
         QVERIFY(ProgressDialog()->findChild<QProgressBar*>()->value() > 0);
         ProgressDialog()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
 
         QCOMPARE(Dialogs->Errors, QStringList());
         QVERIFY(LitPixels(Plot()) > 0); // what was drawn stays
@@ -681,7 +679,7 @@ private slots:
         QVERIFY(Action("Exportplot1").isEnabled());
         QVERIFY(Action("Copyplot1").isEnabled());
         QVERIFY(Child<QPushButton>("btGraphic").isEnabled());
-        QVERIFY(!ProgressDialog()->isVisible());
+        QVERIFY(!ProgressDialog() || !ProgressDialog()->isVisible());
         QTRY_VERIFY(!ProgressDialog());
         QTRY_COMPARE(Memo().ErrorLine(), 4); // the held rebuild comes now
         // The cancel ended with the run: the model evaluates as before.
@@ -694,7 +692,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         QVERIFY(StartLongPlot());
         QTest::keyClick(Form.get(), Qt::Key_Escape);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QVERIFY(!ProgressDialog());
         QCOMPARE(Dialogs->Errors, QStringList());
         QVERIFY(Runner().Progress().Done < 50000000);
@@ -722,12 +720,14 @@ private slots:
         QCOMPARE(Form->kvMathEvaluator1().Equations().Items(10)->EvaluateReal(), 0.0L); // C is 0
     }
 
+    // The close follows the cancelled run, without a nested event loop.
     void closingDuringAPlotCancelsIt()
     {
         Start();
         QVERIFY(StartLongPlot());
         Dialogs->SaveChanges = {TAnswer::No};
-        QVERIFY(Form->close());
+        QVERIFY(!Form->close());
+        QTRY_VERIFY(!Form->isVisible());
         QVERIFY(!Form->PlotRunning());
         QCOMPARE(Dialogs->Errors, QStringList());
     }
@@ -757,7 +757,7 @@ private slots:
         QTest::qSleep(100); // the window busy elsewhere meanwhile
         Form->CancelPlot();
         waiting.join();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Dialogs->Asked, std::vector<std::string>()); // the abandoned message is not shown late
         QCOMPARE(Dialogs->Errors, QStringList());
     }
@@ -823,7 +823,7 @@ private slots:
         SetText(DiagonalModel);
         QCOMPARE(LitPixels(Plot()), 0);
         QTest::keyClick(&Child<QPushButton>("btGraphic"), Qt::Key(key));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QVERIFY(LitPixels(Plot()) > 0);
     }
 
@@ -835,7 +835,7 @@ private slots:
         file.Write(Path("long.mat"));
         Start();
         Open(Path("long.mat"));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         for (QLineEdit* field : SettingFields()) {
             QCOMPARE(field->cursorPosition(), 0);
             QCOMPARE(field->toolTip(), field->text());
@@ -886,9 +886,9 @@ private slots:
         QCOMPARE(recent(), QStringList());
         QVERIFY(!Child<QMenu>("Recentfiles1").isEnabled());
         Open(Path("a.mat"));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         Open(Path("b.mat"));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(recent(), (QStringList{item(1, Path("b.mat")), item(2, Path("a.mat"))}));
         QVERIFY(Child<QMenu>("Recentfiles1").isEnabled());
 
@@ -904,7 +904,7 @@ private slots:
         QTest::keyClicks(&Editor(), "Y: 1");
         Dialogs->SaveChanges = {TAnswer::No};
         Child<QMenu>("Recentfiles1").actions()[0]->trigger();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("b.mat")));
         QCOMPARE(ModelLines(), (QStringList{"X: C", "Y: C", "Red: 255"}));
 
@@ -921,7 +921,7 @@ private slots:
         Start();
         Trigger("Open1"); // cancelled
         Open(Path("sub/m.mat"));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         Trigger("Saveas1");
         Trigger("Exportplot1");
         Trigger("New1");
@@ -937,7 +937,7 @@ private slots:
         QCOMPARE(Dialogs->Asked, std::vector<std::string>());
         QCOMPARE(Label(), QStringLiteral("Math model - (new)"));
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"})); // New keeps the fields
-        QVERIFY(LitPixels(Plot()) > 0);                                                // and the plot
+        QCOMPARE(LitPixels(Plot()), 0);                                                // not the plot
 
         QTest::keyClicks(&Editor(), "Y: 1");
         Dialogs->SaveChanges = {TAnswer::Cancel};
@@ -954,7 +954,7 @@ private slots:
         Dialogs->SavePaths = {Path("kept.mat")};
         Dialogs->OpenPaths = {Path("Default.mat")};
         Trigger("Open1");
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"save changes", "save", "open"}));
         QVERIFY(std::filesystem::exists(Path("kept.mat")));
         QCOMPARE(Label(), QString::fromStdString("Math model - " + Path("Default.mat")));
@@ -993,16 +993,19 @@ private slots:
         QCOMPARE(Document().FileName(), std::string());
     }
 
+    // New keeps the fields; the plot, the pins and the scrubber's point go
+    // with the model.
     void newKeepsTheFieldsAndOpenOfAMissingPathDoesNothing()
     {
         TModelFile(DiagonalModel).Write(Path("Default.mat"));
         Start();
         Field("edYEnd").setText("3");
-        const QImage plot = Plot();
+        Trigger("Counterscrubber1");
         Dialogs->SaveChanges = {TAnswer::No};
         Trigger("New1");
         QCOMPARE(Field("edYEnd").text(), QStringLiteral("3"));
-        QCOMPARE(Plot(), plot);
+        QCOMPARE(LitPixels(Plot()), 0);
+        QCOMPARE(Child<TPlotArea>("PaintBox1").Marker(), std::nullopt);
         QCOMPARE(Document().FileName(), std::string());
 
         SetText({"Y: 5"});

@@ -23,12 +23,6 @@ namespace {
 
 const std::vector<std::string> DiagonalModel = {"X: C", "Y: C", "Red: 255"};
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 class ModelFileCommandsTest : public QObject {

@@ -2,6 +2,7 @@
 // the readout, pins, zoom and pan written into the axis fields, the view
 // history, the axes and grid, the aspect lock, and plots at device pixels.
 #include "MainWindowFixture.h"
+#include "app/gui/ElidedLabel.h"
 
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlotArea.h"
@@ -53,7 +54,7 @@ private:
     void Trigger(const char* name) const
     {
         Action(name).trigger();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
     TPlotArea& Area() const { return Child<TPlotArea>("PaintBox1"); }
     QLineEdit& Field(const char* name) const { return Child<QLineEdit>(name); }
@@ -64,7 +65,7 @@ private:
             texts << Field(name).text();
         return texts;
     }
-    QString Readout() const { return Child<QLabel>("Readout").text(); }
+    QString Readout() const { return Child<TElidedLabel>("Readout").FullText(); }
     QImage Plot() const { return Area().PlotImage(); }
     // What the area shows: the plot and whatever lies over it.
     QImage Shown() const { return Area().grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -72,7 +73,7 @@ private:
     void PlotNow()
     {
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton,
@@ -95,14 +96,14 @@ private:
         Mouse(QEvent::MouseMove, (from + to) / 2, button, modifiers);
         Mouse(QEvent::MouseMove, to, button, modifiers);
         Mouse(QEvent::MouseButtonRelease, to, button, modifiers);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
     void Wheel(QPointF at, int turn)
     {
         QWheelEvent event(at, Area().mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(&Area(), &event);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     // The plot of the diagonal model with the given axes, as the plotter draws it.
@@ -211,7 +212,7 @@ private slots:
             for (int y = 0; y < 100; ++y)
                 QCOMPARE(preview.pixel(x + 210, y + 20), before.pixel(x, y));
         Mouse(QEvent::MouseButtonRelease, {310, 70}, Qt::LeftButton);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         // 210 pixels are one unit across; 20 are 20 / 67.5 up.
         QCOMPARE(AxisFields(), (QStringList{"-2", "0", "-0.703703703703704", "1.2962962962963"}));
         QCOMPARE(Shown(), Plot());
@@ -313,7 +314,7 @@ private slots:
     }
 
     // The grid's lines at nice steps (0.5 for -1 to 1 on the design's area);
-    // an export of a picture shows them too.
+    // an export shows them too, a vector file with its labels as text.
     void axesAndGridLieOverThePlotAndGoIntoAPicture()
     {
         Start(DiagonalModel);
@@ -329,8 +330,10 @@ private slots:
         QCOMPARE(exported.size(), QSize(421, 136));
         QCOMPARE(exported.pixel(105, 40), qRgb(40, 40, 40));
         QCOMPARE(exported.pixel(150, 40), qRgb(0, 0, 0));
-        Trigger("Exportplot1"); // vector formats hold the curve alone
-        QVERIFY(QFile::exists(QString::fromStdString(Path("axes.svg"))));
+        Trigger("Exportplot1");
+        const std::string svg = ReadBytes(Path("axes.svg"));
+        QVERIFY(svg.find(">-0.5</text>") != std::string::npos);
+        QVERIFY(svg.find("stroke-opacity") != std::string::npos);
         Trigger("Axesandgrid1");
         QCOMPARE(Shown(), Plot());
     }
@@ -346,15 +349,16 @@ private slots:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&Area(), &event);
         QCOMPARE(AxisFields(), (QStringList{"-0.8", "0.8", "-0.8", "0.8"}));
+        QTRY_COMPARE(static_cast<double>(Form->MathModel().XAxisEnd), 0.8);
         QVERIFY(Form->PlotRunning());
-        QCOMPARE(static_cast<double>(Form->MathModel().XAxisEnd), 0.8);
         Form->CancelPlot();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Dialogs->Errors, QStringList());
     }
 
-    // On a screen scaled by 2 the plot has twice the pixels each way; an
-    // export keeps the area's size in logical pixels. Skipped at scale 1.
+    // On a screen scaled by 2 the plot has twice the pixels each way, and so
+    // has an export at the area's size, which holds what the area shows.
+    // Skipped at scale 1.
     void drawsAtDevicePixels()
     {
         Start(DiagonalModel);
@@ -365,7 +369,7 @@ private slots:
         Dialogs->ExportPaths = {Path("plot.png")};
         Trigger("Exportplot1");
         QCOMPARE(QImage(QString::fromStdString(Path("plot.png"))).convertToFormat(QImage::Format_RGB32),
-                 DiagonalPlot(-1, 1, -1, 1));
+                 DiagonalPlot(-1, 1, -1, 1, 842, 272));
         // The canvas's (420, 135), a pixel from where C = 0 is drawn; the
         // place to the finer pixels' resolution.
         Hover({210, 67.5});

@@ -1,6 +1,7 @@
 // The mouse over the plot area as the X server delivers it (xdotool's
 // XTEST events under the virtual X server): hover, the wheel and a drag.
 #include "MainWindowFixture.h"
+#include "app/gui/ElidedLabel.h"
 
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlotArea.h"
@@ -30,7 +31,7 @@ private:
     {
         return *Form->findChild<T*>(QString::fromLatin1(name));
     }
-    QString Readout() const { return Child<QLabel>("Readout").text(); }
+    QString Readout() const { return Child<TElidedLabel>("Readout").FullText(); }
     QString Field(const char* name) const { return Child<QLineEdit>(name).text(); }
     TPlotArea& Area() const { return Child<TPlotArea>("PaintBox1"); }
 
@@ -58,13 +59,13 @@ private slots:
         Form = std::make_unique<TForm1>(std::make_unique<TScriptedDialogs>());
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         Child<TkvEquationMemo>("kvEquationMemo1").Editor()->setPlainText("X: Abs(C)\nY: 0\nRed: 255");
         Child<QLineEdit>("edCounterStart").setText("-1");
         Child<QLineEdit>("edCounterEnd").setText("1");
         Child<QLineEdit>("edCounterResolution").setText("21");
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Area().size(), QSize(421, 136));
 
         Xdotool(MoveTo({315, 68}));
@@ -87,7 +88,7 @@ private slots:
         QTRY_COMPARE(Field("edXStart"), QStringLiteral("-1.2"));
         QCOMPARE(Field("edXEnd"), QStringLiteral("0.4"));
         QTRY_VERIFY(!Form->PlotRunning());
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         Form.reset();
     }
 };

@@ -31,6 +31,9 @@ public:
     QStringList ErrorPlaces;
     std::function<void()> OnError; // runs as an error box shows
     bool MessagesOnOtherThreads = false;
+    // Print answers with the printer set up as the test likes (a PDF file,
+    // say), or cancels without a setter; a preview paints its pages once.
+    std::function<bool(QPrinter&)> Printer;
 
     std::string OpenModelFileName(const std::string& folder) override { return Choose(OpenPaths, "open", folder); }
     std::string SaveModelFileName(const std::string& folder) override { return Choose(SavePaths, "save", folder); }
@@ -54,6 +57,17 @@ public:
     {
         Asked.push_back("message " + text);
         MessagesOnOtherThreads |= QThread::currentThread() != QCoreApplication::instance()->thread();
+    }
+
+    bool AskPrinter(QPrinter& printer) override
+    {
+        Asked.push_back("printer");
+        return Printer && Printer(printer);
+    }
+    void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override
+    {
+        Asked.push_back("print preview");
+        paint(printer);
     }
 
 protected:

@@ -71,7 +71,7 @@ private:
     {
         SetText(lines);
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     void ShowScrubber()
@@ -161,7 +161,7 @@ private slots:
         Field("edCounterResolution").setText(QStringLiteral("11"));
         Field("edCounterEnd").setText(QStringLiteral("10"));
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Slider().maximum(), 10);
         QTest::keyClick(&Slider(), Qt::Key_End);
         QCOMPARE(Readout(), QStringLiteral("C = 10   colour 255, 0, 0\nX = 0.1   Y = -0.1"));
@@ -248,7 +248,7 @@ private slots:
 
         // A plot ends the play and shows the whole curve again.
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Slider().value(), stepped);
         PlotArea().SetMarker(std::nullopt);
         QCOMPARE(Shown(), PlotArea().PlotImage());
@@ -325,7 +325,8 @@ private slots:
         QVERIFY(plots.wait(5000));
         QCOMPARE(Status(), QStringLiteral("\"Y\" function not defined"));
         Field("edXEnd").setText(QStringLiteral("3e"));
-        QTRY_COMPARE(Status(), QStringLiteral("'3e' is not a valid floating point value"));
+        QTRY_COMPARE(Status(),
+                     QStringLiteral("'3e' is not a valid floating point value in the field \"End\" of Horizontal axis (X)"));
         QTest::qWait(200);
         QCOMPARE(plots.count(), 4);
         // A rebuild that fails plots nothing.
@@ -340,7 +341,7 @@ private slots:
         QVERIFY(plots.wait(5000));
         SetText({"X: C/100", "Red: 255"});
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Dialogs->Errors, QStringList{"\"Y\" function not defined."});
     }
 

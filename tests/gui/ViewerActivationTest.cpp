@@ -14,7 +14,9 @@ class ViewerActivationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void clickingIntoTheMainWindowClosesTheViewer()
+    // A tool window beside the editor: the user works in the main window
+    // with the viewer open.
+    void clickingIntoTheMainWindowKeepsTheViewer()
     {
         TViewerModel model;
         model.Rebuild({"Y: 2*C"});
@@ -31,8 +33,9 @@ private slots:
             viewer.show();
             QVERIFY2(QTest::qWaitForWindowActive(&viewer), "the viewer comes forward when shown");
             ClickInto(main);
-            QTRY_VERIFY(!viewer.isVisible());
-            QVERIFY(main.isActiveWindow());
+            QTRY_VERIFY(main.isActiveWindow());
+            QVERIFY(viewer.isVisible());
+            viewer.close();
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "app/gui/CounterScrubber.h"
 #include "app/gui/MainWindow.h"
 
+#include "PlotWait.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ int WriteScrubberPicture(const std::string& model, const QDir& folder)
     TForm1 form(std::move(dialogs));
     form.SetStartupModel(model);
     form.show();
-    form.WaitForPlot();
+    WaitForPlot(form);
     form.findChild<QAction*>(QStringLiteral("Counterscrubber1"))->trigger();
     form.findChild<QComboBox*>(QStringLiteral("CounterSweep"))->setCurrentIndex(1);
     form.findChild<QPushButton*>(QStringLiteral("CounterPlay"))->click();

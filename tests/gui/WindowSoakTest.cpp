@@ -147,7 +147,7 @@ private:
             Child<QPushButton>("btGraphic").click();
         else
             QTest::keyClick(&Child<QPushButton>("btGraphic"), Qt::Key_Return);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     void OpenRecent()
@@ -157,7 +157,7 @@ private:
             return;
         Answer();
         items[static_cast<qsizetype>(Pick(static_cast<std::size_t>(items.size())))]->trigger();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
     }
 
     bool PlotsAfterEachChange() const { return Child<QAction>("Plotaftereachchange1").isChecked(); }
@@ -175,7 +175,7 @@ private:
             Child<QAction>("CancelPlot1").trigger();
         else
             QTest::keyClick(Form.get(), Qt::Key_Escape);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         resolution.setText(kept);
     }
 
@@ -208,7 +208,7 @@ private:
         const qsizetype errors = Dialogs->Errors.size();
         Dialogs->Asked.clear();
         Child<QAction>("Open1").trigger();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         const bool asked = std::find(Dialogs->Asked.begin(), Dialogs->Asked.end(), "open") != Dialogs->Asked.end();
         if (asked && Dialogs->Errors.size() == errors && Form->MathModel().FileName() == path)
             QCOMPARE(ScreenLines(), FileLines(path));
@@ -253,7 +253,7 @@ private:
         case 4: EditField(); break;
         case 5: Graphic(); break;
         case 6: LongPlotCancelled(); break;
-        case 7: Answer(); Child<QAction>("New1").trigger(); Form->WaitForPlot(); break;
+        case 7: Answer(); Child<QAction>("New1").trigger(); WaitForPlot(*Form); break;
         case 8: Save(Pick(2) ? "Save1" : "Saveas1"); break;
         case 9: Open(); break;
         case 10: Child<QCheckBox>("cbSyntax").click(); break;
@@ -272,7 +272,7 @@ private:
             QTest::qWait(static_cast<int>(Pick(30))); // a pause: the timed rebuild may run
         if (PlotsAfterEachChange()) {
             QCoreApplication::processEvents(); // the plot that follows a change
-            Form->WaitForPlot();
+            WaitForPlot(*Form);
         }
         ++Actions;
     }

@@ -1,0 +1,137 @@
+#include "app/gui/PlotCommand.h"
+
+#include "app/document/BoundModel.h"
+#include "app/document/ErrorText.h"
+#include "app/gui/CounterScrubber.h"
+#include "app/gui/FormDialogs.h"
+#include "app/gui/PlotArea.h"
+#include "app/gui/PlotExplorer.h"
+#include "app/gui/PlotRunner.h"
+#include "app/gui/SettingsPanel.h"
+#include "app/plot/Plotter.h"
+#include "kvMath/editor/EquationMemo.h"
+#include "kvMath/editor/Windows1252.h"
+
+#include <utility>
+
+namespace kv {
+
+TPlotCommand::TPlotCommand(TBoundModel& model, TFormDialogs& dialogs, QWidget& window, TWindow parts)
+    : QObject(&window), FModel(model), FDialogs(dialogs), FWindow(std::move(parts))
+{
+    setObjectName(QStringLiteral("PlotCommand"));
+    FRunner = new TPlotRunner(model, dialogs, window);
+    connect(FRunner, &TPlotRunner::Finished, this, &TPlotCommand::Finished);
+}
+
+// A run still going ends here, before the document and the evaluator go.
+TPlotCommand::~TPlotCommand()
+{
+    delete FRunner;
+    FHold.reset();
+}
+
+bool TPlotCommand::Running() const { return FRunner->Running(); }
+
+void TPlotCommand::WhenIdle(std::function<void()> command)
+{
+    FRunner->WhenIdle([this, command = std::move(command)] { RunCommand(FDialogs, command); });
+}
+
+void TPlotCommand::Plot()
+{
+    if (Running()) {
+        WhenIdle([this] { Plot(); });
+        return;
+    }
+    FWindow.Editor.Rebuild();
+    FWindow.Settings.FieldsToModel(FModel.Document);
+    Start();
+}
+
+// Starts the plot on its thread; Finished shows the outcome.
+void TPlotCommand::Start()
+{
+    FHold = std::make_unique<TTimedRebuildHold>(FWindow.Editor);
+    FWindow.Scrubber.Stop();
+    FWindow.Busy(true);
+    FWindow.Area.SetStale(true);
+    TImageCanvas canvas = FWindow.Area.CanvasForPlot();
+    TPointObserver* points = FWindow.Explorer.PlotStarting(TPlotView::Of(FModel.Document),
+                                                           {canvas.ClientWidth(), canvas.ClientHeight()});
+    FRunner->Start(std::move(canvas), points);
+}
+
+// What was drawn is shown first, then the error that ended the run, if any,
+// or why nothing was drawn; a cancelled run reports nothing. The plots asked
+// for meanwhile follow (the runner's commands when idle).
+void TPlotCommand::Finished()
+{
+    FHold.reset();
+    FWindow.Busy(false);
+    TPlotOutcome outcome = FRunner->TakeOutcome();
+    FWindow.Area.SetPlot(std::move(outcome.Plot));
+    FWindow.Explorer.PlotFinished();
+    FWindow.Scrubber.Refresh();
+    const bool automatic = std::exchange(FAutomatic, false);
+    if (!outcome.Error.empty() && automatic)
+        FWindow.ShowStatus(QString::fromStdString(StatusLineText(outcome.Error, outcome.ErrorPlace)));
+    else if (!outcome.Error.empty())
+        FDialogs.ShowError(outcome.Error, outcome.ErrorPlace);
+    else if (const std::string hint = NothingToPlot(FModel.Evaluator, FModel.Document); !hint.empty())
+        FWindow.ShowStatus(QString::fromStdString(hint));
+}
+
+// Plots once the window's thread is free (a change arrives inside a rebuild
+// or while a field is typed in); changes meanwhile join the same plot.
+void TPlotCommand::PlotAfterChange()
+{
+    if (!FWindow.PlotAfterEachChange())
+        return;
+    FRunner->Cancel();
+    if (std::exchange(FReplotPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { WhenIdle([this] { Replot(); }); }, Qt::QueuedConnection);
+}
+
+// The plot command, its errors in the status line: a field half typed or a
+// model half written is no reason for a box.
+void TPlotCommand::Replot()
+{
+    if (!std::exchange(FReplotPending, false))
+        return;
+    FWindow.ShowStatus(QString());
+    try {
+        Plot();
+        FAutomatic = true;
+    } catch (const std::exception& e) {
+        FWindow.ShowStatus(QString::fromStdString(StatusLineText(e.what(), ErrorPlace(e))));
+    }
+}
+
+// The fields show the view at once, so that they agree with the preview;
+// the plot follows the running one, which is cancelled.
+void TPlotCommand::ShowView(const TPlotView& view)
+{
+    FWindow.Settings.AxesToFields(view);
+    if (std::exchange(FViewPending, true))
+        return;
+    FRunner->Cancel();
+    WhenIdle([this] { PlotPendingView(); });
+}
+
+void TPlotCommand::PlotPendingView()
+{
+    if (std::exchange(FViewPending, false))
+        Plot();
+}
+
+void TPlotCommand::CancelAll()
+{
+    FRunner->Cancel();
+    FViewPending = false;
+    FReplotPending = false;
+}
+
+} // namespace kv

@@ -1,0 +1,226 @@
+// The main window for real work: what it remembers from one run to the next,
+// messages that say where, the viewer beside the editor, printing, and the
+// readout and fields that show their whole text.
+#include "MainWindowFixture.h"
+
+#include "app/gui/ElidedLabel.h"
+#include "app/gui/PlotArea.h"
+#include "app/gui/TfmSimplifiedModel.h"
+#include "kvMath/editor/EquationMemo.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace kv {
+
+namespace {
+
+const std::vector<std::string> DiagonalModel = {"X: C/99*2-1", "Y: C/99*2-1", "Red: 255"};
+
+} // namespace
+
+class WorkingWindowTest : public QObject, TWindowUnderTest {
+    Q_OBJECT
+
+private:
+    QAction& Action(const char* name) const { return Child<QAction>(name); }
+    void Trigger(const char* name) const { Action(name).trigger(); }
+    QLineEdit& Field(const char* name) const { return Child<QLineEdit>(name); }
+    QPlainTextEdit& Editor() const { return *Child<TkvEquationMemo>("kvEquationMemo1").Editor(); }
+    QString Status() const { return Form->statusBar()->currentMessage(); }
+
+    void SetText(const std::vector<std::string>& lines)
+    {
+        QStringList text;
+        for (const std::string& line : lines)
+            text << QString::fromStdString(line);
+        Editor().setPlainText(text.join('\n'));
+    }
+
+    void PlotNow()
+    {
+        Child<QPushButton>("btGraphic").click();
+        WaitForPlot(*Form);
+    }
+
+    // The window closed as the user closes it, with nothing to save.
+    void CloseWindow()
+    {
+        Dialogs->SaveChanges = {TScriptedDialogs::TAnswer::No};
+        Form->close();
+        QTRY_VERIFY(!Form->isVisible());
+        Form.reset();
+    }
+
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    // Size, splitter and options come back in the next window; a first window
+    // has the design's size.
+    void theSizeTheSplitterAndTheOptionsAreRemembered()
+    {
+        ShowWindow();
+        QCOMPARE(Form->size(), QSize(435, 492));
+        QCOMPARE(Child<TPlotArea>("PaintBox1").size(), TPlotArea::DesignSize);
+        const char* options[] = {"Axesandgrid1", "Lockaspect1", "Counterscrubber1", "Plotaftereachchange1",
+                                 "Linenumbers1"};
+        for (const char* name : options)
+            Trigger(name);
+        Child<QCheckBox>("cbSyntax").click();
+        Form->resize(700, 600);
+        auto& splitter = Child<QSplitter>("Splitter1");
+        splitter.setSizes({120, splitter.height() - 120});
+        const QList<int> sizes = splitter.sizes();
+        CloseWindow();
+
+        ShowWindow();
+        QCOMPARE(Form->size(), QSize(700, 600));
+        QCOMPARE(Child<QSplitter>("Splitter1").sizes(), sizes);
+        for (const char* name : options)
+            QVERIFY2(Action(name).isChecked(), name);
+        QVERIFY(Child<QCheckBox>("cbSyntax").isChecked());
+        QVERIFY(!Child<TkvEquationMemo>("kvEquationMemo1").PlainText());
+        QVERIFY(Child<QWidget>("CounterScrubber").isVisible());
+    }
+
+    void ctrlQQuits()
+    {
+        ShowWindow();
+        QCOMPARE(Action("Quit1").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!Form->isVisible());
+    }
+
+    // The system's message first, then the field that holds the text.
+    void aFieldThatDoesNotConvertIsNamed_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("place");
+        const auto row = [](const char* field, const char* message, const char* place) {
+            QTest::newRow(field) << field << message << place;
+        };
+        row("edCounterStart", "'abc' is not a valid floating point value.", "in the field \"Start\" of Counter (C)");
+        row("edCounterEnd", "'abc' is not a valid floating point value.", "in the field \"End\" of Counter (C)");
+        row("edCounterResolution", "'abc' is not a valid integer value.", "in the field \"Resolution\" of Counter (C)");
+        row("edXStart", "'abc' is not a valid floating point value.", "in the field \"Start\" of Horizontal axis (X)");
+        row("edXEnd", "'abc' is not a valid floating point value.", "in the field \"End\" of Horizontal axis (X)");
+        row("edYStart", "'abc' is not a valid floating point value.", "in the field \"Start\" of Vertical axis (Y)");
+        row("edYEnd", "'abc' is not a valid floating point value.", "in the field \"End\" of Vertical axis (Y)");
+    }
+    void aFieldThatDoesNotConvertIsNamed()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        QFETCH(QString, place);
+        ShowWindow();
+        SetText(DiagonalModel);
+        Field(field.toLatin1().constData()).setText(QStringLiteral("abc"));
+        PlotNow();
+        QCOMPARE(Dialogs->Errors, QStringList{message});
+        QCOMPARE(Dialogs->ErrorPlaces, QStringList{place});
+    }
+
+    // What draws nothing says why in the status line; what cannot step or
+    // scale names the setting after the system's own message.
+    void emptyPlotsAndSettingsThatCannotPlotSayWhy()
+    {
+        ShowWindow();
+        PlotNow();
+        QCOMPARE(Status(), QStringLiteral("the model is empty: nothing to plot"));
+        QCOMPARE(Dialogs->Errors, QStringList());
+        SetText(DiagonalModel);
+        Field("edCounterResolution").setText(QStringLiteral("0"));
+        PlotNow();
+        QCOMPARE(Status(), QStringLiteral("resolution below 1: nothing to plot"));
+        Field("edCounterResolution").setText(QStringLiteral("1"));
+        PlotNow();
+        Field("edCounterResolution").setText(QStringLiteral("100"));
+        Field("edYEnd").setText(QStringLiteral("-1"));
+        PlotNow();
+        QCOMPARE(Dialogs->Errors,
+                 (QStringList{"Floating point division by zero.", "Floating point division by zero."}));
+        QCOMPARE(Dialogs->ErrorPlaces,
+                 (QStringList{"with Resolution 1: a plot needs 2 points to step from Start to End",
+                              "with Start equal to End on the vertical axis (Y)"}));
+    }
+
+    // A tool window beside the editor that follows each rebuild.
+    void theSimplifiedModelFollowsTheEditor()
+    {
+        ShowWindow();
+        SetText({"Y: 2*C"});
+        PlotNow();
+        Trigger("Simplifiedmodel1");
+        auto& viewer = Child<TfmSimplifiedModel>("fmSimplifiedModel");
+        QTRY_VERIFY(viewer.isVisible());
+        QVERIFY(viewer.windowFlags().testFlag(Qt::Tool));
+        // Right of the window where the screen has room, else left of it.
+        const QRect screen = Form->screen()->availableGeometry();
+        const bool right = viewer.frameGeometry().left() > Form->frameGeometry().right();
+        const bool left = viewer.frameGeometry().left() == std::max(screen.left(), Form->frameGeometry().left() - viewer.frameGeometry().width());
+        QVERIFY(right || left);
+        auto& tree = *viewer.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        QCOMPARE(tree.topLevelItem(4)->child(0)->text(0), QStringLiteral("Y: 2*C"));
+        SetText({"Y: 3+C"});
+        Child<TkvEquationMemo>("kvEquationMemo1").Rebuild();
+        QCOMPARE(tree.topLevelItem(4)->child(0)->text(0), QStringLiteral("Y: 3+C"));
+        QVERIFY(viewer.isVisible());
+    }
+
+    // Printed and previewed: a page with the plot on it, as large as fits.
+    void printAndPreviewPaintThePlot()
+    {
+        ShowWindow();
+        SetText(DiagonalModel);
+        PlotNow();
+        const QString pdf = QDir(Folder->path()).filePath(QStringLiteral("printed.pdf"));
+        Dialogs->Printer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        Trigger("Print1");
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(ReadBytes(pdf.toStdString()).starts_with("%PDF-"));
+        Trigger("Printpreview1");
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"printer", "print preview"}));
+        QCOMPARE(Dialogs->Errors, QStringList());
+    }
+
+    // The readout elides what does not fit and keeps the whole as its tooltip;
+    // a wide window gives the fields room for 15 significant digits.
+    void readoutAndFieldsShowTheirWholeText()
+    {
+        ShowWindow();
+        TElidedLabel label;
+        label.show();
+        label.resize(60, 20);
+        label.SetFullText(QStringLiteral("C = 12.3456789012345 / 45.6789012345678"));
+        QVERIFY(label.text().endsWith(QChar(0x2026)));
+        QCOMPARE(label.toolTip(), label.FullText());
+        label.resize(1000, 20);
+        QCOMPARE(label.text(), label.FullText());
+        QCOMPARE(label.toolTip(), QString());
+
+        QCOMPARE(Field("edXEnd").width(), 50); // the design
+        Form->resize(900, 492);
+        const QString digits = QStringLiteral("-0.123456789012345");
+        for (const char* name : {"edCounterStart", "edXStart", "edXEnd", "edYEnd"})
+            QTRY_VERIFY2(Field(name).width() >= Field(name).fontMetrics().horizontalAdvance(digits) + 8, name);
+    }
+};
+
+} // namespace kv
+
+QTEST_MAIN(kv::WorkingWindowTest)
+#include "WorkingWindowTest.moc"
