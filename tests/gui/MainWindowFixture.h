@@ -8,11 +8,14 @@
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/core/Strings.h"
+#include "kvMath/editor/EquationMemo.h"
 #include "kvMath/model/Rebuild.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +93,22 @@ struct TWindowUnderTest {
         Form = std::make_unique<TForm1>(std::move(dialogs));
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        WaitForPlot(*Form);
+    }
+
+    // The editor's whole text, one line per string.
+    void SetText(const std::vector<std::string>& lines) const
+    {
+        QStringList text;
+        for (const std::string& line : lines)
+            text << QString::fromStdString(line);
+        Child<TkvEquationMemo>("kvEquationMemo1").Editor()->setPlainText(text.join('\n'));
+    }
+
+    // The Graphic button pressed, and its plot awaited.
+    void PlotNow() const
+    {
+        Child<QPushButton>("btGraphic").click();
         WaitForPlot(*Form);
     }
 

@@ -109,20 +109,6 @@ private:
     QImage Plot() const { return PlotArea().PlotImage(); }
     const TMathModel& Document() const { return Form->MathModel(); }
 
-    void SetText(const std::vector<std::string>& lines)
-    {
-        QStringList text;
-        for (const std::string& line : lines)
-            text << QString::fromStdString(line);
-        Editor().setPlainText(text.join('\n'));
-    }
-
-    void PlotNow()
-    {
-        Child<QPushButton>("btGraphic").click();
-        WaitForPlot(*Form);
-    }
-
     // A plot that runs until cancelled; true once it has drawn some points.
     bool StartLongPlot()
     {

@@ -37,20 +37,6 @@ private:
     QPlainTextEdit& Editor() const { return *Child<TkvEquationMemo>("kvEquationMemo1").Editor(); }
     QString Status() const { return Form->statusBar()->currentMessage(); }
 
-    void SetText(const std::vector<std::string>& lines)
-    {
-        QStringList text;
-        for (const std::string& line : lines)
-            text << QString::fromStdString(line);
-        Editor().setPlainText(text.join('\n'));
-    }
-
-    void PlotNow()
-    {
-        Child<QPushButton>("btGraphic").click();
-        WaitForPlot(*Form);
-    }
-
     // The window closed as the user closes it, with nothing to save.
     void CloseWindow()
     {
