@@ -2,7 +2,7 @@
 
 #include "app/document/BoundModel.h"
 #include "app/export/Export.h"
-#include "app/export/OutputFile.h"
+#include "app/file/OutputFile.h"
 #include "app/export/PlotFile.h"
 #include "app/export/PngFile.h"
 #include "app/export/SvgCanvas.h"

@@ -64,16 +64,16 @@ long double InSetUp(const std::string& place, TStep step)
 std::string StepPlace(const TMathModel& model)
 {
     if (model.CounterResolution() == 1)
-        return "with Resolution 1: a plot needs 2 points to step from Start to End";
-    return "in the step from Start to End of the counter (C)";
+        return "in Resolution 1 (a plot needs 2 points to step from Start to End)";
+    return "in the counter's step from Start to End";
 }
 
 std::string ScalePlace(const std::string& axis, long double start, long double end, int32_t pixels)
 {
     if (start == end)
-        return "with Start equal to End on the " + axis;
+        return "in the " + axis + ", whose Start equals its End";
     if (pixels == 1)
-        return "with a plot 1 pixel across on the " + axis;
+        return "in the " + axis + " of a plot 1 pixel across";
     return "in the scale of the " + axis;
 }
 

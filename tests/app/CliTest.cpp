@@ -391,7 +391,9 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
          "kvmath: good.txt: the counter resolution -5 gives no points to plot\n", "p.png"},
         {"plot good.txt --set C_resol=3000000000 -o p.png", 2, "",
          "kvmath: C_resol: '3000000000' is not a valid integer\n", "p.png"},
-        {"plot good.txt --set C_resol=1 -o p.png", 1, "", "kvmath: good.txt: Floating point division by zero\n"},
+        {"plot good.txt --set C_resol=1 -o p.png", 1, "",
+         "kvmath: good.txt: in Resolution 1 (a plot needs 2 points to step from Start to End): Floating point division "
+         "by zero\n"},
         {"plot good.txt --threads 0 -o p.png", 2, "", "kvmath: --threads takes a number from 1 to 256\n", "p.png"},
         {"plot good.txt --threads=257 -o p.png", 2, "", "kvmath: --threads takes a number from 1 to 256\n", "p.png"},
         {"plot good.txt --threads=two -o p.png", 2, "", "kvmath: --threads: 'two' is not a valid integer\n", "p.png"},

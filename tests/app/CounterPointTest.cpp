@@ -166,7 +166,7 @@ TEST_F(CounterPoint, ErrorsAreThePlotsWithTheirPlaces)
         {{"X: C", "Red: 1"}, 100, 0, "\"Y\" function not defined", ""},
         {{}, 100, 0, "\"X\" function not defined", ""},
         {{"X: C", "Y: C", "Red: 1"}, 1, 0, "Floating point division by zero",
-         "with Resolution 1: a plot needs 2 points to step from Start to End"},
+         "in Resolution 1 (a plot needs 2 points to step from Start to End)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -179,10 +179,10 @@ TEST_F(CounterPoint, ErrorsAreThePlotsWithTheirPlaces)
     Use({"X: C", "Y: C", "Red: 1"});
     Document.SetCounterResolution(100);
     Document.XAxisEnd = Document.XAxisStart;
-    EXPECT_EQ(At(0).ErrorPlace, "with Start equal to End on the horizontal axis (X)");
+    EXPECT_EQ(At(0).ErrorPlace, "in the horizontal axis (X), whose Start equals its End");
     Document.XAxisEnd = 1;
     Document.YAxisStart = Document.YAxisEnd;
-    EXPECT_EQ(At(0).ErrorPlace, "with Start equal to End on the vertical axis (Y)");
+    EXPECT_EQ(At(0).ErrorPlace, "in the vertical axis (Y), whose Start equals its End");
     EXPECT_EQ(At(0).Error, "Floating point division by zero");
     Document.YAxisStart = -1;
     // A step that errs does not spoil the next one.

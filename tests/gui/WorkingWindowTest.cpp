@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(Dialogs->Errors,
                  (QStringList{"Floating point division by zero.", "Floating point division by zero."}));
         QCOMPARE(Dialogs->ErrorPlaces,
-                 (QStringList{"with Resolution 1: a plot needs 2 points to step from Start to End",
-                              "with Start equal to End on the vertical axis (Y)"}));
+                 (QStringList{"in Resolution 1 (a plot needs 2 points to step from Start to End)",
+                              "in the vertical axis (Y), whose Start equals its End"}));
     }
 
     // A tool window beside the editor that follows each rebuild.
