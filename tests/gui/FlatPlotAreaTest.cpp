@@ -79,7 +79,7 @@ private slots:
         Xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
                  QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("4")});
         QTRY_VERIFY(AxisFields() != start);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QTRY_VERIFY(!Form->PlotRunning());
 
         const QSize normal = Form->size();
@@ -95,13 +95,13 @@ private slots:
         QTest::qWait(200);
         Keys(QStringLiteral("l"));
         QTRY_VERIFY(Child<QAction>("Lockaspect1").isChecked());
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QTest::qWait(100);
         const QStringList locked = AxisFields();
 
         Keys(QStringLiteral("alt+Left"));
         QTest::qWait(300);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         ExpectSanePicture();
         // Without room to show it, Back leaves the view where it was.
         QCOMPARE(AxisFields(), locked);
@@ -112,10 +112,10 @@ private slots:
         QTRY_VERIFY(Area().height() > 100);
         QTest::qWait(100);
         Child<QPushButton>("btGraphic").click();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         Keys(QStringLiteral("alt+Left"));
         QTRY_VERIFY(AxisFields() != locked);
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QTRY_VERIFY(!Form->PlotRunning());
         ExpectSanePicture();
         QVERIFY(LitPixels(Area().PlotImage()) > 0);
