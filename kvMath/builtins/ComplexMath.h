@@ -58,6 +58,17 @@ TComplex ComplexLn(TComplex z);
 template <class P = Fpu::TUnchecked>
 TComplex ToPolar(TComplex z);
 
+// Below it a modulus √(x² + y²) lost digits to squares below the normal range.
+inline constexpr long double SmallModulus = 0x1p-8000L;
+
+// |z| of a nonzero z, scaled by 2^-Exponent so that it keeps its digits
+// whatever the range of z.
+struct TScaledModulus {
+    long double Modulus;
+    int Exponent;
+};
+TScaledModulus ScaledModulus(TComplex z);
+
 // Real sine and cosine in extended precision; 0 at magnitudes of 2^63 or more,
 // where the FPU's own instructions give up.
 long double RealSin(long double x);

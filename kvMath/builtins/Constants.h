@@ -10,5 +10,8 @@ constexpr long double RandomScale = 1.0L / 65000.0L;               // 0x3FEF 810
 // Below it in magnitude (under pi/2) the cosine is positive and the sine has
 // the argument's sign.
 constexpr long double CosinePositive = 1.5L;
+// From here on in magnitude the real sine and cosine are 0 (where the FPU's
+// own instructions give up) and the tangent the invalid 0/0.
+constexpr long double TwoTo63 = 0x1p63L;
 
 } // namespace kv

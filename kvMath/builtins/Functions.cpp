@@ -2,19 +2,13 @@
 
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Constants.h"
+#include "kvMath/builtins/Hyperbolic.h"
+#include "kvMath/builtins/Inverse.h"
 #include "kvMath/builtins/RealOnly.h"
 
 #include <cmath>
 
 namespace kv {
-
-namespace {
-
-constexpr TComplex One{1.0L, 0.0L};
-constexpr TComplex I{0.0L, 1.0L};
-constexpr TComplex MinusI{0.0L, -1.0L};
-
-} // namespace
 
 TComplex FnNeg(TComplex z) { return Complex(-z.Real, -z.Imag); }
 
@@ -22,27 +16,27 @@ TComplex FnNot(TComplex z) { return RealOnly(RealNot, z); }
 
 namespace {
 
-// The parts of the sine and cosine of z = x + iy from e^y, e^-y and the sine
-// and cosine of x; Tan computes those once for both.
+// The parts of the sine and cosine of z = x + iy from the hyperbolic sine and
+// cosine of y and the sine and cosine of x (of a zero y: +0 and 1, so that a
+// real argument's imaginary part is the cosine or sine times +0).
 template <class P>
-TComplex SinParts(TExpPair ey, TSinCos x)
+TComplex SinParts(THyperbolic y, TSinCos x)
 {
-    const long double re = P::Part(x.Sin * (ey.Plus + ey.Minus) * 0.5L);
-    return Complex(re, P::Part(x.Cos * (ey.Plus - ey.Minus) * 0.5L));
+    const long double re = P::Part(x.Sin * y.Cosh);
+    return Complex(re, P::Part(x.Cos * y.Sinh));
 }
 
 template <class P>
-TComplex CosParts(TExpPair ey, TSinCos x)
+TComplex CosParts(THyperbolic y, TSinCos x)
 {
-    const long double re = P::Part(x.Cos * (ey.Minus + ey.Plus) * 0.5L);
-    return Complex(re, P::Part(x.Sin * (ey.Minus - ey.Plus) * 0.5L));
+    const long double re = P::Part(x.Cos * y.Cosh);
+    return Complex(re, P::Part(x.Sin * (0.0L - y.Sinh)));
 }
 
-// Of a real argument (e^y = e^-y = 1) the sine's imaginary part is the
-// cosine times +0 and the cosine's the sine times +0: zeros that take the
-// signs of the cosine and the sine. Below CosinePositive in magnitude those are
-// + and the sign of x, so one primitive suffices and a stand-in of the same
-// sign takes the other's place.
+// Of a real argument the sine's imaginary part is the cosine times +0 and the
+// cosine's the sine times +0: zeros that take the signs of the cosine and the
+// sine. Below CosinePositive in magnitude those are + and the sign of x, so one
+// primitive suffices and a stand-in of the same sign takes the other's place.
 bool SmallReal(TComplex z) { return z.Imag == 0 && std::fabs(z.Real) < CosinePositive; }
 
 } // namespace
@@ -50,26 +44,31 @@ bool SmallReal(TComplex z) { return z.Imag == 0 && std::fabs(z.Real) < CosinePos
 template <class P>
 TComplex FnSin(TComplex z)
 {
-    const TExpPair ey = ExpPair<P>(z.Imag);
-    return SinParts<P>(ey, SmallReal(z) ? TSinCos{RealSin(z.Real), 1.0L} : RealSinCos(z.Real));
+    const THyperbolic y = Hyperbolic<P>(z.Imag);
+    return SinParts<P>(y, SmallReal(z) ? TSinCos{RealSin(z.Real), 1.0L} : RealSinCos(z.Real));
 }
 
 template <class P>
 TComplex FnCos(TComplex z)
 {
-    const TExpPair ey = ExpPair<P>(z.Imag);
-    return CosParts<P>(ey, SmallReal(z) ? TSinCos{z.Real, RealCos(z.Real)} : RealSinCos(z.Real));
+    const THyperbolic y = Hyperbolic<P>(z.Imag);
+    return CosParts<P>(y, SmallReal(z) ? TSinCos{z.Real, RealCos(z.Real)} : RealSinCos(z.Real));
 }
 
-// The cosine's own e^y and e^-y would repeat the sine's, faults included, so
-// the first fault is the same with one pair.
+// tan z = −i tanh(iz). A real argument has the library's tangent and the
+// imaginary part +0; from 2^63 on, where the sine and cosine are 0, the
+// quotient 0/0.
 template <class P>
 TComplex FnTan(TComplex z)
 {
-    const TExpPair ey = ExpPair<P>(z.Imag);
-    const TSinCos x = RealSinCos(z.Real);
-    const TComplex sine = SinParts<P>(ey, x);
-    return ComplexQuotient<P>(sine, CosParts<P>(ey, x));
+    if (z.Imag == 0) {
+        if (std::fabs(z.Real) < TwoTo63)
+            return Complex(P::Part(std::tan(z.Real)), 0.0L);
+        const long double zero = Fpu::OpaqueZero();
+        return Complex(P::Part(zero / zero), 0.0L);
+    }
+    const TComplex t = TanhParts<P>(-z.Imag, RealSinCos(z.Real));
+    return Complex(t.Imag, -t.Real);
 }
 
 TComplex FnIf(TComplex condition, TComplex whenTrue, TComplex whenFalse)
@@ -77,13 +76,58 @@ TComplex FnIf(TComplex condition, TComplex whenTrue, TComplex whenFalse)
     return RealOnly(condition.Real != 0 ? whenTrue : whenFalse, condition.Imag == 0);
 }
 
-TComplex FnAbs(TComplex z) { return Complex(std::sqrt(z.Real * z.Real + z.Imag * z.Imag), 0.0L); }
+// √(x² + y²), which overflows where x² or y² does; where the squares went
+// below the normal range, the modulus scaled.
+TComplex FnAbs(TComplex z)
+{
+    const long double r = std::sqrt(z.Real * z.Real + z.Imag * z.Imag);
+    if (r >= SmallModulus || (z.Real == 0 && z.Imag == 0))
+        return Complex(r, 0.0L);
+    const TScaledModulus scaled = ScaledModulus(z);
+    return Complex(std::ldexp(scaled.Modulus, scaled.Exponent), 0.0L);
+}
 
+namespace {
+
+// √z of z off the real axis by the real formula that cancels nowhere:
+// t = √((|x| + |z|)/2), and the other part |y|/(2t). For t both parts are
+// scaled by an even power of two first where |z| or |x| + |z| could overflow or
+// lose digits below the normal range.
+TComplex RootOffTheRealAxis(TComplex z)
+{
+    long double x = std::fabs(z.Real), y = std::fabs(z.Imag);
+    const long double larger = std::fmax(x, y);
+    int half = 0; // the root is scaled back by 2^half
+    if (larger > 0x1p8000L || larger < 0x1p-8000L) {
+        half = std::ilogb(larger) / 2;
+        x = std::ldexp(x, -2 * half);
+        y = std::ldexp(y, -2 * half);
+    }
+    const long double t = std::ldexp(std::sqrt(0.5L * (x + std::sqrt(x * x + y * y))), half);
+    const long double other = std::fabs(z.Imag) / (2 * t);
+    const long double re = z.Real >= 0 ? t : other;
+    const long double im = z.Real >= 0 ? other : t;
+    return Complex(re, std::signbit(z.Imag) ? -im : im);
+}
+
+} // namespace
+
+// A negative real argument keeps the power's root, whose real part is not
+// exactly 0 (π/2 is not exact): Sqrt(−4) is 2i plus about −5e-20. Beyond the
+// range where the power's logarithm can square it, the same root of the
+// modulus and π/2.
 template <class P>
 TComplex FnSqrt(TComplex z)
 {
-    if (z.Imag != 0 || z.Real < 0)
+    if (z.Imag != 0)
+        return RootOffTheRealAxis(z);
+    if (z.Real < 0 && z.Real > -0x1p8191L)
         return ComplexPower<P>(z, Complex(0.5L, 0.0L));
+    if (z.Real < 0) {
+        const long double root = std::sqrt(-z.Real);
+        const TSinCos quarter = RealSinCos(Pi / 2);
+        return Complex(P::Part(root * quarter.Cos), P::Part(root * quarter.Sin));
+    }
     return Complex(RealSqrt(z.Real), 0.0L);
 }
 
@@ -116,47 +160,31 @@ TComplex FnRand(TComplex z)
     return Complex(k * RandomScale * z.Real, 0.0L);
 }
 
-namespace {
-
-// The parts of the hyperbolic sine and cosine of z = x + iy from e^x, e^-x and
-// the sine and cosine of y; Tanh computes those once for both.
-template <class P>
-TComplex SinhParts(TExpPair ex, TSinCos y)
-{
-    const long double re = P::Part((ex.Plus - ex.Minus) * y.Cos * 0.5L);
-    return Complex(re, P::Part((ex.Plus + ex.Minus) * y.Sin * 0.5L));
-}
-
-template <class P>
-TComplex CoshParts(TExpPair ex, TSinCos y)
-{
-    const long double re = P::Part((ex.Plus + ex.Minus) * y.Cos * 0.5L);
-    return Complex(re, P::Part((ex.Plus - ex.Minus) * y.Sin * 0.5L));
-}
-
-} // namespace
-
 template <class P>
 TComplex FnCosh(TComplex z)
 {
-    const TExpPair ex = ExpPair<P>(z.Real);
-    return CoshParts<P>(ex, RealSinCos(z.Imag));
+    const THyperbolic x = Hyperbolic<P>(z.Real);
+    const TSinCos y = RealSinCos(z.Imag);
+    const long double re = P::Part(x.Cosh * y.Cos);
+    return Complex(re, P::Part(x.Sinh * y.Sin));
 }
 
 template <class P>
 TComplex FnSinh(TComplex z)
 {
-    const TExpPair ex = ExpPair<P>(z.Real);
-    return SinhParts<P>(ex, RealSinCos(z.Imag));
+    const THyperbolic x = Hyperbolic<P>(z.Real);
+    const TSinCos y = RealSinCos(z.Imag);
+    const long double re = P::Part(x.Sinh * y.Cos);
+    return Complex(re, P::Part(x.Cosh * y.Sin));
 }
 
+// A real argument has tanh x and the imaginary part +0.
 template <class P>
 TComplex FnTanh(TComplex z)
 {
-    const TExpPair ex = ExpPair<P>(z.Real);
-    const TSinCos y = RealSinCos(z.Imag);
-    const TComplex sine = SinhParts<P>(ex, y);
-    return ComplexQuotient<P>(sine, CoshParts<P>(ex, y));
+    if (z.Imag == 0)
+        return Complex(RealTanhOf<P>(z.Real), 0.0L);
+    return TanhParts<P>(z.Real, RealSinCos(z.Imag));
 }
 
 TComplex FnRe(TComplex z) { return Complex(z.Real, 0.0L); }
@@ -168,11 +196,11 @@ namespace {
 
 bool OnRealBranch(TComplex z) { return z.Imag == 0 && z.Real >= -1 && z.Real <= 1; }
 
-template <class P>
-TComplex RootOfOneMinusSquare(TComplex z)
-{
-    return FnSqrt<P>(ComplexDifference<P>(One, ComplexProduct<P>(z, z)));
-}
+// Whether the arcsine's imaginary part is negative. On the real axis beyond
+// ±1 (either zero) Asin(2) = π/2 − 1.3169578969i and Asin(−2) = −π/2 +
+// 1.3169578969i: the cut takes the value from below on the right and from
+// above on the left.
+bool ArcsineImagNegative(TComplex z) { return z.Imag == 0 ? z.Real > 0 : std::signbit(z.Imag); }
 
 } // namespace
 
@@ -180,29 +208,36 @@ template <class P>
 TComplex FnAsin(TComplex z)
 {
     if (OnRealBranch(z))
-        return Complex(std::atan2(z.Real, std::sqrt(1.0L - z.Real * z.Real)), 0.0L);
-    const TComplex w = RootOfOneMinusSquare<P>(z);
-    return ComplexProduct<P>(MinusI, ComplexLn<P>(ComplexSum<P>(ComplexProduct<P>(I, z), w)));
+        return Complex(P::Part(std::asin(z.Real)), 0.0L);
+    const TInverseParts a = ArcsineParts(std::fabs(z.Real), std::fabs(z.Imag), false);
+    const long double re = P::Part(std::signbit(z.Real) ? -a.Real : a.Real);
+    return Complex(re, P::Part(ArcsineImagNegative(z) ? -a.Imag : a.Imag));
 }
 
+// acos z = π/2 − asin z, its cut too: ACos(2) = 1.3169578969i, ACos(−2) = π − 1.3169578969i.
 template <class P>
 TComplex FnACos(TComplex z)
 {
     if (OnRealBranch(z))
-        return Complex(std::atan2(std::sqrt(1.0L - z.Real * z.Real), z.Real), 0.0L);
-    const TComplex w = RootOfOneMinusSquare<P>(z);
-    return ComplexProduct<P>(MinusI, ComplexLn<P>(ComplexSum<P>(z, ComplexProduct<P>(I, w))));
+        return Complex(P::Part(std::acos(z.Real)), 0.0L);
+    const TInverseParts a = ArcsineParts(std::fabs(z.Real), std::fabs(z.Imag), true);
+    const long double re = P::Part(std::signbit(z.Real) ? Pi - a.Real : a.Real);
+    return Complex(re, P::Part(ArcsineImagNegative(z) ? a.Imag : -a.Imag));
 }
 
+// atan z = −i atanh(iz), iz = u + iv = −y + ix. On the cut of the imaginary
+// axis beyond ±i (x either zero) ATan(2i) = π/2 + 0.5493061443i and
+// ATan(−2i) = −π/2 − 0.5493061443i; ATan(±i) is the division by zero of Ln(0).
 template <class P>
 TComplex FnATan(TComplex z)
 {
     if (z.Imag == 0)
-        return Complex(std::atan(z.Real), 0.0L);
-    const TComplex t = ComplexProduct<P>(z, I);
-    const TComplex a = ComplexLn<P>(ComplexDifference<P>(One, t));
-    const TComplex b = ComplexLn<P>(ComplexSum<P>(One, t));
-    return ComplexQuotient<P>(ComplexDifference<P>(b, a), Complex(0.0L, 2.0L));
+        return Complex(P::Part(std::atan(z.Real)), 0.0L);
+    const long double u = -z.Imag, v = z.Real;
+    const TInverseParts a = ArtanhParts(std::fabs(u), std::fabs(v));
+    const bool onCut = v == 0 && std::fabs(u) > 1;
+    const long double re = P::Part((onCut ? u > 0 : std::signbit(v)) ? -a.Imag : a.Imag);
+    return Complex(re, P::Part(std::signbit(u) ? a.Real : -a.Real));
 }
 
 #define KV_BOTH_FORMS(routine)                                 \

@@ -34,8 +34,10 @@ bool RealPowerCase(long double base, long double exponent, long double& power)
         }
         return true;
     }
+    // The library's power keeps the digits that e^(b·ln a) loses to the
+    // rounding of b·ln a; a NaN exponent gives NaN, even where 1^NaN is 1 there.
     if (base > 0) {
-        power = std::exp(exponent * std::log(base));
+        power = std::isnan(exponent) ? exponent : std::pow(base, exponent);
         return true;
     }
     return false;

@@ -144,9 +144,7 @@ const TValueCase Values[] = {
     {{"a: Asin(2)"}, Pi / 2, -1.3169578969248167086L, T},
     {{"a: Asin(-2)"}, -Pi / 2, 1.3169578969248167086L, T},
     {{"a: ACos(2)"}, 0, 1.3169578969248167086L, T},
-    // -2 lies on the branch cut: the real part of Sqrt(-3) is a tiny negative
-    // number (cos of the extended pi/2), which puts the result at -pi.
-    {{"a: ACos(-2)"}, -Pi, -1.3169578969248167086L, T},
+    {{"a: ACos(-2)"}, Pi, -1.3169578969248167086L, T},
     {{"a: ATan(1)"}, Pi / 4, 0, T},
     {{"a: ATan(0.5j)"}, 0, 0.54930614433405484570L, T},
     {{"a: Round(2.5)"}, 2, 0, 0},
@@ -245,9 +243,9 @@ const TErrorCase Errors[] = {
     {{"a: (1+x)/2.6e-4000j"}, Invalid},
     {{"a: 1/(2.6e-4000j*1)"}, Invalid},
     {{"a: 1/2.6e-4000"}, ZeroDivide},
-    // The logarithm of the base (0 after its square underflows) divides by zero
-    // before the product with the exponent overflows.
-    {{"a: (-1e-3000)^(0.5+1e4932j)"}, ZeroDivide},
+    // The logarithm of the base (-6907.8 + pi i, though its square underflows)
+    // times the exponent overflows.
+    {{"a: (-1e-3000)^(0.5+1e4932j)"}, Overflow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Evaluation, ErrorTable, ::testing::ValuesIn(Errors));

@@ -1,9 +1,8 @@
 // The shortcuts inside the primitives give the bits of the library calls they
-// save: sincosl those of sinl and cosl, the trigonometric and hyperbolic
-// routines on a zero part those of e^0, sin 0 and cos 0, and the one-instruction
-// rounding those of nearbyintl.
+// save: sincosl those of sinl and cosl, the exponential on a zero part those of
+// sin 0 and cos 0, and the one-instruction rounding those of nearbyintl. (The
+// accuracy of the other functions is checked in AccuracyTest.cpp.)
 #include "kvMath/builtins/ComplexMath.h"
-#include "kvMath/builtins/Functions.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
 #include <gtest/gtest.h>
@@ -47,80 +46,36 @@ TEST(Primitives, SinCosGivesTheBitsOfSinAndCos)
     }
 }
 
-// The routines as their formulas stand, every primitive a library call.
-TComplex SinFormula(TComplex z)
-{
-    const long double ey = std::exp(z.Imag), eny = std::exp(-z.Imag);
-    return {RealSin(z.Real) * (ey + eny) * 0.5L, RealCos(z.Real) * (ey - eny) * 0.5L};
-}
-
-TComplex CosFormula(TComplex z)
-{
-    const long double ey = std::exp(z.Imag), eny = std::exp(-z.Imag);
-    return {RealCos(z.Real) * (eny + ey) * 0.5L, RealSin(z.Real) * (eny - ey) * 0.5L};
-}
-
-TComplex SinhFormula(TComplex z)
-{
-    const long double ex = std::exp(z.Real), enx = std::exp(-z.Real);
-    return {(ex - enx) * RealCos(z.Imag) * 0.5L, (ex + enx) * RealSin(z.Imag) * 0.5L};
-}
-
-TComplex CoshFormula(TComplex z)
-{
-    const long double ex = std::exp(z.Real), enx = std::exp(-z.Real);
-    return {(ex + enx) * RealCos(z.Imag) * 0.5L, (ex - enx) * RealSin(z.Imag) * 0.5L};
-}
-
+// The exponential as its formula stands, every primitive a library call.
 TComplex ExpFormula(TComplex z)
 {
     const long double ex = std::exp(z.Real);
     return {ex * RealCos(z.Imag), ex * RealSin(z.Imag)};
 }
 
-struct TFormulaCase {
-    const char* name;
-    TComplex (*routine)(TComplex);
-    TComplex (*formula)(TComplex);
-};
-
-const TFormulaCase Formulas[] = {
-    {"Sin", FnSin, SinFormula},
-    {"Cos", FnCos, CosFormula},
-    {"Tan", FnTan, [](TComplex z) { return ComplexQuotient(SinFormula(z), CosFormula(z)); }},
-    {"Sinh", FnSinh, SinhFormula},
-    {"Cosh", FnCosh, CoshFormula},
-    {"Tanh", FnTanh, [](TComplex z) { return ComplexQuotient(SinhFormula(z), CoshFormula(z)); }},
-    {"Exp", ComplexExp, ExpFormula},
-};
-
-// Both parts, the sign of a zero imaginary part included, for real arguments
-// (either zero) and complex ones, finite or not.
-TEST(Primitives, TrigonometricRoutinesGiveTheirFormulasBits)
+// Both parts, the sign of a zero imaginary part included, and the faults, for
+// real arguments (either zero) and complex ones, finite or not.
+TEST(Primitives, ExpGivesItsFormulasBits)
 {
     const long double infinity = std::numeric_limits<long double>::infinity();
     const long double others[] = {0.0L, -0.0L, 0.75L, -2.5L, 40.0L, 11400.0L, 1e30L, infinity, -infinity,
                                   std::numeric_limits<long double>::quiet_NaN()};
     std::vector<long double> values = Arguments(6);
     values.insert(values.end(), std::begin(others), std::end(others));
-    for (const TFormulaCase& c : Formulas) {
-        for (const long double a : values) {
-            for (const long double b : others) {
-                for (const TComplex z : {TComplex{a, b}, TComplex{b, a}}) {
-                    Fpu::Clear();
-                    const TComplex expected = c.formula(z);
-                    Fpu::Settle(expected);
-                    const int expectedFaults = Fpu::Pending();
-                    Fpu::Clear();
-                    const TComplex v = c.routine(z);
-                    Fpu::Settle(v);
-                    EXPECT_EQ(Fpu::Pending(), expectedFaults)
-                        << c.name << "(" << double(z.Real) << ", " << double(z.Imag) << ")";
-                    EXPECT_TRUE(SameBits(v.Real, expected.Real) && SameBits(v.Imag, expected.Imag))
-                        << c.name << "(" << double(z.Real) << ", " << double(z.Imag) << ") = (" << double(v.Real)
-                        << ", " << double(v.Imag) << ") for (" << double(expected.Real) << ", "
-                        << double(expected.Imag) << ")";
-                }
+    for (const long double a : values) {
+        for (const long double b : others) {
+            for (const TComplex z : {TComplex{a, b}, TComplex{b, a}}) {
+                Fpu::Clear();
+                const TComplex expected = ExpFormula(z);
+                Fpu::Settle(expected);
+                const int expectedFaults = Fpu::Pending();
+                Fpu::Clear();
+                const TComplex v = ComplexExp(z);
+                Fpu::Settle(v);
+                EXPECT_EQ(Fpu::Pending(), expectedFaults) << "Exp(" << double(z.Real) << ", " << double(z.Imag) << ")";
+                EXPECT_TRUE(SameBits(v.Real, expected.Real) && SameBits(v.Imag, expected.Imag))
+                    << "Exp(" << double(z.Real) << ", " << double(z.Imag) << ") = (" << double(v.Real) << ", "
+                    << double(v.Imag) << ") for (" << double(expected.Real) << ", " << double(expected.Imag) << ")";
             }
         }
     }
