@@ -5,7 +5,8 @@
 # Debian's checks of the packages; xdotool: mouse events under the virtual X server;
 # libasmjit-dev: the machine code generated for real programs; doxygen: the API reference;
 # librsvg2-bin: the application's PNG icons, rendered from its SVG, and the window's SVG
-# exports in its tests). qt6-base-dev brings Qt Print Support, which the window prints with.
+# exports in its tests; python3-mpmath: the reference values of scripts/accuracy.py).
+# qt6-base-dev brings Qt Print Support, which the window prints with.
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
 set -euo pipefail
@@ -22,6 +23,7 @@ packages=(
   libpng-dev help2man
   libasmjit-dev
   doxygen librsvg2-bin
+  python3-mpmath
 )
 
 missing=()
