@@ -135,6 +135,52 @@ rounded, 0 to 255; at least one of them must be there). A point whose
 colour is black lifts the pen. Any other line is a helper the five may call.
 )";
 
+// What a user porting a model from C's math library, or another expression
+// engine, would not expect: the language's own behaviours, kept on purpose.
+const char* const Differences = R"(
+## Differences from other libraries
+
+Every built-in is within a few ulps of the true value where that value is an
+ordinary number (docs/accuracy.md has the measured figures), with these
+behaviours of the language itself:
+
+- `Sqrt` of a negative real number is the principal power `x^0.5`: `Sqrt(-4)`
+  is `2j` plus a real part of about -5.0E-20 (the cosine of the rounded pi/2),
+  not exactly `2j`. Off the real axis the real part is exact:
+  `Sqrt(-4 + 1e-30j)` is `2.5e-31 + 2j`.
+- `Exp`, `Sinh`, `Cosh` and `Tanh` of x, and `Sin`, `Cos` and `Tan` of an
+  imaginary part y, overflow where e^abs(x) or e^abs(y) does, above about
+  11356.5, even where the true value (`Tanh` is 1 there) is an ordinary number.
+- `Sin` and `Cos` give 0 for arguments of magnitude 2^63 (9.22E18) or more, and
+  `Tan` there fails with "Invalid floating point operation".
+- On the branch cuts the result does not depend on the sign of a zero part:
+  `Asin(2)` is `pi/2 - 1.3169578969j` and `Asin(-2)` is `-pi/2 + 1.3169578969j`,
+  `ACos(2)` is `1.3169578969j` and `ACos(-2)` is `pi - 1.3169578969j`,
+  `ATan(2j)` is `pi/2 + 0.5493061443j` and `ATan(-2j)` is
+  `-pi/2 - 0.5493061443j`, `Ln(-1)` is `pi j` and `Sqrt(-4)` about `2j`.
+- Division by zero is the invalid operation 0/0 of the quotient's formula:
+  `1/0` fails with "Invalid floating point operation"; `Ln(0)`, `0^-1` and
+  `ATan(1j)` fail with "Floating point division by zero".
+- `x\0` is 0, without an error; `x\y` is `x - q*y` with q the rounded
+  quotient x/y truncated, so its last digits follow the rounding of `q*y` (C's
+  `fmod` is exact),
+  and a quotient beyond the 32-bit range fails. `Round` and `Odd` fail beyond
+  that range too.
+- `If` is an ordinary function: all three arguments are evaluated first, so
+  `If(1; 2; Ln(0))` fails although it would choose 2.
+- A power to an integral exponent is computed by repeated squaring: exact where
+  the result is (`2^10`, `(-2)^3`), but its error grows with the exponent
+  (about 5E4 ulps for `0.999^-1000000`); an integral exponent beyond the 32-bit
+  range fails. Complex powers are `Exp(b*Ln(a))`.
+- `Sinc(x)` is `Sin(pi*x)/(pi*x)` with `pi*x` rounded first: `Sinc(1)` is about
+  -1.6E-20, not 0, and near the other integers its error grows likewise;
+  `Sinc(0)` fails (0/0).
+- The complex product and quotient are the textbook formulas without scaling: a
+  part that is the difference of two nearly equal products keeps only the
+  digits of that difference, and a divisor whose square overflows (magnitude
+  above about 1.09E2466) fails. `Abs` and `Ln` overflow there too.
+)";
+
 } // namespace
 
 std::string LanguageReference()
@@ -161,7 +207,7 @@ std::string LanguageReference()
     ForEach(evaluator.Variables(), [&](const TVariable& v) {
         text << "| " << Code(v.Name()) << " | " << Meaning(v.Name()) << " |\n";
     });
-    text << PlotEquations;
+    text << PlotEquations << Differences;
     return text.str();
 }
 
