@@ -3,7 +3,8 @@
 # (docs/editor-coloured.png, docs/editor-error.png), the application's
 # window with the example model plotted (docs/window.png), explored (pinned
 # readouts over the axes and grid, a zoomed view: docs/explore-*.png) and with
-# the counter scrubber playing it (docs/scrubber.png).
+# the counter scrubber playing it (docs/scrubber.png); the gallery of the
+# example models (docs/gallery.md, docs/gallery/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,4 +17,5 @@ QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/app/gui/kvMathEvaluatorDemo 
   build/examples/lissajous.mat
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/gui/explore_screenshots build/examples/lissajous.mat docs
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/gui/window_screenshots build/examples/lissajous.mat docs
+cmake --build build --target gallery
 echo "Pictures written to docs/"
