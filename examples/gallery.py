@@ -3,14 +3,14 @@
 each model's text and settings beside its picture, and the pictures in
 OUT/gallery/.
 
-Usage: gallery.py --kvmath KVMATH [--app APP] --models DIR --texts DIR --out OUT NAME:WxH...
+Usage: gallery.py --kvmath KVMATH --models DIR --texts DIR --out OUT NAME:WxH...
 
-DIR holds NAME.mat (--models) and NAME.txt (--texts) for each NAME. A model
-must plot without a word. One about an error states it in a comment line,
-{Expected: "message" in "Y" at C = 0}: kvmath must fail with that message,
-and its picture is the window's (APP --screenshot), which shows what was
-drawn before the fault. Any other outcome is reported, and the exit status
-is 1, so that the gallery cannot rot.
+DIR holds NAME.mat (--models) and NAME.txt (--texts) for each NAME; WxH is
+the picture's size. A model must plot without a word. One about an error
+states it in a comment line, {Expected: "message" in "Y" at C = 0}: kvmath
+must fail with that message at that place, and its picture shows what was
+drawn before. Any other outcome is reported, and the exit status is 1, so
+that the gallery cannot rot.
 """
 import argparse
 import html
@@ -42,19 +42,16 @@ def plot(arguments, name, size, problems):
     picture = arguments.out / "gallery" / f"{name}.png"
     text = (arguments.texts / f"{name}.txt").read_text(encoding="cp1252")
     expected = EXPECTED.search(text)
-    run = subprocess.run([arguments.kvmath, "plot", f"--size={size}", model, "-o", str(picture)],
+    run = subprocess.run([arguments.kvmath, "plot", f"--size={size}", "--keep-partial", model, "-o", str(picture)],
                          capture_output=True, text=True)
     if not expected:
         if run.returncode != 0 or run.stderr:
             problems.append(f"{name}: kvmath plot ended with {run.returncode}: {run.stderr.strip()}")
         return text
-    if run.returncode != 1 or f": {expected.group(1)}" not in run.stderr:
-        problems.append(f'{name}: kvmath plot should fail with "{expected.group(1)}", '
+    message, place = expected.groups()
+    if run.returncode != 1 or not run.stderr.endswith(f": {place}: {message}\n"):
+        problems.append(f'{name}: kvmath plot should fail {place} with "{message}", '
                         f"ended with {run.returncode}: {run.stderr.strip()}")
-    if arguments.app:
-        window = subprocess.run([arguments.app, "--screenshot", str(picture), model], capture_output=True, text=True)
-        if window.returncode != 1 or not picture.exists():
-            problems.append(f"{name}: the window's picture ended with {window.returncode}: {window.stderr.strip()}")
     return text
 
 
@@ -70,7 +67,6 @@ def entry(name, text, values):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kvmath", required=True)
-    parser.add_argument("--app")
     parser.add_argument("--models", type=pathlib.Path, required=True)
     parser.add_argument("--texts", type=pathlib.Path, required=True)
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -84,9 +80,10 @@ def main():
         text = plot(arguments, name, size, problems)
         entries.append(entry(name, text, settings(arguments.kvmath, str(arguments.models / f"{name}.mat"))))
     page = ("# Gallery\n\n"
-            "The example models, each with its picture as kvmath plots it. They are\n"
-            "installed in `share/kvmath/examples/` (package `kvmath-examples`) as text and\n"
-            "as model files: the window's File > Examples opens each as a new model, and\n"
+            "The example models, each with its picture as kvmath plots it (the one about\n"
+            "an error, as far as the plot gets). They are installed in\n"
+            "`share/kvmath/examples/` (package `kvmath-examples`) as text and as model\n"
+            "files: the window's File > Examples opens each as a new model, and\n"
             "`kvmath plot share/kvmath/examples/rose.mat -o rose.png` draws one. The\n"
             "equations are described in [the language reference](language.md).\n\n"
             "This page is written from `examples/` by `cmake --build build --target gallery`.\n\n" +
