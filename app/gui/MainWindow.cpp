@@ -1,6 +1,7 @@
 #include "app/gui/MainWindow.h"
 
 #include "app/gui/CounterScrubber.h"
+#include "app/gui/ExamplesMenu.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
 #include "app/gui/GuiResources.h"
@@ -133,6 +134,12 @@ void TForm1::CreateMenus()
     file->addActions({New1, Open1});
     Recentfiles1 = new TRecentFilesMenu(file, [this](const std::string& path) { OpenRecentClick(path); });
     file->addMenu(Recentfiles1);
+    file->addMenu(new TExamplesMenu(file, *New1, [this](const std::string& path) {
+        RunFileCommand([this, &path] {
+            if (FFileCommands.OpenCopy(path))
+                ShowReadModel();
+        });
+    }));
     file->addActions({Save1, Saveas1, Exportplot1, Exportplotsize1, Copyplot1});
     file->addSeparator();
     file->addActions({Print1, Printpreview1});

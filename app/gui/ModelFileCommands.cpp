@@ -66,6 +66,15 @@ bool TModelFileCommands::OpenRecent(const std::string& path)
     return true;
 }
 
+bool TModelFileCommands::OpenCopy(const std::string& path)
+{
+    if (!ConfirmDiscard())
+        return false;
+    FDocument.SetFileName({});
+    ReadText(path);
+    return true;
+}
+
 std::string TModelFileCommands::ModelFolder() const
 {
     if (FDocument.FileName().empty())
@@ -84,6 +93,12 @@ bool TModelFileCommands::LoadModel(const std::string& path)
 void TModelFileCommands::ReadModel(const std::string& path)
 {
     FDocument.SetFileName(path);
+    ReadText(path);
+    FRecentFiles.Use(AbsolutePath(path));
+}
+
+void TModelFileCommands::ReadText(const std::string& path)
+{
     try {
         FDocument.ReadFromFile(path);
     } catch (...) {
@@ -91,7 +106,6 @@ void TModelFileCommands::ReadModel(const std::string& path)
         throw;
     }
     FModified = false;
-    FRecentFiles.Use(AbsolutePath(path));
 }
 
 bool TModelFileCommands::Save()

@@ -42,6 +42,9 @@ public:
     bool Open();
     // Opens a recent file; one that is no longer there leaves the list with an error.
     bool OpenRecent(const std::string& path);
+    // Reads a model as a new one without a name (an example): saving asks
+    // for one, and the file joins no recent files.
+    bool OpenCopy(const std::string& path);
     // False when the user cancelled.
     bool Save();
     bool SaveAs();
@@ -61,8 +64,11 @@ private:
     // Nothing happens (false) when no file is at the path (directories do not count).
     bool LoadModel(const std::string& path);
     // Reads the text and the numbers. The name is set before reading, so a
-    // failed read leaves it; either way nothing of the user's is left to lose.
+    // failed read leaves it.
     void ReadModel(const std::string& path);
+    // Reads the text and the numbers under the name already set; either way
+    // nothing of the user's is left to lose.
+    void ReadText(const std::string& path);
     bool SaveModel(const std::string& path);
     void RequireSavableText() const;
 

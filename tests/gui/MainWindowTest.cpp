@@ -141,7 +141,7 @@ private slots:
             for (QAction* item : menu->menu()->actions())
                 menus << (item->isSeparator() ? QStringLiteral("-") : item->text() + " " + item->shortcut().toString());
         }
-        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "&Save Ctrl+S",
+        QCOMPARE(menus, (QStringList{"&File", "&New Ctrl+N", "&Open... Ctrl+O", "&Recent files ", "E&xamples ", "&Save Ctrl+S",
                                      "&Save as... ", "&Export plot... ", "Export plot at si&ze... ",
                                      "&Copy plot Ctrl+Shift+C", "-", "&Print... Ctrl+P", "Print pre&view... ", "-", "&Quit Ctrl+Q", "&Show", "&Simplified model... F10",
                                      "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&View",
