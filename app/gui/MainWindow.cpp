@@ -135,7 +135,7 @@ void TForm1::CreateMenus()
     Recentfiles1 = new TRecentFilesMenu(file, [this](const std::string& path) { OpenRecentClick(path); });
     file->addMenu(Recentfiles1);
     file->addMenu(new TExamplesMenu(file, *New1, [this](const std::string& path) {
-        RunFileCommand([this, &path] {
+        RunFileCommand([this, path] {
             if (FFileCommands.OpenCopy(path))
                 ShowReadModel();
         });

@@ -103,7 +103,7 @@ private slots:
             Dialogs->Errors.clear();
             Dialogs->ErrorPlaces.clear();
             action->trigger();
-            Form->WaitForPlot();
+            WaitForPlot(*Form);
             QCOMPARE(ModelLines(), lines);
             QCOMPARE(Form->MathModel().FileName(), std::string());
             QVERIFY(!Form->windowTitle().endsWith(QLatin1Char('*')));
@@ -130,7 +130,7 @@ private slots:
         const QByteArray before = rose.readAll();
         rose.close();
         Example(QStringLiteral("Rose")).trigger();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         Dialogs->SavePaths.push_back(Path("mine.mat"));
         Action("Save1").trigger();
         QCOMPARE(Dialogs->Asked, std::vector<std::string>{"save"});
@@ -147,7 +147,7 @@ private slots:
         Memo().Editor()->setPlainText(QStringLiteral("X: C"));
         Dialogs->SaveChanges.push_back(TFormDialogs::TAnswer::Cancel);
         Example(QStringLiteral("Rose")).trigger();
-        Form->WaitForPlot();
+        WaitForPlot(*Form);
         QCOMPARE(Dialogs->Asked, std::vector<std::string>{"save changes"});
         QCOMPARE(ModelLines(), QStringList{QStringLiteral("X: C")});
     }
