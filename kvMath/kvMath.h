@@ -1,7 +1,8 @@
 #pragma once
 
 // The module a host includes: the evaluator component with its registries,
-// equations and errors.
+// equations and errors, and the seed of Rand's sequence.
+#include "kvMath/core/RandomSeed.h"
 #include "kvMath/core/Complex.h"
 #include "kvMath/core/Exception.h"
 #include "kvMath/equation/Equation.h"

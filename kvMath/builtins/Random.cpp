@@ -1,4 +1,5 @@
 #include "kvMath/builtins/Random.h"
+#include "kvMath/core/RandomSeed.h"
 
 #include <algorithm>
 
@@ -15,6 +16,8 @@ std::atomic<uint32_t>& RandomState()
     static std::atomic<uint32_t> state{0};
     return state;
 }
+
+void SeedRandom(uint32_t seed) { RandomState().store(seed); }
 
 uint32_t TRandomDraws::Draw()
 {

@@ -6,8 +6,9 @@
 namespace kv {
 
 // The state of Rand's sequence: one for the process, shared by every
-// evaluator and thread, 0 at start and never reseeded. Each draw advances it
-// atomically, so draws on several threads are distinct states of the one sequence.
+// evaluator and thread, 0 at start unless a host seeds it (SeedRandom,
+// kvMath/core/RandomSeed.h). Each draw advances it atomically, so draws on
+// several threads are distinct states of the one sequence.
 std::atomic<uint32_t>& RandomState();
 
 // The draws of the evaluation in progress on this thread. The machine records

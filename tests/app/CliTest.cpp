@@ -303,6 +303,12 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
     Put("good.txt", "X: C/99\nY: C/99\nRed: 255\n");
     Put("broken.txt", "a: 1\nb: 1+\n");
     Put("zeros.mat", std::string(40, '\0'));
+    Put("fails.txt", "y: 1/(C-2)\ns: If(C<1; 2j; C)\nf(x): x\n");
+    Put("bom.txt", "\xEF\xBB\xBF" "a: 1\n");
+    std::string hostile = "f0(x): x\n";
+    for (int i = 1; i < 40; ++i)
+        hostile += "f" + std::to_string(i) + "(x): f" + std::to_string(i - 1) + "(x)+f" + std::to_string(i - 1) + "(x)\n";
+    Put("hostile.txt", hostile + "z: f39(1)\nX: z\nY: z\nRed: z\n");
     ASSERT_EQ(Kvmath("write good.mat --model good.txt").code, 0);
     fs::create_directory(In("dir.png"));
     const std::string goodEval = "X = (0,0)\nY = (0,0)\nRed = (255,0)\n";
@@ -337,7 +343,77 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"eval --digits 22 good.txt", 2, "", "kvmath: --digits takes a number from 1 to 21\n"},
         {"eval --digits=x good.txt", 2, "", "kvmath: --digits: 'x' is not a valid integer\n"},
         {"eval --set C=1,5 good.txt", 2, "", "kvmath: C: '1,5' is not a valid number\n"},
-        {"eval --set Q=1 good.txt", 2, "", "kvmath: --set: unknown variable 'Q'\n"},
+        {"eval --set Q=1 good.txt", 0, goodEval, ""},
+        {"eval --set pi=3 good.txt", 2, "", "kvmath: --set: 'pi' is a constant of the language\n"},
+        {"eval --set sin=3 good.txt", 2, "", "kvmath: --set: 'sin' is a function of the language\n"},
+        {"eval --set red=3 good.txt", 2, "",
+         "kvmath: --set: 'red' is an equation of the model, which a variable would hide\n"},
+        {"eval --set 2a=3 good.txt", 2, "",
+         "kvmath: --set: '2a' is no name (letters, digits and _, starting with a letter)\n"},
+        {"eval --set a=2+j good.txt", 2, "", "kvmath: a: '2+j' is not a valid number (real, or complex as 2+3j)\n"},
+        {"eval --set C=2+3j good.txt", 2, "", "kvmath: C: '2+3j' is not a valid number\n"},
+        {"eval --set a=2-3j --set b=-1.5e-1j -e a+b --format=plain", 0, "2-3.15j\n", ""},
+        {"eval --set a=1 --set A=5 -e a --format=plain", 0, "5\n", ""},
+        {"eval --set c_END=7 -e C_end --format=plain", 0, "7\n", ""},
+        // eval -e and its formats
+        {"eval -e 2*3", 0, "(6,0)\n", ""},
+        {"eval -e 'a: 20' -e 'b: a*2'", 0, "a = (20,0)\nb = (40,0)\n", ""},
+        {"eval good.txt -e 'Red*2' --format=plain", 0, "510\n", ""},
+        {"eval -e 'a: 20' -e a*2 -e '{a: comment} 2j' --format=plain", 0, "40\n0+2j\n", ""},
+        {"eval --expression=1+ ", 1, "", "kvmath: <-e>:1:3: Incomplete expression\n"},
+        {"eval -e 'a: 1' -e 'b: 1+'", 1, "", "kvmath: <-e>:2:6: Incomplete expression\n"},
+        {"eval -e 1/0 -e 2", 1, "(2,0)\n", "kvmath: <-e>:1: Invalid floating point operation\n"},
+        {"eval -e 'ā'", 1, "",
+         "kvmath: <-e>:1:1: the character \"ā\" (U+0101) cannot be held in a model, whose text is Windows-1252\n"},
+        {"eval good.txt --format=csv", 0, "name,re,im\nX,0,0\nY,0,0\nRed,255,0\n", ""},
+        {"eval -e 'Sqrt(4)' -e 'a,\"b' -e 1/0 --format=csv", 1, "name,re,im\nSqrt(4),2,0\n\"a,\"\"b\",,\n1/0,,\n", "*"},
+        {"eval -e 'x: 1' -e 'y: 2j' --format=json", 0,
+         "[\n  {\"name\": \"x\", \"re\": 1, \"im\": 0},\n  {\"name\": \"y\", \"re\": 0, \"im\": 2}\n]\n", ""},
+        {"eval -e '\"1' --format=json", 1,
+         "[\n  {\"expression\": \"\\\"1\", \"re\": null, \"im\": null, \"error\": \"Symbol not allowed in this "
+         "position\"}\n]\n",
+         "kvmath: <-e>:1:1: Symbol not allowed in this position\n"},
+        {"eval -e 'z: 1/0' --format=json", 1,
+         "[\n  {\"name\": \"z\", \"re\": null, \"im\": null, \"error\": \"Invalid floating point operation\"}\n]\n",
+         "kvmath: <-e>:1: z: Invalid floating point operation\n"},
+        {"eval -e 1 --format=xml", 2, "", "kvmath: --format takes one of default, plain, csv, json, not 'xml'\n"},
+        {"eval -e 1 --format=PLAIN", 0, "1\n", ""},
+        // --seed and --timeout
+        {"eval -e 'Rand(1)' --seed 0 --digits 6", 0, "(0,0)\n", ""},
+        {"eval -e 'Rand(1)' --seed 4294967295 --digits 6", 0, "(0.968615,0)\n", ""},
+        {"eval -e 1 --seed 4294967296", 2, "", "kvmath: --seed takes a whole number from 0 to 4294967295, not '4294967296'\n"},
+        {"eval -e 1 --seed=1.5", 2, "", "kvmath: --seed takes a whole number from 0 to 4294967295, not '1.5'\n"},
+        {"eval -e 1 --timeout 0", 2, "", "kvmath: --timeout takes a number of seconds above 0, not '0'\n"},
+        {"eval -e 1 --timeout=soon", 2, "", "kvmath: --timeout takes a number of seconds above 0, not 'soon'\n"},
+        {"eval -e 1 --timeout 60", 0, "(1,0)\n", ""},
+        {"eval hostile.txt --timeout 0.3", 124, "", "kvmath: the time limit of 0.3 seconds ran out\n"},
+        {"table hostile.txt --timeout 0.3 --set C_resol=1", 124, "*", "kvmath: the time limit of 0.3 seconds ran out\n"},
+        {"plot hostile.txt --timeout 0.3 -o p.png", 124, "", "kvmath: the time limit of 0.3 seconds ran out\n",
+         "p.png"},
+        // table
+        {"table good.txt --set C_end=2 --set C_resol=3 --format csv", 0,
+         "C,X,Y,Red\n0,0,0,255\n1,0.0101010101010101,0.0101010101010101,255\n2,0.0202020202020202,0.0202020202020202,"
+         "255\n",
+         ""},
+        {"table good.txt Red X --set C_resol=2 --set C_end=5 --format=tsv --digits 3", 0,
+         "C\tRed\tX\n0\t255\t0\n5\t255\t0.0505\n", ""},
+        {"table good.txt x --set C_resol=1 --digits 2", 0, "    C      X\n    0      0\n", ""},
+        {"table fails.txt --set C_end=3 --set C_resol=4 --format=json", 1,
+         "[\n  {\"C\": 0, \"y\": -0.5, \"s\": {\"re\": 0, \"im\": 2}},\n  {\"C\": 1, \"y\": -1, \"s\": 1},\n"
+         "  {\"C\": 2, \"y\": null, \"s\": 2},\n  {\"C\": 3, \"y\": 1, \"s\": 3}\n]\n",
+         "kvmath: fails.txt: in \"y\" at C = 2: Invalid floating point operation\n"},
+        {"table fails.txt --set C_end=3 --set C_resol=4 --format=csv s", 0, "C,s\n0,0+2j\n1,1\n2,2\n3,3\n",
+         ""},
+        {"table good.txt Q", 2, "", "kvmath: the model has no equation named 'Q'\n"},
+        {"table fails.txt f", 2, "", "kvmath: 'f' takes parameters: a table shows equations without\n"},
+        {"table good.txt --set C_resol=0", 1, "", "kvmath: good.txt: the counter resolution 0 gives no points to tabulate\n"},
+        {"table good.txt --set C_start=-1e4932 --set C_end=1e4932", 1, "", "kvmath: good.txt: Floating point overflow\n"},
+        {"table broken.txt", 1, "", "kvmath: broken.txt:2:6: Incomplete expression\n"},
+        {"table", 2, "", "kvmath: kvmath table takes at least 1 operand, not 0 (kvmath table --help lists the options)\n"},
+        {"table good.txt --format=png", 2, "", "kvmath: --format takes one of plain, csv, tsv, json, not 'png'\n"},
+        {"table good.txt >/dev/full", 2, "", "kvmath: <stdout>: " + full},
+        // a byte-order mark at the start is no part of the model
+        {"eval bom.txt", 0, "a = (1,0)\n", ""},
         {"eval --set C good.txt", 2, "", "kvmath: --set takes NAME=VALUE, not 'C'\n"},
         {"eval --bogus good.txt", 2, "",
          "kvmath: unrecognized or ambiguous option '--bogus' (kvmath eval --help lists the options)\n"},
@@ -349,9 +425,9 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"plot good.txt -o", 2, "", "kvmath: option requires a value -- 'o' (kvmath plot --help lists the options)\n"},
         {"plot good.txt --out", 2, "",
          "kvmath: option '--out' requires a value (kvmath plot --help lists the options)\n"},
-        {"eval", 2, "", "kvmath: kvmath eval takes 1 operand, not 0 (kvmath eval --help lists the options)\n"},
+        {"eval", 2, "", "kvmath: kvmath eval needs a MODEL or -e TEXT (kvmath eval --help lists the options)\n"},
         {"eval good.txt good.txt", 2, "",
-         "kvmath: kvmath eval takes 1 operand, not 2 (kvmath eval --help lists the options)\n"},
+         "kvmath: kvmath eval takes at most 1 operand, not 2 (kvmath eval --help lists the options)\n"},
         {"eval good.txt >/dev/full", 2, "", "kvmath: <stdout>: " + full},
         // build and tree
         {"build good.txt", 0, goodBuild, ""},
@@ -421,7 +497,9 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         if (c.out != "*") {
             EXPECT_EQ(r.Stdout(), c.out) << c.arguments;
         }
-        EXPECT_EQ(r.Stderr(), c.err) << c.arguments;
+        if (c.err != "*") {
+            EXPECT_EQ(r.Stderr(), c.err) << c.arguments;
+        }
         if (c.absent) {
             EXPECT_FALSE(fs::exists(In(c.absent))) << c.arguments;
         }
@@ -568,7 +646,8 @@ TEST_F(Cli, KilledAtAnyMomentASaveLeavesTheOldFileOrTheCompleteOneAndNothingElse
 TEST_F(Cli, MistakesGiveOneLineAndExitCodeTwo)
 {
     const char* cases[] = {"frobnicate", "eval --bogus x", "eval " "/nonexistent/model", "plot - </dev/null",
-                           "eval --digits 22 -", "eval --set Q=1 - </dev/null", "show", "eval /tmp"};
+                           "eval --digits 22 -", "eval --set pi=1 - </dev/null", "show", "eval /tmp",
+                           "table", "eval -e 1 --seed x", "eval -e 1 --timeout -1", "eval -e 1 --format=x"};
     for (const char* c : cases) {
         const TRun r = Kvmath(c);
         EXPECT_EQ(r.code, 2) << c;
@@ -696,8 +775,8 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
     std::string formats;
     for (const std::string& name : ExportFormatNames())
         formats += (formats.empty() ? "" : " ") + name;
-    EXPECT_EQ(r.out, "eval build tree plot show write help --help --version\n"
-                     "--format= --help --keep-partial --output= --raw --set= --size= --threads=\n"
+    EXPECT_EQ(r.out, "eval table build tree plot show write help --help --version\n"
+                     "--format= --help --keep-partial --output= --raw --seed= --set= --size= --threads= --timeout=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n" +
                          formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n--stderr--\n");
 }

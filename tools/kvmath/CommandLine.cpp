@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kv {
 
@@ -141,10 +142,19 @@ TParsedCommand ParseCommand(const TCommandSpec& command, const std::vector<std::
     parsed.Operands.assign(argv.begin() + optind, argv.begin() + argc);
     if (parsed.Has(HelpOption.Name))
         return parsed;
-    if (parsed.Operands.size() != command.Operands.size())
-        throw TUsageError("kvmath " + command.Name + " takes " + Count(command.Operands.size(), "operand") + ", not " +
-                          std::to_string(parsed.Operands.size()) + HelpHint(command));
-    return parsed;
+    const std::size_t given = parsed.Operands.size();
+    const std::size_t least = static_cast<std::size_t>(std::count_if(
+        command.Operands.begin(), command.Operands.end(), [](const std::string& o) { return !o.starts_with('['); }));
+    const bool unbounded = !command.Operands.empty() && command.Operands.back().ends_with("...");
+    const std::size_t most = unbounded ? SIZE_MAX : command.Operands.size();
+    if (given >= least && given <= most)
+        return parsed;
+    const std::string takes = least == most ? Count(least, "operand")
+                              : unbounded   ? "at least " + Count(least, "operand")
+                              : least == 0  ? "at most " + Count(most, "operand")
+                                            : std::to_string(least) + " to " + Count(most, "operand");
+    throw TUsageError("kvmath " + command.Name + " takes " + takes + ", not " + std::to_string(given) +
+                      HelpHint(command));
 }
 
 namespace {

@@ -37,7 +37,9 @@ struct TParsedCommand {
 // --help).
 struct TCommandSpec {
     std::string Name;
-    std::vector<std::string> Operands; // each required, in order
+    // In order, as the usage line shows them: "MODEL" is required, "[MODEL]"
+    // may be left out, and a last "[EQUATION]..." takes any number.
+    std::vector<std::string> Operands;
     std::string Summary;
     std::vector<TOptionSpec> Options;
     int (*Run)(const TParsedCommand&);

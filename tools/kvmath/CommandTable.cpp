@@ -1,16 +1,12 @@
 #include "app/document/MathModel.h"
 #include "app/export/Export.h"
 #include "tools/kvmath/CommandLine.h"
+#include "tools/kvmath/CommandOptions.h"
 #include "tools/kvmath/Commands.h"
 
 namespace kv {
 
 namespace {
-
-const TOptionSpec SetOption{"set", 0, "NAME=VALUE",
-                            "give a bound variable a value: C, C_start, C_end, C_resol, X_start, X_end, Y_start or "
-                            "Y_end (any letter case); repeatable"};
-const TOptionSpec RawOption{"raw", 0, "", "keep the model text's bytes as they are, in and out"};
 
 // write's --CounterStart and the like: one for each saved setting.
 std::vector<TOptionSpec> WriteOptions()
@@ -40,10 +36,37 @@ const std::vector<TCommandSpec>& Commands()
 {
     static const std::vector<TCommandSpec> commands = {
         {"eval",
-         {"MODEL"},
-         "Print NAME = (re,im) for every named equation without parameters.",
-         {{"digits", 0, "N", "significant digits of each value, 1 to 21 (15)"}, SetOption, RawOption},
+         {"[MODEL]"},
+         "Print NAME = (re,im) for every named equation without parameters. With -e, each TEXT is a model line "
+         "after the model's, or a bare expression; with a bare expression among them, only the bare expressions' "
+         "values are printed, each alone.",
+         {{"expression", 'e', "TEXT", "a model line (NAME: ...) or a bare expression (2*pi); repeatable"},
+          {"format", 0, "FORMAT",
+           "default: NAME = (re,im); plain: NAME = VALUE, the real part alone when the imaginary one is 0, else "
+           "re+imj; csv: name,re,im rows; json: an array of {name, re, im}",
+           {"default", "plain", "csv", "json"}},
+          DigitsSpec,
+          SetOption,
+          SeedSpec,
+          TimeoutSpec,
+          RawOption},
          EvalCommand},
+        {"table",
+         {"MODEL", "[EQUATION]..."},
+         "Print a table of values: the counter C as a plot runs it (C_start to C_end in C_resol points), and the "
+         "value of each EQUATION there (every named equation without parameters when none is named). A cell that "
+         "fails is left empty (null in JSON), its message on standard error, and the table goes on; the exit "
+         "status is then 1.",
+         {{"format", 0, "FORMAT",
+           "plain: aligned columns; csv, tsv: a header, then one row a point; json: an array of objects; a complex "
+           "value is re+imj ({\"re\": x, \"im\": y} in JSON) (plain)",
+           {"plain", "csv", "tsv", "json"}},
+          DigitsSpec,
+          SetOption,
+          SeedSpec,
+          TimeoutSpec,
+          RawOption},
+         TableCommand},
         {"build",
          {"MODEL"},
          "Build every line; print its number, status, position, character classes and message.",
@@ -68,6 +91,8 @@ const std::vector<TCommandSpec>& Commands()
            "threads that evaluate the points, 1 to 256; the picture is the same (the machine's cores; 1 when the "
            "model calls Rand)"},
           SetOption,
+          SeedSpec,
+          TimeoutSpec,
           RawOption},
          PlotCommand},
         {"show",

@@ -8,9 +8,11 @@
 #include "app/plot/ThreadedPlot.h"
 #include "app/viewer/ModelTree.h"
 #include "kvMath/core/NumberText.h"
+#include "tools/kvmath/CommandOptions.h"
 #include "tools/kvmath/Errors.h"
 #include "tools/kvmath/PlotWatch.h"
 #include "tools/kvmath/Session.h"
+#include "tools/kvmath/TimeLimit.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -19,28 +21,12 @@ namespace kv {
 
 namespace {
 
-// The model operand, then the --set assignments in their order.
-void LoadModel(const TParsedCommand& args, TSession& session)
-{
-    session.Load(args.Operands.front());
-    for (const std::string& assignment : args.All("set"))
-        session.Set(assignment);
-}
-
 void PrintTree(const std::vector<TTreeNode>& nodes, int indent, const TLocaleText& text)
 {
     for (const TTreeNode& node : nodes) {
         std::cout << std::string(static_cast<std::size_t>(indent), ' ') << text.FromModel(node.Caption) << '\n';
         PrintTree(node.Children, indent + 2, text);
     }
-}
-
-int DigitsOption(const TParsedCommand& args)
-{
-    const int digits = IntegerArgument("--digits", args.Last("digits", "15"));
-    if (digits < 1 || digits > 21)
-        throw TUsageError("--digits takes a number from 1 to 21");
-    return digits;
 }
 
 // The plot's default size: the window's plot area at its first size.
@@ -96,14 +82,6 @@ void RefuseBeyondMemory(TExportFormat format, TPlotSize size)
                           std::to_string(memory / MiB) + " MiB");
 }
 
-void RequirePoints(const TSession& session)
-{
-    const int32_t points = session.Document.CounterResolution();
-    if (points < 1)
-        throw TModelError(session.Source + ": the counter resolution " + std::to_string(points) +
-                          " gives no points to plot");
-}
-
 // Rebuilds and draws: the message of an error of the model or of the plot
 // (what was drawn stays), or "" when none.
 std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progress, int32_t threads)
@@ -123,7 +101,7 @@ std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progres
 
 // The last part of the file (its progress shown too), then the file in its
 // place, unless Ctrl+C came first. A failing stream is told by the system's reason.
-void Complete(TExportCanvas& canvas, TOutputFile& file, TPlotWatch& watch)
+void Complete(TExportCanvas& canvas, TOutputFile& file, TPlotWatch& watch, const TTimeLimit& limit)
 {
     try {
         canvas.Finish(&watch.Progress());
@@ -134,37 +112,13 @@ void Complete(TExportCanvas& canvas, TOutputFile& file, TPlotWatch& watch)
         }
     }
     watch.EndProgress();
+    limit.Check();
     if (watch.Interrupted())
         throw TInterrupted();
     file.Commit();
 }
 
 } // namespace
-
-int EvalCommand(const TParsedCommand& args)
-{
-    const int digits = DigitsOption(args);
-    const TLocaleText text(args.Has("raw"));
-    TSession session(text);
-    LoadModel(args, session);
-    session.Rebuild();
-    int code = ExitSuccess;
-    TEquations& equations = session.Evaluator.Equations();
-    for (int i = 0; i < equations.Count(); ++i) {
-        TEquation& equation = *equations.Items(i);
-        if (equation.GetName().empty() || equation.Locals().Count() > 0)
-            continue;
-        const std::string name = text.FromModel(equation.GetName());
-        try {
-            const TComplex v = equation.Evaluate();
-            std::cout << name << " = (" << FormatGeneral(v.Real, digits) << ',' << FormatGeneral(v.Imag, digits) << ")\n";
-        } catch (const Exception& e) {
-            PrintError(session.Where(i + 1) + ": " + name + ": " + e.Message());
-            code = ExitModelError;
-        }
-    }
-    return code;
-}
 
 int BuildCommand(const TParsedCommand& args)
 {
@@ -213,15 +167,18 @@ int PlotCommand(const TParsedCommand& args)
     const TLocaleText text(args.Has("raw"));
     TSession session(text);
     LoadModel(args, session);
-    RequirePoints(session);
+    RequirePoints(session, "to plot");
+    SeedOption(args);
     TPlotWatch watch(session.Evaluator); // first, so that Ctrl+C leaves no temporary file
+    const TTimeLimit limit(TimeoutOption(args), &watch.Progress().Cancelled);
     TOutputFile file(output, TDash::StandardOutput);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
     const std::string failure = DrawModel(session, *canvas, watch.Progress(), threads);
+    limit.Check();
     if (watch.Interrupted())
         throw TInterrupted();
     if (failure.empty() || args.Has("keep-partial"))
-        Complete(*canvas, file, watch);
+        Complete(*canvas, file, watch, limit);
     if (failure.empty())
         return ExitSuccess;
     PrintError(failure);

@@ -7,6 +7,7 @@ namespace kv {
 // Each command takes its parsed command line and returns the exit code
 // (TExitCode); what ends it early is thrown (Errors.h).
 int EvalCommand(const TParsedCommand& args);
+int TableCommand(const TParsedCommand& args);
 int BuildCommand(const TParsedCommand& args);
 int TreeCommand(const TParsedCommand& args);
 int PlotCommand(const TParsedCommand& args);

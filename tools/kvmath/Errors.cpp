@@ -16,6 +16,12 @@ TFileError::TFileError(const std::string& name, int error)
 
 void PrintError(const std::string& message) { std::cerr << "kvmath: " << message << '\n'; }
 
+void RequireWritten()
+{
+    if (!std::cout)
+        throw TFileError(StandardOutputName, errno);
+}
+
 void CloseStandardOutput()
 {
     errno = 0;

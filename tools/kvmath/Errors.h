@@ -10,6 +10,7 @@ enum TExitCode : int {
     ExitSuccess = 0,
     ExitModelError = 1, // the model is broken, or an equation or the plot raised an error
     ExitUsageError = 2, // a mistake on the command line, or a file that cannot be read or written
+    ExitTimeout = 124,  // --timeout ran out (the code timeout(1) gives)
 };
 
 // What ends a command: main prints "kvmath: " and the message on standard
@@ -45,6 +46,10 @@ void PrintError(const std::string& message);
 
 // How messages name standard input.
 inline constexpr const char* StandardInputName = "<stdin>";
+
+// Throws TFileError once standard output has failed, with the system's reason
+// while it is fresh: a long output stops at a full disk or a closed pipe.
+void RequireWritten();
 
 // Flushes and closes standard output; a failure (a full disk, a closed pipe)
 // throws TFileError. Every command's output is checked so at the end.

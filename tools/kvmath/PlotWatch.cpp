@@ -38,11 +38,11 @@ constexpr auto Refresh = std::chrono::milliseconds(200);
 constexpr int BarWidth = 30;
 
 // "\rkvmath: plotting [#######.......] 42% 420/1000"
-std::string BarLine(int32_t done, int32_t points)
+std::string BarLine(const std::string& doing, int32_t done, int32_t points)
 {
     const double part = points > 0 ? double(done) / points : 0;
     const int filled = static_cast<int>(part * BarWidth);
-    return "\rkvmath: plotting [" + std::string(filled, '#') + std::string(BarWidth - filled, '.') + "] " +
+    return "\rkvmath: " + doing + " [" + std::string(filled, '#') + std::string(BarWidth - filled, '.') + "] " +
            std::to_string(static_cast<int>(part * 100)) + "% " + std::to_string(done) + '/' + std::to_string(points) +
            " ";
 }
@@ -51,7 +51,8 @@ void WriteError(const std::string& text) { [[maybe_unused]] auto n = ::write(STD
 
 } // namespace
 
-TPlotWatch::TPlotWatch(TkvMathEvaluator& evaluator) : FEvaluator(evaluator)
+TPlotWatch::TPlotWatch(TkvMathEvaluator& evaluator, std::string doing)
+    : FEvaluator(evaluator), FDoing(std::move(doing))
 {
     Watched.store(&FProgress);
     CatchInterrupt(true);
@@ -86,7 +87,7 @@ void TPlotWatch::ShowProgress()
         return;
     std::size_t shown = 0;
     do {
-        const std::string line = BarLine(FProgress.Done.load(std::memory_order_relaxed),
+        const std::string line = BarLine(FDoing, FProgress.Done.load(std::memory_order_relaxed),
                                          FProgress.Points.load(std::memory_order_relaxed));
         WriteError(line);
         shown = line.size();

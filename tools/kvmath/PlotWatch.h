@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace kv {
@@ -19,7 +20,8 @@ class TkvMathEvaluator;
 // terminal (nothing when it is a pipe or file), erased when the file is written.
 class TPlotWatch {
 public:
-    explicit TPlotWatch(TkvMathEvaluator& evaluator);
+    // doing names the work on the bar: "plotting", "tabulating".
+    explicit TPlotWatch(TkvMathEvaluator& evaluator, std::string doing = "plotting");
     ~TPlotWatch();
     TPlotWatch(const TPlotWatch&) = delete;
     TPlotWatch& operator=(const TPlotWatch&) = delete;
@@ -33,6 +35,7 @@ private:
     void ShowProgress();
 
     TkvMathEvaluator& FEvaluator;
+    std::string FDoing;
     TPlotProgress FProgress;
     std::mutex FMutex;
     std::condition_variable FWake;
