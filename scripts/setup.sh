@@ -5,7 +5,9 @@
 # Debian's checks of the packages; xdotool: mouse events under the virtual X server;
 # libasmjit-dev: the machine code generated for real programs; doxygen: the API reference;
 # librsvg2-bin: the application's PNG icons, rendered from its SVG, and the window's SVG
-# exports in its tests; python3-mpmath: the reference values of scripts/accuracy.py).
+# exports in its tests; python3-mpmath: the reference values of scripts/accuracy.py;
+# libedit-dev: line editing and history of kvmath's interactive session, BSD-licensed
+# where GNU readline's GPL would bind the MIT-licensed tool).
 # qt6-base-dev brings Qt Print Support, which the window prints with.
 # Packages already present are skipped; the package index is refreshed once, only when
 # something is missing.
@@ -24,6 +26,7 @@ packages=(
   libasmjit-dev
   doxygen librsvg2-bin
   python3-mpmath
+  libedit-dev
 )
 
 missing=()
