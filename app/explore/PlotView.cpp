@@ -161,13 +161,19 @@ bool NearCanvas(TAreaSize canvas, long double column, long double row, long doub
 
 std::optional<TViewChange> TViewChange::Between(const TPlotView& from, const TPlotView& to, TAreaSize canvas)
 {
-    if (!Mappable(canvas) || !Plottable(from) || !Plottable(to))
+    return Between(from, canvas, to, canvas);
+}
+
+std::optional<TViewChange> TViewChange::Between(const TPlotView& from, TAreaSize fromCanvas, const TPlotView& to,
+                                                TAreaSize toCanvas)
+{
+    if (!Mappable(fromCanvas) || !Mappable(toCanvas) || !Plottable(from) || !Plottable(to))
         return std::nullopt;
-    const long double x0 = ColumnOf(to, canvas, ModelX(from, canvas, 0));
-    const long double y0 = RowOf(to, canvas, ModelY(from, canvas, 0));
-    const TAxisChange x{ColumnOf(to, canvas, ModelX(from, canvas, 1)) - x0, x0};
-    const TAxisChange y{RowOf(to, canvas, ModelY(from, canvas, 1)) - y0, y0};
-    if (!Drawable(x, canvas.Width) || !Drawable(y, canvas.Height))
+    const long double x0 = ColumnOf(to, toCanvas, ModelX(from, fromCanvas, 0));
+    const long double y0 = RowOf(to, toCanvas, ModelY(from, fromCanvas, 0));
+    const TAxisChange x{ColumnOf(to, toCanvas, ModelX(from, fromCanvas, 1)) - x0, x0};
+    const TAxisChange y{RowOf(to, toCanvas, ModelY(from, fromCanvas, 1)) - y0, y0};
+    if (!Drawable(x, toCanvas.Width) || !Drawable(y, toCanvas.Height))
         return std::nullopt;
     return TViewChange(static_cast<double>(x.Scale), static_cast<double>(y.Scale), static_cast<double>(x.Offset),
                        static_cast<double>(y.Offset));

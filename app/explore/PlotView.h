@@ -84,6 +84,9 @@ public:
     // not map, from or to a view the fields cannot hold, scaled beyond
     // MaxScale, or moved off the canvas.
     static std::optional<TViewChange> Between(const TPlotView& from, const TPlotView& to, TAreaSize canvas);
+    // From a plot on one canvas to the view on another (the area resized).
+    static std::optional<TViewChange> Between(const TPlotView& from, TAreaSize fromCanvas, const TPlotView& to,
+                                              TAreaSize toCanvas);
 
     double ScaleX() const { return FScaleX; }
     double ScaleY() const { return FScaleY; }

@@ -138,6 +138,12 @@ void TPlotArea::PaintShownCurve(QPainter& painter) const
     painter.resetTransform();
 }
 
+void TPlotArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit Resized();
+}
+
 void TPlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

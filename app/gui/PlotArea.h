@@ -14,9 +14,10 @@ class QFrame;
 
 namespace kv {
 
-// The plot area: black, showing the last plot, whose pixels it keeps. A resize
-// or an uncovered window shows the kept plot as it is (on black where the area
-// grew); only the next plot draws at the new size. While a plot runs, the kept
+// The plot area: black, showing the last plot, whose pixels it keeps. An
+// uncovered window shows the kept plot as it is; a resize is reported (the
+// explorer shows the kept plot scaled to the new size, the window plots
+// again at it). While a plot runs, the kept
 // one shows dimmed, so that nobody takes it for the new one. Plots are drawn
 // at the screen's device pixels; places on the canvas are in those pixels.
 // The mouse over the area is reported, not acted on: hovering, a click, the
@@ -69,6 +70,7 @@ public:
     QSize sizeHint() const override { return DesignSize; }
 
 signals:
+    void Resized();
     void Hovered(QPointF place);
     void Left();
     void Clicked(QPointF place);
@@ -79,6 +81,7 @@ signals:
     void Boxed(QPointF from, QPointF to);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -9,12 +9,23 @@
 #include "app/gui/PlotRunner.h"
 #include "app/gui/SettingsPanel.h"
 #include "app/plot/Plotter.h"
+#include "kvMath/core/NumberText.h"
+#include "kvMath/core/Strings.h"
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
+
+#include <QTimer>
 
 #include <utility>
 
 namespace kv {
+
+namespace {
+
+// A resize is taken as done when the area has kept its size this long.
+constexpr int ResizeSettleMs = 250;
+
+} // namespace
 
 TPlotCommand::TPlotCommand(TBoundModel& model, TFormDialogs& dialogs, QWidget& window, TWindow parts)
     : QObject(&window), FModel(model), FDialogs(dialogs), FWindow(std::move(parts))
@@ -22,6 +33,11 @@ TPlotCommand::TPlotCommand(TBoundModel& model, TFormDialogs& dialogs, QWidget& w
     setObjectName(QStringLiteral("PlotCommand"));
     FRunner = new TPlotRunner(model, dialogs, window);
     connect(FRunner, &TPlotRunner::Finished, this, &TPlotCommand::Finished);
+    FResizeSettle = new QTimer(this);
+    FResizeSettle->setSingleShot(true);
+    FResizeSettle->setInterval(ResizeSettleMs);
+    connect(FResizeSettle, &QTimer::timeout, this, &TPlotCommand::ReplotAtNewSize);
+    connect(&FWindow.Area, &TPlotArea::Resized, this, &TPlotCommand::PlotAfterResize);
 }
 
 // A run still going ends here, before the document and the evaluator go.
@@ -46,7 +62,32 @@ void TPlotCommand::Plot()
     }
     FWindow.Editor.Rebuild();
     FWindow.Settings.FieldsToModel(FModel.Document);
+    LockAspect();
     Start();
+}
+
+// With the lock on, a view typed or read is made 1:1 as the mouse's are:
+// widened about its centre along the axis that would be the denser, into the
+// fields (an edit of the user's) and the document.
+void TPlotCommand::LockAspect()
+{
+    const std::optional<TPlotView> locked = FWindow.Explorer.Locked(TPlotView::Of(FModel.Document));
+    if (!locked)
+        return;
+    FWindow.Settings.AxesToFields(*locked);
+    FWindow.Settings.FieldsToModel(FModel.Document);
+}
+
+// What the curve of a plot depends on besides its view: the model's text and
+// the counter's settings.
+std::string TPlotCommand::CurveKey() const
+{
+    const TMathModel& document = FModel.Document;
+    std::string key = FormatGeneral(document.CounterStart) + ' ' + FormatGeneral(document.CounterEnd) + ' ' +
+                      std::to_string(document.CounterResolution());
+    for (int i = 0; document.Model && i < document.Model->Count(); ++i)
+        key += '\n' + document.Model->Strings(i);
+    return key;
 }
 
 // Starts the plot on its thread; Finished shows the outcome.
@@ -58,7 +99,7 @@ void TPlotCommand::Start()
     FWindow.Area.SetStale(true);
     TImageCanvas canvas = FWindow.Area.CanvasForPlot();
     TPointObserver* points = FWindow.Explorer.PlotStarting(TPlotView::Of(FModel.Document),
-                                                           {canvas.ClientWidth(), canvas.ClientHeight()});
+                                                           {canvas.ClientWidth(), canvas.ClientHeight()}, CurveKey());
     FRunner->Start(std::move(canvas), points);
 }
 
@@ -71,7 +112,7 @@ void TPlotCommand::Finished()
     FWindow.Busy(false);
     TPlotOutcome outcome = FRunner->TakeOutcome();
     FWindow.Area.SetPlot(std::move(outcome.Plot));
-    FWindow.Explorer.PlotFinished();
+    FWindow.Explorer.PlotFinished(FViewPending);
     FWindow.Scrubber.Refresh();
     const bool automatic = std::exchange(FAutomatic, false);
     if (!outcome.Error.empty() && automatic)
@@ -112,6 +153,21 @@ void TPlotCommand::Replot()
 
 // The fields show the view at once, so that they agree with the preview;
 // the plot follows the running one, which is cancelled.
+void TPlotCommand::PlotAfterResize() { FResizeSettle->start(); }
+
+// Only when a plot is shown at another size than the area's and the area has room.
+void TPlotCommand::ReplotAtNewSize()
+{
+    const QSize canvas = FWindow.Area.CanvasSize();
+    if (FWindow.Area.PlotImage().size() == canvas || canvas.width() < 2 || canvas.height() < 2 ||
+        !FWindow.Explorer.HasPlot())
+        return;
+    FRunner->Cancel();
+    if (std::exchange(FReplotPending, true))
+        return;
+    WhenIdle([this] { Replot(); });
+}
+
 void TPlotCommand::ShowView(const TPlotView& view)
 {
     FWindow.Settings.AxesToFields(view);

@@ -7,7 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+class QTimer;
 class QWidget;
 
 namespace kv {
@@ -60,22 +63,29 @@ public:
     // then plotted, the running plot cancelled first; views asked for
     // meanwhile replace it, only the latest is plotted.
     void ShowView(const TPlotView& view);
+    // The area resized: once it has settled, a plot at its new size (an
+    // automatic one, as after a change).
+    void PlotAfterResize();
     // Esc: the running plot and every plot waiting to follow it.
     void CancelAll();
     // Runs the command, at the slot's boundary, once no plot runs.
     void WhenIdle(std::function<void()> command);
 
 private:
+    void LockAspect();
+    std::string CurveKey() const;
     void Start();
     void Finished();
     void Replot();
     void PlotPendingView();
+    void ReplotAtNewSize();
 
     TBoundModel& FModel;
     TFormDialogs& FDialogs;
     TWindow FWindow;
     TPlotRunner* FRunner = nullptr;
     std::unique_ptr<TTimedRebuildHold> FHold;
+    QTimer* FResizeSettle = nullptr;
     bool FReplotPending = false;   // a change waits for its plot
     bool FAutomatic = false;       // the running plot follows a change: its error goes to the status line
     bool FViewPending = false;     // a view's plot waits for the running one

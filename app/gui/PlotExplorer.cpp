@@ -118,6 +118,7 @@ void TPlotExplorer::CreateReadout(QStatusBar& statusBar)
 
 void TPlotExplorer::ConnectArea()
 {
+    connect(&FArea, &TPlotArea::Resized, this, &TPlotExplorer::ShowPreview);
     connect(&FArea, &TPlotArea::Hovered, this, &TPlotExplorer::Hover);
     connect(&FArea, &TPlotArea::Left, this, &TPlotExplorer::Leave);
     connect(&FArea, &TPlotArea::Clicked, this, &TPlotExplorer::Pin);
@@ -128,27 +129,41 @@ void TPlotExplorer::ConnectArea()
     FArea.SetOverlay([this](QPainter& painter) { PaintArea(painter); });
 }
 
-TPointObserver* TPlotExplorer::PlotStarting(const TPlotView& view, TAreaSize canvas)
+TPointObserver* TPlotExplorer::PlotStarting(const TPlotView& view, TAreaSize canvas, const std::string& curveKey)
 {
+    if (curveKey != FCurveKey)
+        FPins.clear();
+    FCurveKey = curveKey;
     FHistory.Visit(view);
     FDrawing = TShownPlot{view, canvas};
     FShownPoints.reset(); // the memory goes to the new plot's points
     FHovered.reset();
     FDrawingPoints = std::make_unique<TPointStore>();
+    ShowPreview();
     UpdateActions();
     return FDrawingPoints.get();
 }
 
-void TPlotExplorer::PlotFinished()
+void TPlotExplorer::PlotFinished(bool viewWaiting)
 {
     FDrawingPoints->Finish();
     FShownPoints = std::move(FDrawingPoints);
     FShownBounds = FShownPoints->Bounds();
     FShown = FDrawing;
     FDrawing.reset();
-    FTarget.reset();
+    // A view still waiting for its plot (this one was cancelled for it) stays previewed.
+    if (!viewWaiting)
+        FTarget.reset();
+    ShowPreview();
     UpdateActions();
     FArea.update();
+}
+
+std::optional<TPlotView> TPlotExplorer::Locked(const TPlotView& view) const
+{
+    if (!Lockaspect1->isChecked())
+        return std::nullopt;
+    return kv::Showable(view, NextCanvas(), nullptr, true);
 }
 
 void TPlotExplorer::ForgetModel()
@@ -163,11 +178,18 @@ void TPlotExplorer::ForgetModel()
     UpdateActions();
 }
 
-// Until the plot of a view asked for shows, the kept plot previews it.
-TPlotView TPlotExplorer::DisplayedView() const { return FTarget ? *FTarget : FShown->View; }
+// Until the plot of a view asked for shows, the kept plot previews it: the
+// view running, or the one that waits for its plot.
+TPlotView TPlotExplorer::DisplayedView() const
+{
+    if (FDrawing)
+        return FDrawing->View;
+    return FTarget ? *FTarget : FShown->View;
+}
 
-// The mouse's places map to the model on the kept plot: not while its canvas is flat.
-bool TPlotExplorer::Explorable() const { return FShown && Mappable(FShown->Area); }
+// The mouse's places map to the model on the kept plot as the area shows it:
+// not while its canvas or the area's is flat.
+bool TPlotExplorer::Explorable() const { return FShown && Mappable(FShown->Area) && Mappable(NextCanvas()); }
 
 TAreaSize TPlotExplorer::NextCanvas() const
 {
@@ -237,7 +259,12 @@ void TPlotExplorer::Show(const TPlotView& view)
 // cannot be moved there.
 void TPlotExplorer::ShowPreview()
 {
-    FArea.SetPreview(FTarget ? TViewChange::Between(FShown->View, *FTarget, FShown->Area) : TViewChange());
+    if (!FShown)
+        return;
+    const TPlotView view = DisplayedView();
+    const TAreaSize canvas = NextCanvas();
+    const bool unmoved = view == FShown->View && canvas.Width == FShown->Area.Width && canvas.Height == FShown->Area.Height;
+    FArea.SetPreview(unmoved ? TViewChange() : TViewChange::Between(FShown->View, FShown->Area, view, canvas));
 }
 
 void TPlotExplorer::LockaspectClick()
@@ -274,7 +301,9 @@ void TPlotExplorer::UpdateActions()
 // Drawn points are asked about only while the area shows their plot unmoved.
 std::optional<TNearestPoints> TPlotExplorer::NearestTo(QPointF place) const
 {
-    if (!FShownPoints || FTarget)
+    const TAreaSize canvas = NextCanvas();
+    const bool unmoved = !FTarget && !FDrawing && canvas.Width == FShown->Area.Width && canvas.Height == FShown->Area.Height;
+    if (!FShownPoints || !unmoved)
         return std::nullopt;
     return FShownPoints->Nearest(place.x(), place.y(), Reach * FArea.devicePixelRatioF());
 }
@@ -286,7 +315,7 @@ void TPlotExplorer::Hover(QPointF place)
         return;
     }
     const char separator = LocaleDecimalSeparator();
-    QString text = Text(PlaceText(DisplayedView(), FShown->Area, place.x(), place.y(), separator));
+    QString text = Text(PlaceText(DisplayedView(), NextCanvas(), place.x(), place.y(), separator));
     const std::optional<TNearestPoints> nearest = NearestTo(place);
     FHovered.reset();
     if (nearest) {
@@ -322,8 +351,8 @@ void TPlotExplorer::Pin(QPointF place)
         FPins.push_back({point.X, point.Y, Text(CountersText(*nearest, separator, PinDigits))});
     } else {
         const TPlotView view = DisplayedView();
-        FPins.push_back({ModelX(view, FShown->Area, place.x()), ModelY(view, FShown->Area, place.y()),
-                         Text(PlaceText(view, FShown->Area, place.x(), place.y(), separator))});
+        FPins.push_back({ModelX(view, NextCanvas(), place.x()), ModelY(view, NextCanvas(), place.y()),
+                         Text(PlaceText(view, NextCanvas(), place.x(), place.y(), separator))});
     }
     UpdateActions();
     FArea.update();
@@ -335,7 +364,7 @@ void TPlotExplorer::Wheel(QPointF place, int turn)
     if (!Explorable())
         return;
     const long double factor = std::pow(WheelZoom, turn / 120.0);
-    Propose(ZoomedAbout(DisplayedView(), FShown->Area, place.x(), place.y(), factor));
+    Propose(ZoomedAbout(DisplayedView(), NextCanvas(), place.x(), place.y(), factor));
 }
 
 void TPlotExplorer::Drag(QPointF from, QPointF to)
@@ -345,8 +374,8 @@ void TPlotExplorer::Drag(QPointF from, QPointF to)
     if (!FDragBase)
         FDragBase = DisplayedView();
     const QPointF moved = to - from;
-    FArea.SetPreview(TViewChange::Between(FShown->View, Panned(*FDragBase, FShown->Area, moved.x(), moved.y()),
-                                          FShown->Area));
+    FArea.SetPreview(TViewChange::Between(FShown->View, FShown->Area,
+                                          Panned(*FDragBase, NextCanvas(), moved.x(), moved.y()), NextCanvas()));
 }
 
 void TPlotExplorer::Drop(QPointF from, QPointF to)
@@ -355,21 +384,21 @@ void TPlotExplorer::Drop(QPointF from, QPointF to)
     if (!Explorable())
         return;
     const QPointF moved = to - from;
-    Propose(Panned(base.value_or(DisplayedView()), FShown->Area, moved.x(), moved.y()));
+    Propose(Panned(base.value_or(DisplayedView()), NextCanvas(), moved.x(), moved.y()));
 }
 
 void TPlotExplorer::Box(QPointF from, QPointF to)
 {
     if (!Explorable())
         return;
-    Propose(Boxed(DisplayedView(), FShown->Area, from.x(), from.y(), to.x(), to.y()));
+    Propose(Boxed(DisplayedView(), NextCanvas(), from.x(), from.y(), to.x(), to.y()));
 }
 
 void TPlotExplorer::PaintArea(QPainter& painter) const
 {
     if (!Explorable())
         return;
-    PaintOverlay(painter, {DisplayedView(), FShown->Area, FArea.devicePixelRatioF(), FArea.size()});
+    PaintOverlay(painter, {DisplayedView(), NextCanvas(), FArea.devicePixelRatioF(), FArea.size()});
     if (FHovered) {
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(Qt::NoBrush);

@@ -48,10 +48,18 @@ public:
 
     // A plot of the view on a canvas of that size begins: what it draws is
     // told to the observer returned, which lives until the next plot begins.
-    TPointObserver* PlotStarting(const TPlotView& view, TAreaSize canvas);
-    // The plot that began last has ended, and the area shows it.
-    void PlotFinished();
+    // The key tells what the curve depends on besides the view (the model's
+    // text, the counter): pins of another curve go.
+    TPointObserver* PlotStarting(const TPlotView& view, TAreaSize canvas, const std::string& curveKey = {});
+    // With the aspect locked, the view made 1:1 on the area's canvas, if it
+    // can be shown so; none when unlocked.
+    std::optional<TPlotView> Locked(const TPlotView& view) const;
+    // The plot that began last has ended, and the area shows it; a view
+    // asked for may wait for the next one.
+    void PlotFinished(bool viewWaiting = false);
 
+    // Whether a plot is shown (not before the first, nor after New).
+    bool HasPlot() const { return FShown.has_value(); }
     // Another model was read, or a new one begun: its plot starts a new
     // history, without pins; until then nothing is read out.
     void ForgetModel();
@@ -139,6 +147,7 @@ private:
     std::optional<TPlotView> FDragBase; // the view when a drag began
     std::optional<QPointF> FHovered;    // the drawn point under the mouse, in the widget
     std::vector<TPin> FPins;
+    std::string FCurveKey; // of the plot shown or running
 
     TElidedLabel* FReadout = nullptr;
     QLabel* FSwatch = nullptr;

@@ -205,8 +205,9 @@ void TSettingsPanel::AxesToFields(const TPlotView& view)
     for (std::size_t i = 0; i < FFields.size(); ++i) {
         const TModelSetting& setting = TMathModel::Settings[i];
         for (const auto& [field, value] : limits) {
-            if (setting.Field == field)
-                ShowText(*FFields[i], FieldText(setting, value));
+            const QString text = FieldText(setting, value);
+            if (setting.Field == field && FFields[i]->text() != text)
+                ShowText(*FFields[i], text);
         }
     }
 }

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QXmlStreamReader>
@@ -582,23 +583,33 @@ private slots:
         QCOMPARE(litWhenReported, 0);
     }
 
-    void aResizeShowsTheKeptPlotWithoutPlotting()
+    // A resize shows the kept plot scaled to the area at once, then plots at
+    // the new size once the area has settled; that plot's error goes to the
+    // status line, as after a change.
+    void aResizeShowsTheKeptPlotScaledThenPlotsAtTheNewSize()
     {
         Start();
+        SetText(DiagonalModel);
+        PlotNow();
+        Form->resize(Form->size() + QSize(60, 40));
+        QTRY_COMPARE(PlotArea().size(), QSize(481, 176));
+        const QImage shown = PlotArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(LitPixels(shown.copy(425, 0, 56, 176)) > 0); // the diagonal's end, moved from (420, 0)
+        QTRY_COMPARE(Plot().size(), QSize(481, 176));
+        WaitForPlot(*Form);
+        QCOMPARE(Plot(), ImageOf(TModelFile(DiagonalModel).Plot(481, 176)));
+
         SetText({"X: C/99*2-1", "Y: C/99*2-1", "Red: 255", "Green: Ln(C-50)"}); // fails half-way
         PlotNow();
         QCOMPARE(Dialogs->Errors, QStringList{"Floating point division by zero."});
         QCOMPARE(Dialogs->ErrorPlaces, QStringList{"in \"Green\" at C = 50"}); // the box says where, below
-        const QImage kept = Plot();
-        QVERIFY(LitPixels(kept) > 0); // what was drawn before the error stays
-
-        Form->resize(Form->size() + QSize(60, 40));
-        QTRY_COMPARE(PlotArea().size(), QSize(481, 176));
+        QVERIFY(LitPixels(Plot()) > 0); // what was drawn before the error stays
+        Form->resize(Form->size() - QSize(60, 40));
+        QTRY_COMPARE(Plot().size(), QSize(421, 136));
+        WaitForPlot(*Form);
         QCOMPARE(Dialogs->Errors.size(), 1);
-        QCOMPARE(Plot(), kept);
-        const QImage shown = PlotArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.copy(0, 0, 421, 136), kept);
-        QCOMPARE(LitPixels(shown), LitPixels(kept)); // black where the area grew
+        QCOMPARE(Form->statusBar()->currentMessage(),
+                 QStringLiteral("Floating point division by zero in \"Green\" at C = 50"));
     }
 
     // While a plot runs, the area shows the kept plot at half its brightness;
