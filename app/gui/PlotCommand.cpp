@@ -33,6 +33,7 @@ TPlotCommand::TPlotCommand(TBoundModel& model, TFormDialogs& dialogs, QWidget& w
     setObjectName(QStringLiteral("PlotCommand"));
     FRunner = new TPlotRunner(model, dialogs, window);
     connect(FRunner, &TPlotRunner::Finished, this, &TPlotCommand::Finished);
+    connect(FRunner, &TPlotRunner::CancelAsked, this, &TPlotCommand::CancelAll);
     FResizeSettle = new QTimer(this);
     FResizeSettle->setSingleShot(true);
     FResizeSettle->setInterval(ResizeSettleMs);

@@ -178,13 +178,13 @@ void TPlotExplorer::ForgetModel()
     UpdateActions();
 }
 
-// Until the plot of a view asked for shows, the kept plot previews it: the
-// view running, or the one that waits for its plot.
+// Until the plot of a view asked for shows, the kept plot previews it (the
+// plot running may be an older one, cancelled for it); else the view running.
 TPlotView TPlotExplorer::DisplayedView() const
 {
-    if (FDrawing)
-        return FDrawing->View;
-    return FTarget ? *FTarget : FShown->View;
+    if (FTarget)
+        return *FTarget;
+    return FDrawing ? FDrawing->View : FShown->View;
 }
 
 // The mouse's places map to the model on the kept plot as the area shows it:

@@ -49,6 +49,7 @@ TPlotRunner::TPlotRunner(TBoundModel& model, TFormDialogs& dialogs, QWidget& win
     // The engine asks inside a point too (one point can be a long evaluation):
     // the same flag that the plotter reads between points.
     FEvaluator.OnCancelQuery = [this] { return FProgress.CancelRequested(); };
+    connect(this, &TPlotRunner::CancelAsked, this, &TPlotRunner::Cancel);
 }
 
 TPlotRunner::~TPlotRunner()
@@ -150,7 +151,7 @@ void TPlotRunner::ShowProgress()
     layout->addWidget(buttons);
     // The button, Esc and the close button all reject the dialog.
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(dialog, &QDialog::rejected, this, &TPlotRunner::Cancel);
+    connect(dialog, &QDialog::rejected, this, &TPlotRunner::CancelAsked);
     FProgressDialog = dialog;
     UpdateProgress();
     dialog->setMinimumWidth(280);

@@ -72,6 +72,8 @@ public:
 
 signals:
     void Finished();
+    // The user cancelled from the progress dialog (its button, Esc, its close button).
+    void CancelAsked();
 
 private:
     void Run();    // on the plot thread
