@@ -683,7 +683,7 @@ TEST_F(Cli, HelpOfEveryCommandListsItsOptionsAndTheExitCodes)
     TRun r = Kvmath("--help");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Exit status:\n  0   success\n  1   the model is broken"), std::string::npos);
-    for (const char* command : {"eval", "build", "tree", "plot", "show", "write"}) {
+    for (const char* command : {"eval", "table", "build", "tree", "plot", "show", "write", "repl"}) {
         r = Kvmath(std::string(command) + " --help");
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_EQ(r.out.rfind("Usage: kvmath " + std::string(command) + " [OPTION]...", 0), 0u) << r.out;
@@ -756,6 +756,76 @@ TEST_F(Cli, InterruptedPlotLeavesNoFileAndShowsProgressOnlyOnATerminal)
     EXPECT_EQ(Files(), files);
 }
 
+// The interactive session on a pseudo-terminal: typed lines build the model
+// and print values, an error shows a caret under its column and the model
+// stays as it was, the up arrow brings a line back from the history, which
+// outlives the session, and the end of input ends it with status 0.
+TEST_F(Cli, InteractiveSessionOnATerminal)
+{
+    Put("session.py", R"(import os, pty, select, sys, time
+kvmath, home = sys.argv[1], sys.argv[2]
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ.update(HOME=home, LC_ALL='C.UTF-8', TERM='xterm')
+    os.execv(kvmath, [kvmath])
+transcript = b''
+def take(until, since, wait=10):
+    global transcript
+    end = time.time() + wait
+    while until not in transcript[since:] and time.time() < end:
+        if select.select([fd], [], [], 0.1)[0]:
+            try:
+                transcript += os.read(fd, 4096)
+            except OSError:
+                break
+mark = 0
+for line in sys.argv[3:]:
+    take(b'kvmath> ', mark)
+    mark = len(transcript)
+    os.write(fd, line.encode().replace(b'UP', b'\x1b[A') + b'\r')
+take(b'kvmath> ', mark)
+os.write(fd, b'\x04')
+_, status = os.waitpid(pid, 0)
+take(b'never', 0, 0.3)
+sys.stdout.write(transcript.decode(errors='replace').replace('\r', ''))
+print('status=%d' % os.waitstatus_to_exitcode(status))
+)");
+    const TRun r = Kvmath("--version >/dev/null; python3 session.py " KVMATH_EXE " . 'a: 20' 'b: a*2' 'c: 1+' "
+                          "'a*3' UP ':list' 'ā' 'a: 1' b");
+    const std::string out = r.Stdout();
+    EXPECT_NE(out.find("type a model line or an expression"), std::string::npos) << out;
+    EXPECT_NE(out.find("a = 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("b = 40\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n" + std::string(13, ' ') + "^\nkvmath: Incomplete expression\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("c = "), std::string::npos) << "a line that does not build stays out: " << out;
+    const std::size_t first = out.find("\n60\n");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("\n60\n", first + 1), std::string::npos) << "the up arrow brought a*3 back: " << out;
+    EXPECT_NE(out.find("  1  a: 20\n  2  b: a*2\nkvmath> "), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(8, ' ') + "^\nkvmath: the character \"ā\" (U+0101)"), std::string::npos) << out;
+    EXPECT_NE(out.find("a = 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n2\n"), std::string::npos) << "b follows the a that took the first a's place: " << out;
+    EXPECT_TRUE(out.ends_with("status=0\n")) << out;
+    EXPECT_NE(Bytes(In(".kvmath_history")).find("a*3"), std::string::npos);
+}
+
+// Off a terminal the session reads lines as they come, without prompts or
+// history; kvmath alone keeps its one-line hint there.
+TEST_F(Cli, SessionOffATerminalReadsLinesWithoutPrompts)
+{
+    const TRun r = Kvmath("repl --set k=2 <<'EOF'\nx: k*3\n:help\nx+\n:plot s.svg\ny: x\nred: 255\n:save s.txt\n"
+                          ":plot s.svg\n:plot s.jpg\n:quit\nx\nEOF");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.Stdout().starts_with("x = 6\nType a model line")) << r.out;
+    EXPECT_TRUE(r.Stdout().ends_with("y = 6\nred = 255\nsaved 3 lines to s.txt\nplotted to s.svg\n")) << r.out;
+    EXPECT_EQ(r.Stderr(), "  ^\nkvmath: Incomplete expression\nkvmath: \"Y\" function not defined\n"
+                          "kvmath: The extension of s.jpg names no format: use .png, .svg, .pdf or .csv\n");
+    EXPECT_EQ(Bytes(In("s.txt")), "x: k*3\ny: x\nred: 255\n");
+    EXPECT_TRUE(Bytes(In("s.svg")).ends_with("</svg>\n"));
+    EXPECT_FALSE(fs::exists(In("s.jpg")));
+    EXPECT_FALSE(fs::exists(In(".kvmath_history")));
+}
+
 // The completion asks the tool's --help for the commands and each command's
 // options, so it offers what the parser takes.
 TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
@@ -775,7 +845,7 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
     std::string formats;
     for (const std::string& name : ExportFormatNames())
         formats += (formats.empty() ? "" : " ") + name;
-    EXPECT_EQ(r.out, "eval table build tree plot show write help --help --version\n"
+    EXPECT_EQ(r.out, "eval table build tree plot show write repl help --help --version\n"
                      "--format= --help --keep-partial --output= --raw --seed= --set= --size= --threads= --timeout=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n" +
                          formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n--stderr--\n");

@@ -3,6 +3,7 @@
 #include "tools/kvmath/CommandLine.h"
 #include "tools/kvmath/CommandOptions.h"
 #include "tools/kvmath/Commands.h"
+#include "tools/kvmath/Repl.h"
 
 namespace kv {
 
@@ -102,6 +103,14 @@ const std::vector<TCommandSpec>& Commands()
          ShowCommand},
         {"write", {"OUT.mat"}, "Write a model file; settings not given take the design values.", WriteOptions(),
          WriteCommand},
+        {"repl",
+         {"[MODEL]"},
+         "Start an interactive session (what kvmath alone starts on a terminal): each line typed is a model line, "
+         "added to the model (or in the place of the line that names the same equation), or a bare expression; "
+         "values are printed, errors with a caret under their column. Lines are edited and kept in a history "
+         "(~/.kvmath_history); :help lists the commands (:list, :set, :save FILE, :plot FILE, :quit).",
+         {DigitsSpec, SetOption, SeedSpec, RawOption},
+         ReplCommand},
         {"help",
          {"TOPIC"},
          "Print a reference: \"language\", the equation language (the text of the window's Help > Equation "

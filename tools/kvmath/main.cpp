@@ -1,6 +1,7 @@
 // kvmath: evaluate, check, inspect, plot and convert math models from scripts.
 #include "tools/kvmath/CommandLine.h"
 #include "tools/kvmath/Errors.h"
+#include "tools/kvmath/Repl.h"
 
 #include <csignal>
 #include <iostream>
@@ -34,7 +35,8 @@ int RunCommand(const std::string& name, const std::vector<std::string>& words)
 int Run(int argc, char** argv)
 {
     try {
-        const int code = RunCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+        const int code = argc < 2 ? RunCommand("repl", {}) // kvmath alone, on a terminal
+                                  : RunCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc));
         CloseStandardOutput();
         return code;
     } catch (const TToolError& e) {
@@ -49,7 +51,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2 && !kv::InteractiveTerminal()) {
         kv::PrintUsageHint(std::cerr);
         return kv::ExitUsageError;
     }
