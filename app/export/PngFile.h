@@ -24,6 +24,7 @@ public:
     void SetPenColor(int32_t colour) override { FImage.SetPenColor(colour); }
     void MoveTo(int32_t x, int32_t y) override { FImage.MoveTo(x, y); }
     void LineTo(int32_t x, int32_t y) override { FImage.LineTo(x, y); }
+    TImageCanvas* PlainImage() override { return &FImage; }
     void Finish(TPlotProgress* progress) override { WritePng(FImage, FOut, progress); }
 
 private:

@@ -4,6 +4,8 @@
 
 namespace kv {
 
+class TImageCanvas;
+
 // What the plotter draws on: a screen area or an image.
 class TCanvas {
 public:
@@ -26,6 +28,10 @@ public:
                             long double /*row*/)
     {
     }
+    // The image canvas that this canvas's drawing calls go to, doing nothing
+    // else, if any: a plot on threads then lays the pixels of segments drawn
+    // elsewhere straight into it.
+    virtual TImageCanvas* PlainImage() { return nullptr; }
 };
 
 } // namespace kv

@@ -30,13 +30,19 @@ void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t drawn, lo
                     const TCurvePosition& p)
 {
     canvas.ModelPoint(counter, p.X, p.Y, p.Column, p.Row);
-    const bool penDown = drawn != 0 && colour != 0;
-    if (penDown)
+    if (PenDown(drawn, colour))
         canvas.LineTo(p.PixelX, p.PixelY);
     else
         canvas.MoveTo(p.PixelX, p.PixelY);
     if (observer)
-        observer->Point({drawn + 1, counter, p.X, p.Y, p.PixelX, p.PixelY, static_cast<int32_t>(colour), penDown});
+        TellDrawnPoint(*observer, drawn, counter, colour, p);
+}
+
+void TellDrawnPoint(TPointObserver& observer, int32_t drawn, long double counter, uint32_t colour,
+                    const TCurvePosition& p)
+{
+    observer.Point(
+        {drawn + 1, counter, p.X, p.Y, p.PixelX, p.PixelY, static_cast<int32_t>(colour), PenDown(drawn, colour)});
 }
 
 } // namespace kv

@@ -25,6 +25,7 @@ public:
 
     // CounterResolution as the curve was set up; nothing to draw below 1.
     int32_t Points() const { return FPoints; }
+    const TCurve& Curve() const { return FCurve; }
     int32_t Drawn() const { return FDrawn; }
     bool Finished() const { return FDrawn >= FPoints; }
     // Draws the next point; an error leaves it undrawn and the document's
@@ -40,10 +41,16 @@ private:
     long double FCounter;
 };
 
+// Whether a point draws the segment that ends there: not the first point,
+// whose number drawn is 0, nor where the colour is 0 (the pen only moves).
+constexpr bool PenDown(int32_t drawn, uint32_t colour) { return drawn != 0 && colour != 0; }
+
 // The drawing of one evaluated point, the pen already in its colour: the
-// model point, the segment that ends there (or the pen moved for the first
-// point, whose number drawn is 0, and for a colour of 0), and the observer told.
+// model point, the segment that ends there or the pen moved, and the observer told.
 void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t drawn, long double counter, uint32_t colour,
+                    const TCurvePosition& p);
+// The observer told of a point drawn.
+void TellDrawnPoint(TPointObserver& observer, int32_t drawn, long double counter, uint32_t colour,
                     const TCurvePosition& p);
 
 } // namespace kv

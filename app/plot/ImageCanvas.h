@@ -24,6 +24,8 @@ public:
     void SetPenColor(int32_t colour) override;
     void MoveTo(int32_t x, int32_t y) override;
     void LineTo(int32_t x, int32_t y) override;
+    // This canvas when it is one of this class itself.
+    TImageCanvas* PlainImage() override;
 
     // Rows top to bottom, each pixel 0xFFRRGGBB: the layout of a 32-bit RGB image.
     const uint32_t* Pixels() const { return FPixels.data(); }
@@ -33,7 +35,6 @@ public:
 
 private:
     std::size_t Offset(int64_t x, int64_t y) const { return static_cast<std::size_t>(y * FWidth + x); }
-    void Plot(int64_t x, int64_t y);
 
     int32_t FWidth;
     int32_t FHeight;
@@ -47,6 +48,14 @@ private:
 constexpr uint32_t OpaquePixel(uint8_t red, uint8_t green, uint8_t blue)
 {
     return 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+}
+
+// The pixel value a pen colour draws: colour values carry beyond 24 bits into
+// nothing, only the three colour bytes count (red in the lowest).
+constexpr uint32_t PenPixel(int32_t colour)
+{
+    const auto c = static_cast<uint32_t>(colour);
+    return OpaquePixel(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 } // namespace kv

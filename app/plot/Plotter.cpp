@@ -23,8 +23,9 @@ void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas
         progress->Points.store(drawing.Points(), std::memory_order_relaxed);
     if (observer)
         observer->BeginRun(drawing.Points(), canvas.ClientWidth(), canvas.ClientHeight());
-    if (threads > 1 && drawing.Points() > 1 && PlotsOnThreads(evaluator, model)) {
-        DrawOnThreads(evaluator, model, canvas, progress, observer, threads);
+    threads = PlotThreads(threads, drawing.Points());
+    if (threads > 1 && PlotsOnThreads(evaluator, model)) {
+        DrawOnThreads(evaluator, drawing.Curve(), canvas, progress, observer, threads);
         return;
     }
     while (!drawing.Finished()) {

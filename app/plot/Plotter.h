@@ -21,7 +21,8 @@ struct TPlotProgress;
 // With an observer, each point is told to it as it is drawn.
 // With more than one thread, the points are evaluated on that many threads
 // and drawn on this one, with the same outcome, when the model allows it
-// (see PlotsOnThreads); otherwise, and with 1, on this thread alone.
+// (see PlotsOnThreads), as many as its points keep busy (see PlotThreads);
+// otherwise, and with 1, on this thread alone.
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress = nullptr,
                  TPointObserver* observer = nullptr, int32_t threads = 1);
 

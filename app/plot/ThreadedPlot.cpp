@@ -4,15 +4,18 @@
 #include "app/plot/Canvas.h"
 #include "app/plot/Curve.h"
 #include "app/plot/CurveDrawing.h"
+#include "app/plot/ImageCanvas.h"
 #include "app/plot/PlotProgress.h"
+#include "app/plot/SegmentPixels.h"
 #include "kvMath/fpu/FloatingPoint.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
-#include <memory>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,8 +31,16 @@ constexpr int32_t LargestChunk = 4096;
 constexpr int32_t ChunksPerThread = 8;
 // Chunks evaluated ahead of the drawing, per thread: what bounds the memory.
 constexpr int32_t ChunksAheadPerThread = 4;
+// The longest segment, in pixels along its longer axis, that the evaluating
+// threads lay out: a short one costs the drawing far less as pixels to lay in
+// than as a line to draw; a long one costs about the same either way, and
+// laying it out would take the memory and the time of its pixels twice.
+constexpr int64_t LongestLaidOutSegment = 16;
 // How often the drawing, waiting for a chunk, looks whether the run was cancelled.
 constexpr auto CancelPollInterval = std::chrono::milliseconds(20);
+// What one thread writes often lies on cache lines of its own, away from what
+// the others read: a line written by two cores costs each a miss per write.
+constexpr std::size_t CacheLine = 64;
 
 bool CallsRand(const TkvMathEvaluator& evaluator)
 {
@@ -47,15 +58,54 @@ bool CallsRand(const TkvMathEvaluator& evaluator)
 // Where an evaluated chunk ended early: the step of its last point that failed.
 enum class TFault : uint8_t { None, Colour, Position, Advance };
 
+// A point with all its values, for a canvas that takes every call or for the observer.
 struct TEvaluatedPoint {
     long double Counter;
     uint32_t Colour;
     TCurvePosition Position;
 };
 
-struct TChunk {
+// A point as an image takes it: its colour, its pixel, and where the pixels
+// of the segment that ends there end in the chunk's list. The segment of a
+// chunk's first point, which starts in the chunk before, and the long ones are
+// left to the drawing, which draws them on the canvas.
+struct TImagePoint {
+    uint32_t Colour;
+    int32_t PixelX;
+    int32_t PixelY;
+    uint32_t PixelsEnd;
+    bool Left;
+};
+
+// Whether the segment can light no pixel of the image: both its ends lie
+// beyond the same edge.
+bool Beside(const TImageCanvas& image, const TImagePoint& from, const TCurvePosition& to)
+{
+    const int32_t w = image.ClientWidth(), h = image.ClientHeight();
+    return (from.PixelX < 0 && to.PixelX < 0) || (from.PixelX >= w && to.PixelX >= w) ||
+           (from.PixelY < 0 && to.PixelY < 0) || (from.PixelY >= h && to.PixelY >= h);
+}
+
+bool Long(const TImagePoint& from, const TCurvePosition& to)
+{
+    const int64_t dx = std::llabs(int64_t(to.PixelX) - from.PixelX), dy = std::llabs(int64_t(to.PixelY) - from.PixelY);
+    return std::max(dx, dy) > LongestLaidOutSegment;
+}
+
+// What the drawing takes of the points: every point's values, and for a
+// plain image its segments' pixels, laid out by the evaluating threads.
+struct TChunkForm {
+    bool Points;
+    TImageCanvas* Image;
+};
+
+struct alignas(CacheLine) TChunk {
+    long double Start = 0; // the counter of its first point
     std::vector<TEvaluatedPoint> Points;
-    long double Next = 0; // the counter after its last point
+    std::vector<TImagePoint> ImagePoints;
+    std::vector<uint32_t> Pixels; // offsets into the image, in drawing order
+    int32_t Count = 0;            // points evaluated, a failing one included
+    long double Next = 0;         // the counter after its last point
     TFault Fault = TFault::None;
     std::exception_ptr Error;
     bool Ready = false;
@@ -73,12 +123,27 @@ long double Advanced(long double counter, int32_t count, long double step)
     return counter;
 }
 
-// One thread's twin of the model with its curve set up.
-struct TTwin {
-    TTwin(const TkvMathEvaluator& evaluator, const TMathModel& model, const TCanvas& canvas)
+// Runs one step of a point; false when it raised, the error kept in the chunk
+// with the step, for the drawing to raise where one thread raises it.
+template <class TStep>
+bool Succeeds(TChunk& chunk, TFault step, TStep run)
+{
+    try {
+        run();
+        return true;
+    } catch (...) {
+        chunk.Fault = step;
+        chunk.Error = std::current_exception();
+        return false;
+    }
+}
+
+// One thread's twin of the model with its curve set up; its own cache lines.
+struct alignas(CacheLine) TTwin {
+    TTwin(const TkvMathEvaluator& evaluator, const TMathModel& model, int32_t width, int32_t height)
     {
         Model.CopyFrom(evaluator, model);
-        Curve.emplace(Model.Evaluator, Model.Document, canvas.ClientWidth(), canvas.ClientHeight());
+        Curve.emplace(Model.Evaluator, Model.Document, width, height);
     }
     TBoundModel Model;
     std::optional<TCurve> Curve;
@@ -87,22 +152,34 @@ struct TTwin {
 // The chunks in flight between the evaluating threads and the drawing one.
 class TChunkQueue {
 public:
-    TChunkQueue(int32_t points, int32_t threads, long double start, long double step)
+    TChunkQueue(int32_t points, int32_t threads, long double start, long double step, TChunkForm form)
         : FPoints(points), FChunkSize(std::clamp(points / (threads * ChunksPerThread), 1, LargestChunk)),
-          FChunks((points + FChunkSize - 1) / FChunkSize), FSlots(static_cast<std::size_t>(threads * ChunksAheadPerThread)),
-          FStep(step), FNextStart(start)
+          FChunks((points + FChunkSize - 1) / FChunkSize), FStep(step), FForm(form),
+          FSlots(static_cast<std::size_t>(threads * ChunksAheadPerThread)), FNextStart(start)
     {
     }
 
     int32_t Chunks() const { return FChunks; }
     bool Stopping() const { return FStop.load(std::memory_order_relaxed); }
 
-    // An evaluating thread's loop: the next chunk in counter order, while the
-    // drawing is near enough.
-    void Evaluate(TTwin& twin)
+    // An evaluating thread: its twin of the model set up, then the next chunk
+    // in counter order while the drawing is near enough. A twin that cannot be
+    // set up stops the run with its error.
+    void Evaluate(const TkvMathEvaluator& evaluator, const TMathModel& model, int32_t width, int32_t height)
     {
+        std::optional<TTwin> twin;
+        try {
+            twin.emplace(evaluator, model, width, height);
+        } catch (...) {
+            Fail(std::current_exception());
+            return;
+        }
+        // The twin stops when the drawing no longer needs its points: after an
+        // error, or when the drawing saw the run cancelled (it looks at least
+        // every poll interval), so that no twin reads what the drawing writes.
+        twin->Model.Evaluator.OnCancelQuery = [this] { return Stopping(); };
         for (;;) {
-            int32_t first, count;
+            int32_t count;
             long double start;
             TChunk* chunk;
             {
@@ -111,13 +188,12 @@ public:
                 if (Stopping() || FClaimed >= FChunks)
                     return;
                 chunk = &Slot(FClaimed);
-                first = FClaimed * FChunkSize;
-                count = std::min(FChunkSize, FPoints - first);
+                count = std::min(FChunkSize, FPoints - FClaimed * FChunkSize);
                 start = FNextStart;
                 FNextStart = Advanced(start, count, FStep);
                 ++FClaimed;
             }
-            EvaluateChunk(twin, *chunk, start, count);
+            EvaluateChunk(*twin, *chunk, start, count);
             const std::lock_guard lock(FMutex);
             chunk->Ready = true;
             FDone.notify_one();
@@ -131,6 +207,8 @@ public:
         std::unique_lock lock(FMutex);
         TChunk& chunk = Slot(index);
         while (!chunk.Ready) {
+            if (FSetUpError)
+                std::rethrow_exception(FSetUpError);
             if (progress && progress->CancelRequested())
                 return nullptr;
             FDone.wait_for(lock, CancelPollInterval);
@@ -141,9 +219,6 @@ public:
     void Drawn(TChunk& chunk)
     {
         const std::lock_guard lock(FMutex);
-        chunk.Points.clear();
-        chunk.Fault = TFault::None;
-        chunk.Error = nullptr;
         chunk.Ready = false;
         ++FDrawn;
         FWork.notify_all();
@@ -157,6 +232,16 @@ public:
     }
 
 private:
+    void Fail(std::exception_ptr error)
+    {
+        const std::lock_guard lock(FMutex);
+        if (!FSetUpError)
+            FSetUpError = std::move(error);
+        FStop = true;
+        FWork.notify_all();
+        FDone.notify_one();
+    }
+
     int32_t Slots() const { return static_cast<int32_t>(FSlots.size()); }
     TChunk& Slot(int32_t index) { return FSlots[static_cast<std::size_t>(index % Slots())]; }
 
@@ -165,45 +250,78 @@ private:
     {
         TCurve& curve = *twin.Curve;
         TMathModel& document = twin.Model.Document;
-        for (int32_t i = 0; i < count && !Stopping(); ++i) {
+        chunk.Start = counter;
+        chunk.Points.clear();
+        chunk.ImagePoints.clear();
+        chunk.Pixels.clear();
+        chunk.Count = 0;
+        chunk.Fault = TFault::None;
+        chunk.Error = nullptr;
+        while (chunk.Count < count && !Stopping()) {
             document.Counter = counter;
-            TEvaluatedPoint& point = chunk.Points.emplace_back(TEvaluatedPoint{counter, 0, {}});
-            chunk.Fault = TFault::Colour;
-            try {
-                point.Colour = curve.Colour();
-                chunk.Fault = TFault::Position;
-                point.Position = curve.Position();
-                chunk.Fault = TFault::Advance;
-                counter = curve.NextCounter(counter);
-            } catch (...) {
-                chunk.Error = std::current_exception();
+            TEvaluatedPoint point{counter, 0, {}};
+            ++chunk.Count;
+            if (!Succeeds(chunk, TFault::Colour, [&] { point.Colour = curve.Colour(); }))
                 return;
-            }
-            chunk.Fault = TFault::None;
+            const bool placed = Succeeds(chunk, TFault::Position, [&] { point.Position = curve.Position(); });
+            Keep(chunk, point, placed);
+            if (!placed || !Succeeds(chunk, TFault::Advance, [&] { counter = curve.NextCounter(counter); }))
+                return;
         }
         chunk.Next = counter;
+    }
+
+    // A point kept in the chunk's form: for an image, with the pixels of the
+    // segment that ends there when it is placed, the pen is down and the
+    // segment is short.
+    void Keep(TChunk& chunk, const TEvaluatedPoint& point, bool placed)
+    {
+        if (FForm.Points)
+            chunk.Points.push_back(point);
+        if (!FForm.Image)
+            return;
+        const TCurvePosition& p = point.Position;
+        const auto index = static_cast<int32_t>(chunk.ImagePoints.size());
+        bool left = index == 0;
+        const TImageCanvas& image = *FForm.Image;
+        if (placed && PenDown(index, point.Colour) && !Beside(image, chunk.ImagePoints.back(), p)) {
+            const TImagePoint& before = chunk.ImagePoints.back();
+            left = Long(before, p);
+            if (!left)
+                ForEachSegmentPixel(image.ClientWidth(), image.ClientHeight(), before.PixelX, before.PixelY, p.PixelX,
+                                    p.PixelY, [&chunk](std::size_t offset) {
+                                        chunk.Pixels.push_back(static_cast<uint32_t>(offset));
+                                    });
+        }
+        chunk.ImagePoints.push_back({point.Colour, p.PixelX, p.PixelY, static_cast<uint32_t>(chunk.Pixels.size()), left});
     }
 
     const int32_t FPoints;
     const int32_t FChunkSize;
     const int32_t FChunks;
-    std::vector<TChunk> FSlots; // chunk n in slot n modulo their number
     const long double FStep;
+    const TChunkForm FForm;
+    std::vector<TChunk> FSlots; // chunk n in slot n modulo their number
+    // Read by every twin at each evaluation, written once.
+    alignas(CacheLine) std::atomic<bool> FStop{false};
+    alignas(CacheLine) std::mutex FMutex;
     long double FNextStart;
     int32_t FClaimed = 0; // chunks handed to the evaluating threads
     int32_t FDrawn = 0;   // chunks drawn
-    std::atomic<bool> FStop{false};
-    std::mutex FMutex;
+    std::exception_ptr FSetUpError;
     std::condition_variable FWork;
     std::condition_variable FDone;
 };
 
 // Draws the evaluated points in counter order as one thread would have drawn
-// them as it evaluated; the document's Counter follows.
+// them as it evaluated: on a plain image, the pixels laid out by the threads
+// laid in and the other segments drawn here; on another canvas, every call.
+// The canvas's pen and the document's Counter end as one thread leaves them.
 class TChunkDrawing {
 public:
-    TChunkDrawing(TMathModel& model, TCanvas& canvas, TPlotProgress* progress, TPointObserver* observer)
-        : FModel(model), FCanvas(canvas), FProgress(progress), FObserver(observer)
+    TChunkDrawing(TMathModel& model, TCanvas& canvas, TPlotProgress* progress, TPointObserver* observer,
+                  TImageCanvas* image, long double step)
+        : FModel(model), FCanvas(canvas), FProgress(progress), FObserver(observer), FImage(image), FStep(step)
     {
     }
 
@@ -211,36 +329,105 @@ public:
     // chunk ended with is raised where one thread raised it.
     bool Draw(const TChunk& chunk)
     {
-        for (std::size_t i = 0; i < chunk.Points.size(); ++i) {
-            const TEvaluatedPoint& point = chunk.Points[i];
-            FModel.Counter = point.Counter;
-            if (FProgress && FProgress->CancelRequested())
+        for (int32_t i = 0; i < chunk.Count; ++i) {
+            if (FProgress && FProgress->CancelRequested()) {
+                PenAfter(chunk, i);
+                FModel.Counter = CounterAt(chunk, i);
                 return false;
-            const bool last = i + 1 == chunk.Points.size();
-            RaiseAt(chunk, last, TFault::Colour);
-            FCanvas.SetPenColor(static_cast<int32_t>(point.Colour));
-            RaiseAt(chunk, last, TFault::Position);
-            DrawCurvePoint(FCanvas, FObserver, FDrawn, point.Counter, point.Colour, point.Position);
-            RaiseAt(chunk, last, TFault::Advance);
+            }
+            const TFault fault = i + 1 == chunk.Count ? chunk.Fault : TFault::None;
+            if (fault == TFault::Colour) {
+                PenAfter(chunk, i);
+                Raise(chunk, i);
+            }
+            SetPen(chunk, i, fault == TFault::Position);
+            if (fault == TFault::Position)
+                Raise(chunk, i);
+            DrawPoint(chunk, i);
+            if (fault == TFault::Advance) {
+                PenAfter(chunk, i + 1);
+                Raise(chunk, i);
+            }
             ++FDrawn;
             if (FProgress)
                 FProgress->Done.store(FDrawn, std::memory_order_relaxed);
         }
+        PenAfter(chunk, chunk.Count);
         FModel.Counter = chunk.Next;
         return true;
     }
 
 private:
-    static void RaiseAt(const TChunk& chunk, bool last, TFault step)
+    // The pen's colour for point i: every point's on a canvas that takes every
+    // call; on an image, only where this thread draws the segment or where the
+    // point fails once its colour is known.
+    void SetPen(const TChunk& chunk, int32_t i, bool failing)
     {
-        if (last && chunk.Fault == step)
-            std::rethrow_exception(chunk.Error);
+        if (!FImage) {
+            FCanvas.SetPenColor(static_cast<int32_t>(chunk.Points[Index(i)].Colour));
+            return;
+        }
+        const TImagePoint& p = chunk.ImagePoints[Index(i)];
+        if (!p.Left && !failing)
+            return;
+        PenAfter(chunk, i);
+        FImage->SetPenColor(static_cast<int32_t>(p.Colour));
     }
+
+    void DrawPoint(const TChunk& chunk, int32_t i)
+    {
+        if (!FImage) {
+            const TEvaluatedPoint& p = chunk.Points[Index(i)];
+            DrawCurvePoint(FCanvas, FObserver, FDrawn, p.Counter, p.Colour, p.Position);
+            return;
+        }
+        const TImagePoint& p = chunk.ImagePoints[Index(i)];
+        if (p.Left) {
+            if (PenDown(FDrawn, p.Colour))
+                FImage->LineTo(p.PixelX, p.PixelY);
+            else
+                FImage->MoveTo(p.PixelX, p.PixelY);
+        } else {
+            const uint32_t pen = PenPixel(static_cast<int32_t>(p.Colour));
+            uint32_t* pixels = FImage->Pixels();
+            const uint32_t* offsets = chunk.Pixels.data();
+            for (uint32_t k = chunk.ImagePoints[Index(i - 1)].PixelsEnd; k < p.PixelsEnd; ++k)
+                pixels[offsets[k]] = pen;
+        }
+        if (FObserver) {
+            const TEvaluatedPoint& q = chunk.Points[Index(i)];
+            TellDrawnPoint(*FObserver, FDrawn, q.Counter, q.Colour, q.Position);
+        }
+    }
+
+    // The image's pen where one thread leaves it with the chunk's first
+    // count points drawn: at the last of them, in its colour. With none, the
+    // chunk before left it so.
+    void PenAfter(const TChunk& chunk, int32_t count)
+    {
+        if (!FImage || count == 0)
+            return;
+        const TImagePoint& p = chunk.ImagePoints[Index(count - 1)];
+        FImage->SetPenColor(static_cast<int32_t>(p.Colour));
+        FImage->MoveTo(p.PixelX, p.PixelY);
+    }
+
+    long double CounterAt(const TChunk& chunk, int32_t i) const { return Advanced(chunk.Start, i, FStep); }
+
+    [[noreturn]] void Raise(const TChunk& chunk, int32_t i)
+    {
+        FModel.Counter = CounterAt(chunk, i);
+        std::rethrow_exception(chunk.Error);
+    }
+
+    static std::size_t Index(int32_t i) { return static_cast<std::size_t>(i); }
 
     TMathModel& FModel;
     TCanvas& FCanvas;
     TPlotProgress* FProgress;
     TPointObserver* FObserver;
+    TImageCanvas* FImage;
+    long double FStep;
     int32_t FDrawn = 0;
 };
 
@@ -255,13 +442,13 @@ struct TWorkers {
     std::vector<std::jthread> Threads;
 };
 
-std::vector<std::unique_ptr<TTwin>> Twins(const TkvMathEvaluator& evaluator, const TMathModel& model,
-                                          const TCanvas& canvas, int32_t count)
+// The image whose pixels the threads may lay out: the canvas's plain image,
+// when every pixel's offset fits the chunks' lists.
+TImageCanvas* LaidOutImage(TCanvas& canvas)
 {
-    std::vector<std::unique_ptr<TTwin>> twins;
-    for (int32_t i = 0; i < count; ++i)
-        twins.push_back(std::make_unique<TTwin>(evaluator, model, canvas));
-    return twins;
+    TImageCanvas* image = canvas.PlainImage();
+    const auto pixels = static_cast<uint64_t>(canvas.ClientWidth()) * static_cast<uint64_t>(canvas.ClientHeight());
+    return image && pixels <= std::numeric_limits<uint32_t>::max() ? image : nullptr;
 }
 
 } // namespace
@@ -271,27 +458,26 @@ int32_t MachineCores()
     return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(MostPlotThreads)));
 }
 
+int32_t PlotThreads(int32_t threads, int32_t points) { return std::max(1, std::min(points / PointsPerPlotThread, threads)); }
+
 bool PlotsOnThreads(const TkvMathEvaluator& evaluator, const TMathModel& model)
 {
     return BoundAsTwin(evaluator, model) && !CallsRand(evaluator);
 }
 
-void DrawOnThreads(const TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress,
+void DrawOnThreads(const TkvMathEvaluator& evaluator, const TCurve& curve, TCanvas& canvas, TPlotProgress* progress,
                    TPointObserver* observer, int32_t threads)
 {
-    // Every thread gets a chunk when there are at least as many points.
-    const auto twins = Twins(evaluator, model, canvas, std::min(threads, model.CounterResolution()));
-    TChunkQueue queue(model.CounterResolution(), threads, model.CounterStart, twins.front()->Curve->Step());
-    TChunkDrawing drawing(model, canvas, progress, observer);
-    // Each twin asks what the drawing's thread asks between points, and stops
-    // when the drawing no longer needs its points.
-    for (const auto& twin : twins)
-        twin->Model.Evaluator.OnCancelQuery = [&queue, progress] {
-            return queue.Stopping() || (progress && progress->CancelRequested());
-        };
+    TMathModel& model = curve.Model();
+    TImageCanvas* image = LaidOutImage(canvas);
+    TChunkQueue queue(model.CounterResolution(), threads, model.CounterStart, curve.Step(),
+                      {observer != nullptr || image == nullptr, image});
+    TChunkDrawing drawing(model, canvas, progress, observer, image, curve.Step());
     TWorkers workers(queue);
-    for (const auto& twin : twins)
-        workers.Threads.emplace_back([&queue, &twin] { queue.Evaluate(*twin); });
+    const int32_t width = canvas.ClientWidth(), height = canvas.ClientHeight();
+    // Every thread gets a chunk when there are at least as many points.
+    for (int32_t i = 0; i < std::min(threads, queue.Chunks()); ++i)
+        workers.Threads.emplace_back([&] { queue.Evaluate(evaluator, model, width, height); });
     for (int32_t i = 0; i < queue.Chunks(); ++i) {
         TChunk* chunk = queue.Await(i, progress);
         if (!chunk || !drawing.Draw(*chunk))

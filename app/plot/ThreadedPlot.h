@@ -5,6 +5,7 @@
 namespace kv {
 
 class TCanvas;
+class TCurve;
 class TkvMathEvaluator;
 class TMathModel;
 class TPointObserver;
@@ -15,6 +16,14 @@ struct TPlotProgress;
 constexpr int32_t MostPlotThreads = 256;
 int32_t MachineCores();
 
+// The points a plot gives each of its threads at least: a thread's set-up
+// (its start, its twin of the model, its code made) costs about as much CPU
+// time as a few hundred points, so a plot takes fewer threads than asked when
+// it has fewer points than this for each, and one alone below twice this.
+constexpr int32_t PointsPerPlotThread = 2500;
+// The threads a plot of that many points takes when given threads (at least 1).
+int32_t PlotThreads(int32_t threads, int32_t points);
+
 // Whether the model's points may be evaluated on several threads at once and
 // come out as one thread computes them: an evaluator bound to the document as
 // a TBoundModel is, with nothing of the host's, and no equation that calls
@@ -22,12 +31,15 @@ int32_t MachineCores();
 // equations.
 bool PlotsOnThreads(const TkvMathEvaluator& evaluator, const TMathModel& model);
 
-// The plot's points after its set-up (the equations built, the canvas
-// cleared, the run's start told), evaluated in chunks by threads that each
+// The plot's points after its set-up (the equations built, the curve set up
+// on the evaluator's document, the canvas cleared, the run's start told),
+// evaluated in chunks by threads that each
 // hold a twin of the model, and drawn here in counter order: the canvas, the
 // observer, the progress, the first error with the drawing before it, a
-// cancel and the document's Counter afterwards are those of one thread.
-void DrawOnThreads(const TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress,
+// cancel and the document's Counter afterwards are those of one thread. On a
+// plain image the threads also lay out the pixels of their chunks' segments,
+// which this thread lays in, so that the drawing takes little of the run.
+void DrawOnThreads(const TkvMathEvaluator& evaluator, const TCurve& curve, TCanvas& canvas, TPlotProgress* progress,
                    TPointObserver* observer, int32_t threads);
 
 } // namespace kv

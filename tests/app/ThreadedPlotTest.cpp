@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -19,10 +23,11 @@ namespace kv {
 namespace {
 
 // The pixels of a plot and every call that drew them; after a number of
-// segments, if asked, it cancels the run as a user would.
+// segments, if asked, it cancels the run as a user would. Being a canvas of
+// its own, it takes every call, in order, on the drawing thread.
 class TWatchedCanvas : public TImageCanvas {
 public:
-    TWatchedCanvas() : TImageCanvas(421, 136) {}
+    TWatchedCanvas() : TImageCanvas(Width, Height) {}
     void SetPenColor(int32_t colour) override
     {
         Calls.push_back("pen " + std::to_string(colour));
@@ -40,6 +45,8 @@ public:
         if (++Segments == CancelAfter)
             Progress->Cancelled = true;
     }
+    static constexpr int32_t Width = 421;
+    static constexpr int32_t Height = 136;
     std::vector<std::string> Calls;
     int Segments = 0;
     int CancelAfter = -1;
@@ -48,6 +55,7 @@ public:
 
 using TPointTuple = std::tuple<int32_t, long double, long double, long double, int32_t, int32_t, int32_t, bool>;
 
+// Every point told, in order; after a number of points, if asked, it cancels the run.
 class TPointList : public TPointObserver {
 public:
     void BeginRun(int32_t points, int32_t width, int32_t height) override
@@ -57,10 +65,19 @@ public:
     void Point(const TDrawnPoint& p) override
     {
         Points.emplace_back(p.Number, p.Counter, p.X, p.Y, p.PixelX, p.PixelY, p.Colour, p.PenDown);
+        if (p.Number == CancelAfter)
+            Progress->Cancelled = true;
     }
     std::string Begin;
     std::vector<TPointTuple> Points;
+    int CancelAfter = -1;
+    TPlotProgress* Progress = nullptr;
 };
+
+// What the plot draws on: a canvas that takes every call (the threads' points
+// drawn here one by one), or a plain image (the threads' pixels laid in),
+// with the observer or without.
+enum class TTarget { Calls, ImageAndObserver, Image };
 
 // Everything a run leaves that a user or a caller can see.
 struct TRun {
@@ -75,27 +92,42 @@ struct TRun {
     bool OwnEvaluator = false; // the model's evaluator computed points (its hook was asked)
 };
 
+// Enough points for 4 threads.
+constexpr int32_t Points = 4 * PointsPerPlotThread;
+
 struct TModelCase {
     const char* Name;
     std::vector<std::string> Lines;
-    int CancelAfter = -1; // segments drawn before the user cancels
-    long double CounterEnd = 999;
-    int32_t Resolution = 1000;
+    int CancelAfter = -1; // segments drawn (points told, to an observer) before the user cancels
+    long double CounterStart = 0;
+    long double CounterEnd = Points - 1;
+    int32_t Resolution = Points;
 };
 
-TRun Plot(const TModelCase& c, int32_t threads)
+TBoundModel& Prepared(TBoundModel& model, const TModelCase& c)
 {
-    TBoundModel model;
     model.Document.SetDesignDefaults();
+    model.Document.CounterStart = c.CounterStart;
     model.Document.CounterEnd = c.CounterEnd;
     model.Document.SetCounterResolution(c.Resolution);
     TStringList lines(c.Lines);
     RebuildEquations(model.Evaluator, lines);
-    TWatchedCanvas canvas;
+    return model;
+}
+
+TRun Plot(const TModelCase& c, int32_t threads, TTarget target = TTarget::Calls)
+{
+    TBoundModel model;
+    Prepared(model, c);
+    TWatchedCanvas watched;
+    TImageCanvas plain(TWatchedCanvas::Width, TWatchedCanvas::Height);
+    TImageCanvas& canvas = target == TTarget::Calls ? watched : plain;
     TPlotProgress progress;
-    canvas.Progress = &progress;
-    canvas.CancelAfter = c.CancelAfter;
     TPointList observer;
+    watched.Progress = observer.Progress = &progress;
+    (target == TTarget::Calls ? watched.CancelAfter : observer.CancelAfter) = c.CancelAfter;
+    if (target == TTarget::Image && c.CancelAfter >= 0)
+        progress.Cancelled = true; // no one draws before the threads: cancelled before the first point
     TRun run;
     model.Evaluator.OnCancelQuery = [&run] {
         run.OwnEvaluator = true;
@@ -103,15 +135,18 @@ TRun Plot(const TModelCase& c, int32_t threads)
     };
     RandomState() = 0;
     try {
-        DrawGraphic(model.Evaluator, model.Document, canvas, &progress, &observer, threads);
+        DrawGraphic(model.Evaluator, model.Document, canvas, &progress, target == TTarget::Image ? nullptr : &observer,
+                    threads);
     } catch (const EPlotError& e) {
         run.Error = e.Message();
         run.Place = e.Place();
     } catch (const Exception& e) {
         run.Error = e.Message();
     }
-    run.Pixels.assign(canvas.Pixels(), canvas.Pixels() + 421 * 136);
-    run.Calls = std::move(canvas.Calls);
+    // The pen where the plot left it, in its colour: a segment from there shows both.
+    canvas.LineTo(0, 0);
+    run.Pixels.assign(canvas.Pixels(), canvas.Pixels() + TWatchedCanvas::Width * TWatchedCanvas::Height);
+    run.Calls = std::move(watched.Calls);
     run.Points = std::move(observer.Points);
     run.Begin = observer.Begin;
     run.Counter = model.Document.Counter;
@@ -119,58 +154,140 @@ TRun Plot(const TModelCase& c, int32_t threads)
     return run;
 }
 
+// The largest 80-bit float, about 1.18973e4932.
+constexpr long double Largest = std::numeric_limits<long double>::max();
+
 // Models whose plots on 2 to 4 threads must be those of one thread, call for
-// call, point for point, down to the error and the counter left behind.
+// call, point for point, pixel for pixel, down to the error, the pen and the
+// counter left behind. Their chunks end unevenly (the points are no multiple
+// of the chunks' sizes), and segments and pen lifts cross their boundaries.
 const TModelCase Models[] = {
     {"lissajous",
-     {"X: 0.9*Cos(C/10)", "Y: 0.9*Sin(C/7)", "Red: 255*Abs(Sin(C/60))", "Green: 128", "Blue: 255"}, -1, 600, 1200},
-    {"pen up where black", {"X: Sin(C/50)", "Y: Cos(C/31)", "Red: If(Sin(C/3)<0;0;255)", "Green: C"}},
-    {"error in Y midway", {"X: C/1000", "Y: 1/(C-613)", "Red: 255"}},
-    {"error in a colour midway", {"X: C/1000", "Y: 0", "Red: If(C>700;3e9;1)"}},
-    {"error in the pixels midway", {"X: If(C>411;1e20;C/1000)", "Y: 0", "Red: 255"}},
-    {"error at the last point", {"X: C/1000", "Y: 1/(C-999)", "Red: 255"}},
-    {"cancelled midway", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 437},
+     {"X: 0.9*Cos(C/100)", "Y: 0.9*Sin(C/70)", "Red: 255*Abs(Sin(C/600))", "Green: 128", "Blue: 255"}, -1, 0, 6000,
+     12001},
+    {"pen up where black", {"X: Sin(C/500)", "Y: Cos(C/310)", "Red: If(Sin(C/3)<0;0;255)", "Green: C"}},
+    // Where the chunks of 2, 3 and 4 threads begin and end.
+    {"pen up around the chunks' ends",
+     {"X: Sin(C/500)", "Y: Cos(C/310)",
+      "Red: If((C\\625<2) or (C\\625=624) or (C\\416<2) or (C\\416=415) or (C\\312<2) or (C\\312=311);0;255)"}},
+    {"long segments", {"X: Sin(C*7)", "Y: Cos(C*5)", "Red: 255", "Blue: C"}},
+    {"short and long segments", {"X: If(Sin(C/40)<0;Sin(C/300);Sin(C))", "Y: Cos(C/200)", "Green: 200"}},
+    {"far outside and across", {"X: If(Sin(C/9)<0;3+Sin(C);1e6*Sin(C/10))", "Y: Sin(C/50)*1.2", "Red: 99"}},
+    {"error in Y midway", {"X: C/10000", "Y: 1/(C-6131)", "Red: C"}},
+    {"error in a colour midway", {"X: C/10000", "Y: Sin(C/300)", "Red: If(C>7001;3e9;1)"}},
+    {"error in the pixels midway", {"X: If(C>4111;1e20;C/10000)", "Y: Sin(C/300)", "Red: 255"}},
+    {"error at the last point", {"X: C/10000", "Y: 1/(C-9999)", "Red: 255"}},
+    {"error in the last advance", {"X: (C*1e-4932-1)*5", "Y: Sin(C*1e-4928)", "Red: 255"}, -1, 8e4931L, 1.1897e4932L},
+    {"cancelled midway", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 4370},
     {"cancelled at once", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 1},
     {"Rand", {"X: Rand(2)-1", "Y: Rand(2)-1", "Red: 255"}},
-    {"two points", {"X: C", "Y: C", "Red: 1"}, -1, 1, 2},
 };
 
 TEST(ThreadedPlot, DrawsWhatOneThreadDraws)
 {
-    for (const TModelCase& c : Models) {
-        SCOPED_TRACE(c.Name);
-        const TRun one = Plot(c, 1);
-        ASSERT_FALSE(one.Points.empty());
-        for (int32_t threads = 2; threads <= 4; ++threads) {
-            SCOPED_TRACE(threads);
-            const TRun many = Plot(c, threads);
-            EXPECT_TRUE(many.Pixels == one.Pixels);
-            EXPECT_EQ(many.Calls, one.Calls);
-            EXPECT_TRUE(many.Points == one.Points);
-            EXPECT_EQ(many.Begin, one.Begin);
-            EXPECT_EQ(many.Error, one.Error);
-            EXPECT_EQ(many.Place, one.Place);
-            EXPECT_EQ(many.Counter, one.Counter);
-            EXPECT_EQ(many.Done, one.Done);
+    for (const TTarget target : {TTarget::Calls, TTarget::ImageAndObserver, TTarget::Image}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        for (const TModelCase& c : Models) {
+            SCOPED_TRACE(c.Name);
+            const TRun one = Plot(c, 1, target);
+            ASSERT_EQ(one.Points.empty(), target == TTarget::Image);
+            for (int32_t threads = 2; threads <= 4; ++threads) {
+                SCOPED_TRACE(threads);
+                const TRun many = Plot(c, threads, target);
+                EXPECT_TRUE(many.Pixels == one.Pixels);
+                EXPECT_EQ(many.Calls, one.Calls);
+                EXPECT_TRUE(many.Points == one.Points);
+                EXPECT_EQ(many.Begin, one.Begin);
+                EXPECT_EQ(many.Error, one.Error);
+                EXPECT_EQ(many.Place, one.Place);
+                EXPECT_EQ(many.Counter, one.Counter);
+                EXPECT_EQ(many.Done, one.Done);
+            }
         }
     }
 }
 
-// The faults and cancels of the table happen where they were meant to: the
-// comparison above is not between runs that all completed.
+const TModelCase& Model(const std::string& name)
+{
+    for (const TModelCase& c : Models) {
+        if (c.Name == name)
+            return c;
+    }
+    throw std::logic_error("no model " + name);
+}
+
+// The faults and cancels of the table happen where they were meant to, on
+// the threads: the comparison above is not between runs that all completed,
+// nor between runs of one thread.
 TEST(ThreadedPlot, TheTableReachesItsFaultsAndCancels)
 {
-    EXPECT_EQ(Plot(Models[2], 2).Place, "in \"Y\" at C = 613");
-    EXPECT_EQ(Plot(Models[3], 3).Place, "in \"Red\" at C = 701");
-    EXPECT_EQ(Plot(Models[4], 4).Place, "at C = 412");
-    EXPECT_EQ(Plot(Models[5], 2).Place, "in \"Y\" at C = 999");
-    EXPECT_FALSE(Plot(Models[0], 2).OwnEvaluator) << "the threads' twins computed the points";
-    EXPECT_TRUE(Plot(Models[8], 2).OwnEvaluator) << "Rand's draws stayed in counter order";
-    EXPECT_TRUE(Plot(Models[0], 1).OwnEvaluator);
-    const TRun cancelled = Plot(Models[6], 2);
-    EXPECT_EQ(cancelled.Error, "");
-    EXPECT_EQ(cancelled.Done, 438);
-    EXPECT_EQ(cancelled.Counter, 438.0L);
+    EXPECT_EQ(Plot(Model("error in Y midway"), 2).Place, "in \"Y\" at C = 6131");
+    EXPECT_EQ(Plot(Model("error in a colour midway"), 3, TTarget::Image).Place, "in \"Red\" at C = 7002");
+    EXPECT_EQ(Plot(Model("error in the pixels midway"), 4, TTarget::Image).Place, "at C = 4112");
+    EXPECT_EQ(Plot(Model("error at the last point"), 2, TTarget::ImageAndObserver).Place, "in \"Y\" at C = 9999");
+    const TRun advance = Plot(Model("error in the last advance"), 4, TTarget::Image);
+    EXPECT_EQ(advance.Error, "Floating point overflow");
+    EXPECT_EQ(advance.Done, Points - 1);
+    EXPECT_FALSE(Plot(Model("lissajous"), 2).OwnEvaluator) << "the threads' twins computed the points";
+    EXPECT_FALSE(Plot(Model("lissajous"), 4, TTarget::Image).OwnEvaluator);
+    EXPECT_TRUE(Plot(Model("Rand"), 2).OwnEvaluator) << "Rand's draws stayed in counter order";
+    EXPECT_TRUE(Plot(Model("lissajous"), 1).OwnEvaluator);
+    // The first point draws no segment: the 4370th ends at the 4371st point.
+    const TRun segments = Plot(Model("cancelled midway"), 2);
+    EXPECT_EQ(segments.Error, "");
+    EXPECT_EQ(segments.Done, 4371);
+    EXPECT_EQ(segments.Counter, 4371.0L);
+    const TRun points = Plot(Model("cancelled midway"), 2, TTarget::ImageAndObserver);
+    EXPECT_EQ(points.Done, 4370);
+    EXPECT_EQ(points.Counter, 4370.0L);
+    EXPECT_EQ(Plot(Model("cancelled at once"), 3, TTarget::Image).Done, 0);
+}
+
+// A cancel that comes from another thread while the threads lay their pixels
+// in leaves the picture of one thread that stopped after as many points.
+TEST(ThreadedPlot, ACancelFromOutsideLeavesWhatOneThreadDrewSoFar)
+{
+    const TModelCase c{"spiral", {"X: C/40000*Cos(C/100)", "Y: C/40000*Sin(C/100)", "Red: 255", "Green: C"}, -1, 0,
+                       39999, 40000};
+    TBoundModel model;
+    Prepared(model, c);
+    TImageCanvas canvas(TWatchedCanvas::Width, TWatchedCanvas::Height);
+    TPlotProgress progress;
+    std::jthread user([&progress] {
+        while (progress.Done.load() < 3000)
+            std::this_thread::yield();
+        progress.Cancelled = true;
+    });
+    DrawGraphic(model.Evaluator, model.Document, canvas, &progress, nullptr, 4);
+    user.join();
+    const int32_t done = progress.Done;
+    ASSERT_GE(done, 3000);
+    ASSERT_LT(done, c.Resolution) << "the run ended before the cancel";
+
+    TModelCase stopped = c;
+    stopped.CancelAfter = done;
+    const TRun one = Plot(stopped, 1, TTarget::ImageAndObserver);
+    EXPECT_EQ(one.Done, done);
+    canvas.LineTo(0, 0);
+    EXPECT_TRUE(std::equal(one.Pixels.begin(), one.Pixels.end(), canvas.Pixels()));
+    EXPECT_EQ(model.Document.Counter, one.Counter);
+}
+
+// A plot takes as many threads as its points keep busy, and one thread alone
+// when it is too small to gain: its own evaluator computes it.
+TEST(ThreadedPlot, SmallPlotsTakeFewerThreads)
+{
+    EXPECT_EQ(PlotThreads(8, 2 * PointsPerPlotThread - 1), 1);
+    EXPECT_EQ(PlotThreads(8, 2 * PointsPerPlotThread), 2);
+    EXPECT_EQ(PlotThreads(8, 5 * PointsPerPlotThread + 1), 5);
+    EXPECT_EQ(PlotThreads(8, 100 * PointsPerPlotThread), 8);
+    EXPECT_EQ(PlotThreads(1, 100 * PointsPerPlotThread), 1);
+    EXPECT_EQ(PlotThreads(4, 0), 1);
+    const TModelCase small{"small", {"X: Sin(C)", "Y: Cos(C)", "Red: 1"}, -1, 0, 99, 2 * PointsPerPlotThread - 1};
+    EXPECT_TRUE(Plot(small, 4).OwnEvaluator);
+    TModelCase enough = small;
+    enough.Resolution = 2 * PointsPerPlotThread;
+    EXPECT_FALSE(Plot(enough, 4).OwnEvaluator);
 }
 
 TEST(ThreadedPlot, OnlyModelsWhoseValuesDoNotDependOnTheOrderGoOnThreads)
