@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Turns the benchmark's JSON output into tables of median times and ratios."""
 import json
+import subprocess
 import sys
 
 # ExprTk cannot be built here: its long double figures, with muparser's from
@@ -8,6 +9,15 @@ import sys
 # both runs, scales them to this one.
 EXPRTK = {"polynomial": (18.8, 21.5), "typical_model": (170.5, 33.9), "trigonometric": (199.4, 46.1),
           "nine_variables": (17.9, 40.3), "if_and_or": (30.3, 29.0)}
+
+
+def cpu_model():
+    try:
+        out = subprocess.run(["lscpu"], capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown CPU"
+    names = [line.split(":", 1)[1].strip() for line in out.splitlines() if line.startswith("Model name:")]
+    return names[0] if names else "unknown CPU"
 
 
 def medians(path):
@@ -63,12 +73,38 @@ def build_summary(path):
 
 def threads_summary(path):
     d = json.load(open(path))
-    wall = {b["run_name"]: b["real_time"] * {"ms": 1e-3, "s": 1.0}[b["time_unit"]]
-            for b in d["benchmarks"] if b.get("aggregate_name") == "median"}
-    one, two = wall["plot/threads/1/real_time"], wall["plot/threads/2/real_time"]
+    runs = {}
+    for b in d["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        scale = {"ms": 1e-3, "us": 1e-6, "s": 1.0}[b["time_unit"]]
+        parts = b["run_name"].split("/")
+        runs[tuple(parts[1:-2])] = (b["real_time"] * scale, b["cpu_time"] * scale)
+    scaling = sorted((int(key[1]), wall, cpu) for key, (wall, cpu) in runs.items() if key[0] == "threads")
+    _, one_wall, one_cpu = scaling[0]
     print()
-    print(f"Plot of 10,000,000 points on threads, wall-clock time, medians: 1 thread {one:.2f} s, "
-          f"2 threads {two:.2f} s (2 / 1 = {two / one:.2f}).")
+    print("The plot on threads, 10,000,000 points into a 640x480 image, medians: wall-clock time and the CPU time "
+          "of every thread, each against one thread's:")
+    print()
+    print("| threads | wall s | wall / 1 thread | CPU s | CPU / 1 thread |")
+    print("|---|---|---|---|---|")
+    for threads, wall, cpu in scaling:
+        print(f"| {threads} | {wall:.2f} | {wall / one_wall:.3f} | {cpu:.2f} | {cpu / one_cpu:.2f} |")
+    forced = {(int(key[1]), int(key[2])): value for key, value in runs.items() if key[0] == "forced_threads"}
+    counts = sorted({threads for _, threads in forced if threads > 1})
+    per_thread = sorted({points // threads for points, threads in forced if threads > 1})
+    print()
+    print("Plots of few points on threads, past the rule of points per thread, against one thread (wall / CPU):")
+    print()
+    print("| points per thread | " + " | ".join(f"{n} threads" for n in counts) + " |")
+    print("|---|" + "---|" * len(counts))
+    for q in per_thread:
+        row = []
+        for n in counts:
+            wall, cpu = forced[(q * n, n)]
+            one_wall, one_cpu = forced[(q * n, 1)]
+            row.append(f"{wall / one_wall:.2f} / {cpu / one_cpu:.2f}")
+        print(f"| {q:,} | " + " | ".join(row) + " |")
 
 
 def cell(value, form):
@@ -84,8 +120,8 @@ def main(path, editor_path=None, build_path=None, threads_path=None):
             _, case, instructions = name.split("/")
             cases.append((case, name, int(instructions.split(":")[1])))
 
-    print(f"Machine: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs at "
-          f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}; CPU time, medians")
+    print(f"Machine: {cpu_model()}, {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz "
+          f"({context.get('host_name', '?')}); {context.get('date', '')}; CPU time, medians")
     print()
     print("| case | engine ns | native ns | engine / native | interpreter ns | interpreter / native | muparser ns "
           "| muparserx ns | engine / muparserx | fault check cost | allocations | heap blocks |")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark suite pinned to one core (the threaded plot on
-# every core), several repetitions,
+# every core), several repetitions, on the CPU lscpu names,
 # and prints the table of medians and ratios (Markdown).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,8 @@ QT_QPA_PLATFORM=offscreen taskset -c "$core" ./build/bench/editor_bench --benchm
 # Whole models built as the editor builds them, three shapes at three sizes.
 taskset -c "$core" ./build/bench/build_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out=build/build_bench.json --benchmark_out_format=json > /dev/null
-# The plot on one thread against two: on every core, wall-clock time.
+# The plot on 1, 2, 4, 8 threads and every core, not pinned: wall-clock and
+# the whole process's CPU time.
 ./build/bench/plot_threads_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out=build/threads_bench.json --benchmark_out_format=json > /dev/null
 python3 bench/ratios.py build/bench.json build/editor_bench.json build/build_bench.json build/threads_bench.json
