@@ -89,11 +89,11 @@ void ForcedThreads(benchmark::State& state)
     state.counters["points"] = points;
 }
 
-// Each thread count given 500 to 10,000 points per thread, and one thread the same points.
+// Each thread count given 500 to 10,000 points per thread (the rule's among them), and one thread the same points.
 void PointsPerThread(benchmark::internal::Benchmark* b)
 {
     std::set<std::pair<int32_t, int32_t>> runs;
-    for (const int32_t perThread : {500, 1000, 2500, 10000}) {
+    for (const int32_t perThread : {500, 1000, PointsPerPlotThread, 10000}) {
         for (const int32_t threads : {2, 4, std::max(MachineCores(), 8)}) {
             runs.insert({perThread * threads, 1});
             runs.insert({perThread * threads, threads});

@@ -17,10 +17,11 @@ constexpr int32_t MostPlotThreads = 256;
 int32_t MachineCores();
 
 // The points a plot gives each of its threads at least: a thread's set-up
-// (its start, its twin of the model, its code made) costs about as much CPU
-// time as a few hundred points, so a plot takes fewer threads than asked when
-// it has fewer points than this for each, and one alone below twice this.
-constexpr int32_t PointsPerPlotThread = 2500;
+// (its start, its twin of the model, its code made, its end) costs 250 to
+// 400 µs of CPU time, a few hundred points of a model of a few sines, so a
+// plot takes fewer threads than asked when it has fewer points than this for
+// each, and one alone below twice this.
+constexpr int32_t PointsPerPlotThread = 4000;
 // The threads a plot of that many points takes when given threads (at least 1).
 int32_t PlotThreads(int32_t threads, int32_t points);
 

@@ -169,15 +169,15 @@ const TModelCase Models[] = {
     // Where the chunks of 2, 3 and 4 threads begin and end.
     {"pen up around the chunks' ends",
      {"X: Sin(C/500)", "Y: Cos(C/310)",
-      "Red: If((C\\625<2) or (C\\625=624) or (C\\416<2) or (C\\416=415) or (C\\312<2) or (C\\312=311);0;255)"}},
+      "Red: If((C\\1000<2) or (C\\1000=999) or (C\\666<2) or (C\\666=665) or (C\\500<2) or (C\\500=499);0;255)"}},
     {"long segments", {"X: Sin(C*7)", "Y: Cos(C*5)", "Red: 255", "Blue: C"}},
     {"short and long segments", {"X: If(Sin(C/40)<0;Sin(C/300);Sin(C))", "Y: Cos(C/200)", "Green: 200"}},
     {"far outside and across", {"X: If(Sin(C/9)<0;3+Sin(C);1e6*Sin(C/10))", "Y: Sin(C/50)*1.2", "Red: 99"}},
-    {"error in Y midway", {"X: C/10000", "Y: 1/(C-6131)", "Red: C"}},
-    {"error in a colour midway", {"X: C/10000", "Y: Sin(C/300)", "Red: If(C>7001;3e9;1)"}},
-    {"error in the pixels midway", {"X: If(C>4111;1e20;C/10000)", "Y: Sin(C/300)", "Red: 255"}},
-    {"error at the last point", {"X: C/10000", "Y: 1/(C-9999)", "Red: 255"}},
-    {"error in the last advance", {"X: (C*1e-4932-1)*5", "Y: Sin(C*1e-4928)", "Red: 255"}, -1, 8e4931L, 1.1897e4932L},
+    {"error in Y midway", {"X: C/16000", "Y: 1/(C-6131)", "Red: C"}},
+    {"error in a colour midway", {"X: C/16000", "Y: Sin(C/300)", "Red: If(C>7001;3e9;1)"}},
+    {"error in the pixels midway", {"X: If(C>4111;1e20;C/16000)", "Y: Sin(C/300)", "Red: 255"}},
+    {"error at the last point", {"X: C/16000", "Y: 1/(C-15999)", "Red: 255"}},
+    {"error in the last advance", {"X: (C*1e-4932-1)*5", "Y: Sin(C*1e-4928)", "Red: 255"}, -1, 6e4931L, 1.1897e4932L},
     {"cancelled midway", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 4370},
     {"cancelled at once", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 1},
     {"Rand", {"X: Rand(2)-1", "Y: Rand(2)-1", "Red: 255"}},
@@ -224,7 +224,7 @@ TEST(ThreadedPlot, TheTableReachesItsFaultsAndCancels)
     EXPECT_EQ(Plot(Model("error in Y midway"), 2).Place, "in \"Y\" at C = 6131");
     EXPECT_EQ(Plot(Model("error in a colour midway"), 3, TTarget::Image).Place, "in \"Red\" at C = 7002");
     EXPECT_EQ(Plot(Model("error in the pixels midway"), 4, TTarget::Image).Place, "at C = 4112");
-    EXPECT_EQ(Plot(Model("error at the last point"), 2, TTarget::ImageAndObserver).Place, "in \"Y\" at C = 9999");
+    EXPECT_EQ(Plot(Model("error at the last point"), 2, TTarget::ImageAndObserver).Place, "in \"Y\" at C = 15999");
     const TRun advance = Plot(Model("error in the last advance"), 4, TTarget::Image);
     EXPECT_EQ(advance.Error, "Floating point overflow");
     EXPECT_EQ(advance.Done, Points - 1);
