@@ -247,8 +247,9 @@ TEST(ThreadedPlot, TheTableReachesItsFaultsAndCancels)
 // in leaves the picture of one thread that stopped after as many points.
 TEST(ThreadedPlot, ACancelFromOutsideLeavesWhatOneThreadDrewSoFar)
 {
-    const TModelCase c{"spiral", {"X: C/40000*Cos(C/100)", "Y: C/40000*Sin(C/100)", "Red: 255", "Green: C"}, -1, 0,
-                       39999, 40000};
+    // Far more points than the cancel needs, however late it comes on a busy machine.
+    const TModelCase c{"spiral", {"X: C/2e6*Cos(C/100)", "Y: C/2e6*Sin(C/100)", "Red: 255", "Green: C"}, -1, 0,
+                       1999999, 2000000};
     TBoundModel model;
     Prepared(model, c);
     TImageCanvas canvas(TWatchedCanvas::Width, TWatchedCanvas::Height);
