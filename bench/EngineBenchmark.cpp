@@ -2,6 +2,7 @@
 // limit) and with its peers: muparser (double precision, real-valued cases)
 // and muparserx (complex values in double precision).
 #include "AllocationCounter.h"
+#include "EngineCases.h"
 
 #include "app/document/MathModel.h"
 #include "app/document/BoundModel.h"
@@ -32,44 +33,23 @@ namespace kv {
 
 namespace {
 
-constexpr std::size_t InputCount = 1024;
-
-// Inputs swept by every case, prepared once: x and y in (0, 1), and nine more
-// values per point for the case that uses nine variables.
-struct TInputs {
-    std::array<long double, InputCount> X, Y;
-    std::array<std::array<long double, 9>, InputCount> V;
-    TInputs()
-    {
-        for (std::size_t i = 0; i < InputCount; ++i) {
-            X[i] = (static_cast<long double>(i) + 0.5L) / InputCount;
-            Y[i] = std::fmod(X[i] * 7.31L, 1.0L);
-            for (int k = 0; k < 9; ++k)
-                V[i][static_cast<std::size_t>(k)] = X[i] + k;
-        }
-    }
-};
-const TInputs Inputs;
+using bench::ChainLength;
+using bench::InputCount;
+using bench::TEngine;
 
 // The host variables of a case, for the engine (bound to this storage), for
 // muparser (doubles), muparserx (its values) and for the hand-written code.
 // Setting a point copies only what the case reads.
-struct TVariablesStorage {
-    long double X = 0, Y = 0;
-    long double V[9] = {};
+struct TVariablesStorage : bench::TEngineVariables {
     double Xd = 0, Yd = 0;
     double Vd[9] = {};
     mup::Value Xx, Yx;
     mup::Value Vx[9];
-    bool Nine = false;
     enum { Extended, Doubles, MuparserxValues } Kind = Extended;
 
     void Set(std::size_t i)
     {
-        X = Inputs.X[i];
-        Y = Inputs.Y[i];
-        if (Nine)
-            std::copy(Inputs.V[i].begin(), Inputs.V[i].end(), V);
+        TEngineVariables::Set(i);
         if (Kind == Extended)
             return;
         Xd = static_cast<double>(X);
@@ -144,8 +124,6 @@ long double NativeCondition(const TVariablesStorage& s)
 
 long double NativeFault(const TVariablesStorage& s) { return RealQuotient(s.X - s.X, 0); }
 
-constexpr int ChainLength = 40;
-
 // e0: x, e1: e0+e0, ... e40: e39+e39, each line computed once.
 long double NativeChain(const TVariablesStorage& s)
 {
@@ -155,68 +133,31 @@ long double NativeChain(const TVariablesStorage& s)
     return e;
 }
 
-std::vector<const char*> ChainModel()
-{
-    static std::vector<std::string> lines;
-    if (lines.empty()) {
-        lines.push_back("e0: x");
-        for (int i = 1; i <= ChainLength; ++i)
-            lines.push_back("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+e" + std::to_string(i - 1));
-    }
-    std::vector<const char*> model;
-    for (const std::string& line : lines)
-        model.push_back(line.c_str());
-    return model;
-}
-
 // The evaluator's paths without generated code: the interpreter's figures.
 constexpr uint8_t Interpreted = TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode;
 
+// A case of the engine's (EngineCases.h) with its peers: the same arithmetic
+// by hand, muparser's and muparserx's expressions.
 struct TCase {
-    const char* Name;
-    bool Nine; // reads the nine variables v1 .. v9
-    std::vector<const char*> Model; // the last line is the one evaluated
+    const bench::TEngineCase& Engine;
     TNative Native;
     const char* Muparser;  // nullptr where the case is not real-valued
     const char* Muparserx; // nullptr where the case has no muparserx expression
-    bool Faults;
 };
 
 const TCase Cases[] = {
-    {"literal", false, {"k: 1"}, NativeLiteral, "1", "1", false}, // the fixed cost of an evaluation
-    {"polynomial", false, {"p: x^3-2*x^2+3*x-4"}, NativePolynomial, "x^3-2*x^2+3*x-4", "x^3-2*x^2+3*x-4", false},
-    {"typical_model", false, {"Y: Sin(x)*Cos(3*x)+x^2"}, NativeTypical, "sin(x)*cos(3*x)+x^2",
-     "sin(x)*cos(3*x)+x^2", false},
-    {"mixed_complex", false, {"z: 2*x+Sin(x)-1.5j"}, NativeMixed, nullptr, "2*x+sin(x)-1.5i", false},
-    {"trigonometric", false, {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)",
-     "sin(x)*cos(y)+exp(-x/2)", false},
-    {"nine_variables", true, {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9",
-     "v1*v2+v3*v4+v5*v6+v7*v8+v9", false},
-    {"equation_calls", false, {"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, NativeCalls, "f(x,x+1)+f(x,2)",
-     "f(x,x+1)+f(x,2)", false},
-    {"if_and_or", false, {"w: If(x>0.5 and y<0.3 or x<0.1; x*2; y-1)"}, NativeCondition,
-     "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1", "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1", false},
-    {"call_chain", false, ChainModel(), NativeChain, nullptr, nullptr, false}, // 40 lines, each calling the last twice
-    {"fault_0_div_0", false, {"q: (x-x)/0"}, NativeFault, nullptr, nullptr, true},
-};
-
-// An evaluator with the case's variables bound and its model built.
-struct TEngine {
-    TkvMathEvaluator Evaluator;
-    TEquation* Equation = nullptr;
-
-    TEngine(const TCase& c, TVariablesStorage& s)
-    {
-        Evaluator.Variables().Add("x", &s.X, nullptr);
-        Evaluator.Variables().Add("y", &s.Y, nullptr);
-        for (int k = 0; k < 9; ++k)
-            Evaluator.Variables().Add("v" + std::to_string(k + 1), &s.V[k], nullptr);
-        for (const char* line : c.Model) {
-            Equation = Evaluator.Equations().Add(line);
-            if (!Equation->Build())
-                throw std::runtime_error(std::string(line) + ": " + Equation->Message());
-        }
-    }
+    {bench::EngineCase("literal"), NativeLiteral, "1", "1"},
+    {bench::EngineCase("polynomial"), NativePolynomial, "x^3-2*x^2+3*x-4", "x^3-2*x^2+3*x-4"},
+    {bench::EngineCase("typical_model"), NativeTypical, "sin(x)*cos(3*x)+x^2", "sin(x)*cos(3*x)+x^2"},
+    {bench::EngineCase("mixed_complex"), NativeMixed, nullptr, "2*x+sin(x)-1.5i"},
+    {bench::EngineCase("trigonometric"), NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)", "sin(x)*cos(y)+exp(-x/2)"},
+    {bench::EngineCase("nine_variables"), NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9",
+     "v1*v2+v3*v4+v5*v6+v7*v8+v9"},
+    {bench::EngineCase("equation_calls"), NativeCalls, "f(x,x+1)+f(x,2)", "f(x,x+1)+f(x,2)"},
+    {bench::EngineCase("if_and_or"), NativeCondition, "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1",
+     "(x>0.5 && y<0.3 || x<0.1) ? x*2 : y-1"},
+    {bench::EngineCase("call_chain"), NativeChain, nullptr, nullptr},
+    {bench::EngineCase("fault_0_div_0"), NativeFault, nullptr, nullptr},
 };
 
 // Allocations through operator new, and every block taken from the heap
@@ -258,8 +199,8 @@ void Sweep(benchmark::State& state, TVariablesStorage& s, TEvaluate evaluate)
 void EngineCase(benchmark::State& state, const TCase& c, uint8_t paths)
 {
     TVariablesStorage s;
-    s.Nine = c.Nine;
-    TEngine engine(c, s);
+    s.Nine = c.Engine.Nine;
+    TEngine engine(c.Engine, s);
     engine.Evaluator.SetEvaluationPaths(paths);
     try {
         engine.Equation->Evaluate(); // links again for the paths before allocations are counted
@@ -273,7 +214,7 @@ void EngineCase(benchmark::State& state, const TCase& c, uint8_t paths)
 void NativeCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
-    s.Nine = c.Nine;
+    s.Nine = c.Engine.Nine;
     Sweep(state, s, [&] { return Checked(c.Native(s)); });
 }
 
@@ -281,7 +222,7 @@ void NativeCase(benchmark::State& state, const TCase& c)
 void NativeUncheckedCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
-    s.Nine = c.Nine;
+    s.Nine = c.Engine.Nine;
     Sweep(state, s, [&] {
         const long double v = c.Native(s);
         Fpu::Settle(v);
@@ -293,16 +234,16 @@ void NativeUncheckedCase(benchmark::State& state, const TCase& c)
 // over the whole sweep.
 void CheckNativeMatches(const TCase& c)
 {
-    if (c.Faults)
+    if (c.Engine.Faults)
         return;
     TVariablesStorage s;
-    s.Nine = c.Nine;
-    TEngine engine(c, s);
+    s.Nine = c.Engine.Nine;
+    TEngine engine(c.Engine, s);
     for (std::size_t i = 0; i < InputCount; ++i) {
         s.Set(i);
         const long double native = c.Native(s), value = engine.Equation->Evaluate().Real;
         if (std::memcmp(&native, &value, 10) != 0) {
-            std::fprintf(stderr, "%s: the hand-written code differs from the engine at point %zu\n", c.Name, i);
+            std::fprintf(stderr, "%s: the hand-written code differs from the engine at point %zu\n", c.Engine.Name, i);
             std::exit(1);
         }
     }
@@ -321,7 +262,7 @@ void DefineMuparser(mu::Parser& parser, TVariablesStorage& s, const char* expres
 void MuparserCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
-    s.Nine = c.Nine;
+    s.Nine = c.Engine.Nine;
     s.Kind = TVariablesStorage::Doubles;
     mu::Parser parser;
     DefineMuparser(parser, s, c.Muparser);
@@ -344,7 +285,7 @@ public:
 void MuparserxCase(benchmark::State& state, const TCase& c)
 {
     TVariablesStorage s;
-    s.Nine = c.Nine;
+    s.Nine = c.Engine.Nine;
     s.Kind = TVariablesStorage::MuparserxValues;
     mup::ParserX parser(mup::pckALL_COMPLEX);
     parser.DefineVar("x", mup::Variable(&s.Xx));
@@ -484,7 +425,7 @@ void PlotDraw(benchmark::State& state, bool withProgress)
 int InstructionCount(const TCase& c)
 {
     TVariablesStorage s;
-    TEngine engine(c, s);
+    TEngine engine(c.Engine, s);
     int count = 0;
     for (int k = 0; k < engine.Evaluator.Equations().Count(); ++k)
         for (const TInstruction* n = engine.Evaluator.Equations().Items(k)->First(); n; n = n->Next)
@@ -496,12 +437,12 @@ void Register()
 {
     for (const TCase& c : Cases) {
         CheckNativeMatches(c);
-        const std::string name = c.Name;
+        const std::string name = c.Engine.Name;
         benchmark::RegisterBenchmark(("engine/" + name).c_str(), EngineCase, c, TkvMathEvaluator::AllEvaluationPaths)
             ->Name("engine/" + name + "/instructions:" + std::to_string(InstructionCount(c)));
         benchmark::RegisterBenchmark(("interpreter/" + name).c_str(), EngineCase, c, Interpreted);
         benchmark::RegisterBenchmark(("native/" + name).c_str(), NativeCase, c);
-        if (!c.Faults)
+        if (!c.Engine.Faults)
             benchmark::RegisterBenchmark(("native_unchecked/" + name).c_str(), NativeUncheckedCase, c);
         if (c.Muparser)
             benchmark::RegisterBenchmark(("muparser/" + name).c_str(), MuparserCase, c);

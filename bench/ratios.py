@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Turns the benchmark's JSON output into tables of median times and ratios."""
+import glob
 import json
+import statistics
 import subprocess
 import sys
 
@@ -107,11 +109,32 @@ def threads_summary(path):
         print(f"| {q:,} | " + " | ".join(row) + " |")
 
 
+def library_summary(prefix):
+    """The static archive against the shared library: per case, the median of the rounds' times."""
+    def rounds(kind):
+        times = {}
+        for path in sorted(glob.glob(f"{prefix}_{kind}_*.json")):
+            for b in json.load(open(path))["benchmarks"]:
+                times.setdefault(b["name"], []).append(b["cpu_time"])
+        return {name: statistics.median(t) for name, t in times.items()}, len(glob.glob(f"{prefix}_{kind}_*.json"))
+    static, count = rounds("static")
+    shared, _ = rounds("shared")
+    print()
+    print(f"The engine against the static archive and the shared library, {count} alternating rounds, "
+          "medians (ns):")
+    print()
+    print("| case | static | shared | shared / static |")
+    print("|---|---|---|---|")
+    for name, ns in static.items():
+        if name in shared:
+            print(f"| {name} | {ns:.1f} | {shared[name]:.1f} | {shared[name] / ns:.3f} |")
+
+
 def cell(value, form):
     return form.format(value) if value else "-"
 
 
-def main(path, editor_path=None, build_path=None, threads_path=None):
+def main(path, editor_path=None, build_path=None, threads_path=None, library_prefix=None):
     m, context = medians(path)
     ns = lambda name: m.get(name, {}).get("ns")
     cases = []
@@ -178,8 +201,9 @@ def main(path, editor_path=None, build_path=None, threads_path=None):
         build_summary(build_path)
     if threads_path:
         threads_summary(threads_path)
+    if library_prefix:
+        library_summary(library_prefix)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", sys.argv[2] if len(sys.argv) > 2 else None,
-         sys.argv[3] if len(sys.argv) > 3 else None, sys.argv[4] if len(sys.argv) > 4 else None)
+    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json", *sys.argv[2:6])
