@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -202,6 +205,31 @@ TEST(X86CodeMemory, TrapsWhereCodeWasGivenBack)
     given.reset(); // the block stays: kept is in it
     EXPECT_EQ(code[0], 0xCC);
     EXPECT_EQ(kept(), 3.0L);
+}
+
+// After fork, parent and child each place and give back code of their own
+// without touching the other's: the pages they share at first are copied.
+TEST(X86CodeMemory, GivesAForkedChildCodeOfItsOwn)
+{
+    TAssembler a;
+    ReturnConstant(a, 1.0L);
+    auto inherited = std::make_unique<TPlaced>(a);
+    ASSERT_NE(inherited->Code(), nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ran = (*inherited)() == 1.0L;
+        inherited.reset(); // traps where it was, in the child's copy
+        a.Clear();
+        ReturnConstant(a, 2.0L);
+        const TPlaced own(a); // where the inherited code was, likely
+        _exit(ran && own() == 2.0L ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ((*inherited)(), 1.0L);
 }
 
 TEST(X86CodeMemory, ServesThreadsAtOnce)

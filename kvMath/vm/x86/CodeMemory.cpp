@@ -1,5 +1,6 @@
 #include "kvMath/vm/x86/CodeMemory.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -28,17 +29,24 @@ struct TBlock {
     bool Holds(const uint8_t* p) const { return p >= Executable && p < Executable + Units * UnitBytes; }
 };
 
-bool Map(TBlock& block, std::size_t bytes)
+// Memory of its own, bytes long, to be mapped; -1 where the system gives none.
+int NewFile(std::size_t bytes)
 {
     const int file = memfd_create("kvmath-code", MFD_CLOEXEC);
+    if (file >= 0 && ftruncate(file, static_cast<off_t>(bytes)) != 0) {
+        close(file);
+        return -1;
+    }
+    return file;
+}
+
+bool Map(TBlock& block, std::size_t bytes)
+{
+    const int file = NewFile(bytes);
     if (file < 0)
         return false;
-    void* writable = MAP_FAILED;
-    void* executable = MAP_FAILED;
-    if (ftruncate(file, static_cast<off_t>(bytes)) == 0) {
-        writable = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-        executable = mmap(nullptr, bytes, PROT_READ | PROT_EXEC, MAP_SHARED, file, 0);
-    }
+    void* writable = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    void* executable = mmap(nullptr, bytes, PROT_READ | PROT_EXEC, MAP_SHARED, file, 0);
     close(file); // the mappings keep the memory
     if (writable == MAP_FAILED || executable == MAP_FAILED) {
         if (writable != MAP_FAILED)
@@ -62,6 +70,28 @@ void Unmap(const TBlock& block)
     munmap(block.Executable, block.Units * UnitBytes);
 }
 
+// In a child after fork, the block's views still show the parent's memory
+// (they are shared mappings): its content is copied into memory of the
+// child's own, mapped at the same two addresses, so that neither process
+// writes into the other's code.
+bool Privatize(const TBlock& block)
+{
+    const std::size_t bytes = block.Units * UnitBytes;
+    const int file = NewFile(bytes);
+    if (file < 0)
+        return false;
+    void* copy = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    bool done = copy != MAP_FAILED;
+    if (done) {
+        std::memcpy(copy, block.Writable, bytes);
+        munmap(copy, bytes);
+        done = mmap(block.Writable, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, file, 0) != MAP_FAILED &&
+               mmap(block.Executable, bytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file, 0) != MAP_FAILED;
+    }
+    close(file);
+    return done;
+}
+
 // The first run of units free units long in the block, or Units where none.
 std::size_t FindFree(const TBlock& block, std::size_t units)
 {
@@ -80,6 +110,8 @@ public:
     {
         const std::size_t units = std::max<std::size_t>(1, (code.size() + UnitBytes - 1) / UnitBytes);
         const std::lock_guard lock(FLock);
+        if (FShared)
+            return nullptr;
         for (TBlock& block : FBlocks) {
             if (block.Units - block.UsedUnits < units)
                 continue;
@@ -102,6 +134,8 @@ public:
             return;
         const auto* p = static_cast<const uint8_t*>(code);
         const std::lock_guard lock(FLock);
+        if (FShared)
+            return;
         const auto block = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const TBlock& b) { return b.Holds(p); });
         if (block == FBlocks.end())
             return;
@@ -120,6 +154,18 @@ public:
         }
     }
 
+    // Around fork: no thread holds the pool as the process is copied, and the
+    // child's blocks become its own. Where one cannot, the child shares its
+    // parent's and writes into none: it places no more code.
+    void BeforeFork() { FLock.lock(); }
+    void AfterForkInParent() { FLock.unlock(); }
+    void AfterForkInChild()
+    {
+        for (const TBlock& block : FBlocks)
+            FShared = FShared || !Privatize(block);
+        FLock.unlock();
+    }
+
 private:
     static void* Take(TBlock& block, std::size_t at, std::size_t units, std::span<const uint8_t> code)
     {
@@ -133,13 +179,19 @@ private:
 
     std::mutex FLock;
     std::vector<TBlock> FBlocks;
+    bool FShared = false; // with the parent's process, after a fork that could not copy a block
 };
 
 // Never destroyed: programs of evaluators that outlive static destruction
 // still release into it.
 TPool& Pool()
 {
-    static TPool* pool = new TPool;
+    static TPool* pool = [] {
+        auto* p = new TPool;
+        pthread_atfork([] { Pool().BeforeFork(); }, [] { Pool().AfterForkInParent(); },
+                       [] { Pool().AfterForkInChild(); });
+        return p;
+    }();
     return *pool;
 }
 

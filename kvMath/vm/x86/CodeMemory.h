@@ -6,6 +6,8 @@
 // made executable while it can be written and no page's protection changes
 // under a thread running code in it. Code takes whole units of 64 bytes; a
 // block goes back to the system once nothing in it is in use (one is kept).
+// A child process after fork has the code at the same addresses, in memory
+// of its own.
 #include <cstdint>
 #include <span>
 
