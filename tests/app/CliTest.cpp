@@ -331,7 +331,16 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         // help: the usage alone, or a reference
         {"help", 0, "*", ""},
         {"help language", 0, LanguageReference(), ""},
-        {"help colours", 2, "", "kvmath: no help on 'colours' (topics: language)\n"},
+        {"help colours", 2, "",
+         "kvmath: no help on 'colours' (topics: language, eval, table, build, tree, plot, show, write, repl, help)\n"},
+        {"help eval", 0, Kvmath("eval --help").Stdout(), ""},
+        {"help help", 0, Kvmath("help --help").Stdout(), ""},
+        {"help eval table", 2, "", "kvmath: kvmath help takes at most 1 operand, not 2 (kvmath help --help lists the options)\n"},
+        {"--vers", 0, "kvmath (kvMath) " KV_VERSION "\n", ""},
+        {"--he", 0, Kvmath("--help").Stdout(), ""},
+        {"-h", 0, Kvmath("--help").Stdout(), ""},
+        {"--version=2", 2, "", "kvmath: option '--version' takes no value (kvmath --help lists the options)\n"},
+        {"--bogus", 2, "", "kvmath: unrecognized option '--bogus' (kvmath --help lists the options)\n"},
         // eval
         {"eval good.txt", 0, goodEval, ""},
         {"eval - < good.txt", 0, goodEval, ""},
@@ -682,7 +691,7 @@ TEST_F(Cli, HelpOfEveryCommandListsItsOptionsAndTheExitCodes)
 {
     TRun r = Kvmath("--help");
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("Exit status:\n  0   success\n  1   the model is broken"), std::string::npos);
+    EXPECT_NE(r.out.find("Exit status:\n  0     success\n  1     the model is broken"), std::string::npos);
     for (const char* command : {"eval", "table", "build", "tree", "plot", "show", "write", "repl"}) {
         r = Kvmath(std::string(command) + " --help");
         EXPECT_EQ(r.code, 0) << command;
@@ -826,6 +835,25 @@ TEST_F(Cli, SessionOffATerminalReadsLinesWithoutPrompts)
     EXPECT_FALSE(fs::exists(In(".kvmath_history")));
 }
 
+// The manual page renders, with the sections --help does not hold: the
+// examples, the exit status, the equation language from its one table, the
+// related programs.
+TEST_F(Cli, ManualPageRendersWithExamplesExitStatusAndTheLanguage)
+{
+    const TRun r = Kvmath("--version >/dev/null; MANWIDTH=80 man -l '" KVMATH_MANUAL "' 2>&1");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string page = r.Stdout();
+    for (const char* heading : {"\nSYNOPSIS\n", "\nOPTIONS\n", "\nEXAMPLES\n", "\nEXIT STATUS\n", "\nFILES\n",
+                                "\nEQUATION LANGUAGE\n", "\nSEE ALSO\n"})
+        EXPECT_NE(page.find(heading), std::string::npos) << heading;
+    EXPECT_NE(page.find("       124    the time limit of --timeout ran out\n"), std::string::npos);
+    EXPECT_NE(page.find("$ kvmath eval -e '2*pi' --format=plain\n"), std::string::npos);
+    EXPECT_NE(page.find("       xor    level 4: 1 if exactly one of a and b is not 0, else 0\n"), std::string::npos);
+    EXPECT_NE(page.find("       C_resol\n              the number of points of a plot"), std::string::npos);
+    EXPECT_NE(page.find("kvMathEvaluatorDemo(1), bc(1), gnuplot(1)"), std::string::npos);
+    EXPECT_EQ(page.find("``"), std::string::npos) << "no Markdown left";
+}
+
 // The completion asks the tool's --help for the commands and each command's
 // options, so it offers what the parser takes.
 TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
@@ -840,7 +868,14 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                        "offer '" KVMATH_EXE "' plot --format = ''\n"
                        "offer '" KVMATH_EXE "' plot --form =\n"
                        "offer '" KVMATH_EXE "' plot --format = p\n"
-                       "offer '" KVMATH_EXE "' plot --threads ''\n");
+                       "offer '" KVMATH_EXE "' plot --threads ''\n"
+                       "offer '" KVMATH_EXE "' help ''\n"
+                       "offer '" KVMATH_EXE "' help t\n"
+                       "offer '" KVMATH_EXE "' eval --set ''\n"
+                       "offer '" KVMATH_EXE "' eval --set = C_\n"
+                       "offer '" KVMATH_EXE "' eval --format ''\n"
+                       "offer '" KVMATH_EXE "' table m.txt --format = t\n"
+                       "offer '" KVMATH_EXE "' eval -e ''\n");
     const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
     std::string formats;
     for (const std::string& name : ExportFormatNames())
@@ -848,7 +883,10 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
     EXPECT_EQ(r.out, "eval table build tree plot show write repl help --help --version\n"
                      "--format= --help --keep-partial --output= --raw --seed= --set= --size= --threads= --timeout=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n" +
-                         formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n--stderr--\n");
+                         formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n" +
+                         "language eval table build tree plot show write repl help\ntable tree\n" +
+                         "C= C_start= C_end= C_resol= X_start= X_end= Y_start= Y_end=\nC_start= C_end= C_resol=\n" +
+                         "default plain csv json\ntsv\n\n--stderr--\n");
 }
 
 } // namespace

@@ -227,13 +227,16 @@ const char* Conventions =
     "kill during that write can leave it incomplete). Standard output gets the\n"
     "content only when the command has succeeded.\n";
 
-const char* ExitStatus = "Exit status:\n"
-                         "  0   success\n"
-                         "  1   the model is broken, or an equation or the plot raised an error\n"
-                         "  2   a usage error, or a file that cannot be read or written (output is\n"
-                         "      checked when it is closed)\n"
-                         "Interrupted by Ctrl+C, kvmath keeps no partial output file and ends by the\n"
-                         "signal.\n";
+void PrintExitStatus(std::ostream& out)
+{
+    out << "Exit status:\n";
+    for (const TExitCodeMeaning& code : ExitCodes) {
+        const std::string number = std::to_string(code.Code);
+        out << "  " << number << std::string(6 - number.size(), ' ');
+        PrintWrapped(code.Meaning, 8, 8, out);
+    }
+    PrintWrapped(InterruptedMeaning, 0, 0, out);
+}
 
 } // namespace
 
@@ -249,7 +252,8 @@ void PrintCommandHelp(const TCommandSpec& command, std::ostream& out)
 void PrintHelp(std::ostream& out)
 {
     out << "Usage: kvmath COMMAND [OPTION]... OPERAND...\n"
-           "Evaluate, check, inspect, plot and convert kvMath models.\n\n"
+           "Evaluate, check, inspect, plot and convert kvMath models. On a terminal,\n"
+           "kvmath alone starts the interactive session (kvmath repl).\n\n"
         << Conventions << "\nCommands:\n";
     for (const TCommandSpec& command : Commands())
         out << "  " << command.Name << std::string(8 - command.Name.size(), ' ') << UsageLine(command) << '\n';
@@ -262,7 +266,8 @@ void PrintHelp(std::ostream& out)
         for (const TOptionSpec& o : command.Options)
             PrintOption(o, out);
     }
-    out << '\n' << ExitStatus;
+    out << '\n';
+    PrintExitStatus(out);
 }
 
 void PrintVersion(std::ostream& out) { out << "kvmath (kvMath) " << KV_VERSION << '\n'; }

@@ -112,9 +112,10 @@ const std::vector<TCommandSpec>& Commands()
          {DigitsSpec, SetOption, SeedSpec, RawOption},
          ReplCommand},
         {"help",
-         {"TOPIC"},
-         "Print a reference: \"language\", the equation language (the text of the window's Help > Equation "
-         "language).",
+         {"[TOPIC]"},
+         "Print the reference of TOPIC: \"language\" for the equation language (the text of the window's Help > "
+         "Equation language), or a command's name for what kvmath COMMAND --help prints; without a TOPIC, what "
+         "kvmath --help prints.",
          {},
          HelpCommand},
     };

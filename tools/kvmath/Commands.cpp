@@ -219,10 +219,23 @@ int WriteCommand(const TParsedCommand& args)
 
 int HelpCommand(const TParsedCommand& args)
 {
-    if (args.Operands.front() != "language")
-        throw TUsageError("no help on '" + args.Operands.front() + "' (topics: language)");
-    std::cout << LanguageReference();
-    return ExitSuccess;
+    if (args.Operands.empty()) {
+        PrintHelp(std::cout);
+        return ExitSuccess;
+    }
+    const std::string& topic = args.Operands.front();
+    if (topic == LanguageTopic) {
+        std::cout << LanguageReference();
+        return ExitSuccess;
+    }
+    if (const TCommandSpec* command = FindCommand(topic)) {
+        PrintCommandHelp(*command, std::cout);
+        return ExitSuccess;
+    }
+    std::string topics = LanguageTopic;
+    for (const TCommandSpec& command : Commands())
+        topics += ", " + command.Name;
+    throw TUsageError("no help on '" + topic + "' (topics: " + topics + ")");
 }
 
 } // namespace kv

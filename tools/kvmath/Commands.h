@@ -15,4 +15,7 @@ int ShowCommand(const TParsedCommand& args);
 int WriteCommand(const TParsedCommand& args);
 int HelpCommand(const TParsedCommand& args);
 
+// The help topic of the equation language; the other topics are the commands.
+inline constexpr const char* LanguageTopic = "language";
+
 } // namespace kv

@@ -9,6 +9,13 @@
 
 namespace kv {
 
+const TExitCodeMeaning ExitCodes[4] = {
+    {ExitSuccess, "success"},
+    {ExitModelError, "the model is broken, or an equation, a table's cell or the plot raised an error"},
+    {ExitUsageError, "a usage error, or a file that cannot be read or written (output is checked when it is closed)"},
+    {ExitTimeout, "the time limit of --timeout ran out"},
+};
+
 TFileError::TFileError(const std::string& name, int error)
     : TToolError(ExitUsageError, name + ": " + (error ? std::strerror(error) : "input/output error"))
 {

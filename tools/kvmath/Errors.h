@@ -13,6 +13,16 @@ enum TExitCode : int {
     ExitTimeout = 124,  // --timeout ran out (the code timeout(1) gives)
 };
 
+// Each exit code and what it means, as the help and the manual page list them.
+struct TExitCodeMeaning {
+    int Code;
+    const char* Meaning;
+};
+extern const TExitCodeMeaning ExitCodes[4];
+// What becomes of a command that Ctrl+C interrupts.
+inline constexpr const char* InterruptedMeaning =
+    "Interrupted by Ctrl+C, kvmath keeps no partial output file and ends by the signal.";
+
 // What ends a command: main prints "kvmath: " and the message on standard
 // error and exits with the code.
 class TToolError : public std::runtime_error {

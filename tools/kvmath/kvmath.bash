@@ -1,25 +1,32 @@
-# Bash completion for kvmath. The commands, each command's options and the
-# values an option takes (shown as --NAME={a,b,c}) are read from kvmath's own
-# --help, which the option parser's table writes, so the completion follows
-# every change of options.
+# Bash completion for kvmath. The commands, each command's options, the values
+# an option takes (shown as --NAME={a,b,c}), the help topics and the variables
+# are read from kvmath's own help, which the command table and the language
+# reference write, so the completion follows every change of them.
 _kvmath()
 {
     local program=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    local commands
+    commands=$("$program" --help 2>/dev/null | sed -n '/^Commands:$/,/^$/s/^  \([a-z]*\) .*/\1/p')
     if [[ $COMP_CWORD -eq 1 ]]; then
-        local commands
-        commands=$("$program" --help 2>/dev/null | sed -n '/^Commands:$/,/^$/s/^  \([a-z]*\) .*/\1/p')
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
     # Bash splits --opt=value at the "=": the option is the word before it.
-    local option=$prev
+    local option=
     if [[ $cur == = ]]; then
-        cur=
+        cur= option=$prev
     elif [[ $prev == = && $COMP_CWORD -ge 3 ]]; then
         option=${COMP_WORDS[COMP_CWORD-2]}
-    else
-        option=
-        [[ $prev == --* ]] && option=$prev
+    elif [[ $prev == --* ]]; then
+        option=$prev
+    fi
+    if [[ $option == --set ]]; then
+        # The variables kvmath binds, from the language reference's table of them.
+        local names
+        names=$("$program" help language 2>/dev/null | sed -n '/^## Variables/,/^## /s/^| `` \([A-Za-z_]*\) `` |.*/\1=/p')
+        COMPREPLY=($(compgen -W "$names" -- "$cur"))
+        compopt -o nospace 2>/dev/null
+        return
     fi
     if [[ -n $option ]]; then
         local choices
@@ -37,9 +44,17 @@ _kvmath()
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi
+    if [[ ${COMP_WORDS[1]} == help && $COMP_CWORD -eq 2 ]]; then
+        # The topics: the quoted words of help's own help, and the commands.
+        local topics
+        topics=$("$program" help --help 2>/dev/null | grep -o '"[a-z]*"' | tr -d '"')
+        COMPREPLY=($(compgen -W "$topics $commands" -- "$cur"))
+        return
+    fi
     case $option in
-        --size | --threads | --digits | --set | --[A-Z]*) return ;;
+        --size | --threads | --digits | --seed | --timeout | --expression | --[A-Z]*) return ;;
     esac
+    [[ $prev == -e ]] && return
     compopt -o filenames 2>/dev/null
     COMPREPLY=($(compgen -f -- "$cur"))
 }

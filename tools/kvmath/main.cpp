@@ -10,16 +10,34 @@ namespace kv {
 
 namespace {
 
+// --help or --version by any unambiguous prefix ("--vers"), as the commands'
+// options go by theirs; "" for a word that is neither.
+std::string TopLevelOption(const std::string& word)
+{
+    if (word == "-h")
+        return "--help";
+    for (const std::string option : {"--help", "--version"}) {
+        if (word.size() > 2 && option.starts_with(word))
+            return option;
+        if (word.starts_with(option + "="))
+            throw TUsageError("option '" + option + "' takes no value (kvmath --help lists the options)");
+    }
+    return "";
+}
+
 int RunCommand(const std::string& name, const std::vector<std::string>& words)
 {
-    if (name == "--help" || name == "-h" || (name == "help" && words.empty())) {
+    const std::string option = TopLevelOption(name);
+    if (option == "--help") {
         PrintHelp(std::cout);
         return ExitSuccess;
     }
-    if (name == "--version") {
+    if (option == "--version") {
         PrintVersion(std::cout);
         return ExitSuccess;
     }
+    if (name.starts_with('-'))
+        throw TUsageError("unrecognized option '" + name + "' (kvmath --help lists the options)");
     const TCommandSpec* command = FindCommand(name);
     if (!command)
         throw TUsageError("unknown command '" + name + "' (kvmath --help lists them)");
