@@ -106,7 +106,7 @@ set(CPACK_DEBIAN_ENGINE_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/t
     ${kv_symbols_dir}/libkvmath0/symbols)
 set(CPACK_DEBIAN_EDITOR_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
     ${kv_symbols_dir}/libkvmath-editor0/symbols)
-set(CPACK_KV_DEBIAN_FILES ${CMAKE_CURRENT_LIST_DIR}/debian) # symbols templates, lintian overrides
+set(CPACK_KV_DEBIAN_FILES ${CMAKE_CURRENT_LIST_DIR}/debian) # symbols templates, lintian overrides, doc-base
 set(CPACK_KV_SYMBOLS_DIR ${kv_symbols_dir})
 set(CPACK_KV_LIBDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 set(CPACK_KV_STRIP ${CMAKE_STRIP})
