@@ -8,31 +8,46 @@ namespace kv {
 
 namespace {
 
-// The distance from (x, y) to the segment from (x0, y0) to (x1, y1).
-double SegmentDistance(double x, double y, double x0, double y0, double x1, double y1)
+// The part of the segment from (x0, y0) to (x1, y1) within the rectangle
+// from (left, top) to (right, bottom), as fractions of it; false when none.
+bool Clip(double x0, double y0, double x1, double y1, double left, double top, double right, double bottom,
+          double& t0, double& t1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
-    const double length2 = dx * dx + dy * dy;
-    const double t = length2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / length2, 0.0, 1.0) : 0.0;
-    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
 }
 
 } // namespace
 
-void TPointStore::BeginRun(int32_t points, int32_t width, int32_t height)
+void TPointStore::BeginRun(int32_t, int32_t width, int32_t height)
 {
     FGridWidth = std::max(width, 0) + 2 * Margin;
     FGridHeight = std::max(height, 0) + 2 * Margin;
-    FDecimated = points > FFullLimit;
-    FPoints.clear();
     FBounds.reset();
-    FSegmentCells.clear();
-    FPointIndex = TCellIndex();
-    FSegmentIndex = TCellIndex();
-    if (FDecimated) {
-        FFirstInCell.assign(Cells(), 0);
-        FLastInCell.assign(Cells(), 0);
-    }
+    FPrevious.reset();
+    FPoints.clear();
+    FPasses.clear();
+    FPassBudget = Cells() * PassesPerPixel;
+    FLastNumber.assign(Cells(), 0);
+    FLastPass.assign(Cells(), 0);
+    FPassCount.assign(Cells(), 0);
+    FIndex = TCellIndex();
 }
 
 std::size_t TPointStore::Cells() const
@@ -40,10 +55,10 @@ std::size_t TPointStore::Cells() const
     return static_cast<std::size_t>(FGridWidth) * static_cast<std::size_t>(FGridHeight);
 }
 
-std::optional<std::size_t> TPointStore::Cell(int32_t x, int32_t y) const
+std::optional<std::size_t> TPointStore::Cell(int64_t x, int64_t y) const
 {
-    const int64_t gx = int64_t{x} + Margin;
-    const int64_t gy = int64_t{y} + Margin;
+    const int64_t gx = x + Margin;
+    const int64_t gy = y + Margin;
     if (gx < 0 || gy < 0 || gx >= FGridWidth || gy >= FGridHeight)
         return std::nullopt;
     return static_cast<std::size_t>(gy * FGridWidth + gx);
@@ -57,157 +72,126 @@ void TPointStore::Point(const TDrawnPoint& point)
     FBounds->XMax = std::max(FBounds->XMax, point.X);
     FBounds->YMin = std::min(FBounds->YMin, point.Y);
     FBounds->YMax = std::max(FBounds->YMax, point.Y);
-    const std::optional<std::size_t> cell = Cell(point.PixelX, point.PixelY);
-    if (!cell)
-        return;
     const TStoredPoint stored{static_cast<double>(point.Counter), static_cast<double>(point.X),
                               static_cast<double>(point.Y), point.PixelX, point.PixelY,
                               static_cast<uint32_t>(point.Colour), static_cast<uint32_t>(point.Number)};
-    if (FDecimated) {
-        Decimate(*cell, stored);
-        return;
-    }
-    FPoints.push_back(stored);
-    if (point.PenDown)
-        AddSegment();
+    if (point.PenDown && FPrevious)
+        ReachAlong(*FPrevious, stored);
+    else
+        Reach(stored.PixelX, stored.PixelY, stored, nullptr);
+    FPrevious = stored;
 }
 
-// The first point to reach a cell stays; the latest one replaces the second.
-void TPointStore::Decimate(std::size_t cell, const TStoredPoint& point)
+// Each pixel of the line, by steps of at most a pixel along its longer
+// direction, within the kept pixels only: a line from far off costs what its
+// part near the canvas does.
+void TPointStore::ReachAlong(const TStoredPoint& from, const TStoredPoint& to)
 {
-    uint32_t& first = FFirstInCell[cell];
-    uint32_t& last = FLastInCell[cell];
-    if (first != 0 && first != last) {
-        FPoints[last - 1] = point;
+    if (from.PixelX == to.PixelX && from.PixelY == to.PixelY) {
+        Reach(to.PixelX, to.PixelY, from, &to);
         return;
     }
-    FPoints.push_back(point);
-    last = static_cast<uint32_t>(FPoints.size());
-    if (first == 0)
-        first = last;
-}
-
-// The line that ends at the point just kept, when the point before it was
-// kept too and the line is long: each pixel it crosses, by steps of at most a
-// pixel along its longer direction.
-void TPointStore::AddSegment()
-{
-    if (FPoints.size() < 2)
+    const double x0 = from.PixelX, y0 = from.PixelY, x1 = to.PixelX, y1 = to.PixelY;
+    double t0 = 0, t1 = 1;
+    const bool inside = Cell(from.PixelX, from.PixelY) && Cell(to.PixelX, to.PixelY);
+    if (!inside && !Clip(x0, y0, x1, y1, -Margin - 0.5, -Margin - 0.5, FGridWidth - Margin - 0.5,
+                         FGridHeight - Margin - 0.5, t0, t1))
         return;
-    const TStoredPoint& end = FPoints.back();
-    const TStoredPoint& start = FPoints[FPoints.size() - 2];
-    const int64_t dx = int64_t{end.PixelX} - start.PixelX;
-    const int64_t dy = int64_t{end.PixelY} - start.PixelY;
-    const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
-    const bool room = FSegmentCells.size() + static_cast<std::size_t>(steps) <= Cells() / 2;
-    if (start.Number + 1 != end.Number || steps <= Margin || !room)
-        return;
-    const auto position = static_cast<uint32_t>(FPoints.size() - 1);
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double length = std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0);
+    const auto steps = static_cast<int64_t>(std::ceil(length));
     for (int64_t step = 0; step <= steps; ++step) {
-        const auto x = static_cast<int32_t>(std::lround(start.PixelX + static_cast<double>(dx * step) / steps));
-        const auto y = static_cast<int32_t>(std::lround(start.PixelY + static_cast<double>(dy * step) / steps));
-        if (const std::optional<std::size_t> cell = Cell(x, y))
-            FSegmentCells.push_back({static_cast<uint32_t>(*cell), position});
+        const double t = steps == 0 ? t1 : t0 + (t1 - t0) * static_cast<double>(step) / static_cast<double>(steps);
+        Reach(std::llround(x0 + t * dx), std::llround(y0 + t * dy), from, &to);
     }
+}
+
+// The same pass goes on where this point or line reached the pixel before,
+// or the one before it ended in the pixel: the curve has not left it.
+void TPointStore::Reach(int64_t x, int64_t y, const TStoredPoint& from, const TStoredPoint* to)
+{
+    const TStoredPoint& near = from;
+    const TStoredPoint* far = to;
+    const uint32_t number = to ? to->Number : from.Number;
+    const bool stayed = FPrevious && FPrevious->PixelX == x && FPrevious->PixelY == y;
+    const std::optional<std::size_t> cell = Cell(x, y);
+    if (!cell)
+        return;
+    // A line's nearer end stands for it; the earlier end on a tie. Squares of
+    // distances compare as the distances do.
+    const auto distance = [&](const TStoredPoint& p) {
+        const double dx = p.PixelX - double(x), dy = p.PixelY - double(y);
+        return dx * dx + dy * dy;
+    };
+    const TStoredPoint& candidate = far && distance(*far) < distance(near) ? *far : near;
+    const auto away = static_cast<float>(distance(candidate));
+    uint32_t& last = FLastNumber[*cell];
+    const bool samePass = last != 0 && (last == number || (last + 1 == number && stayed));
+    last = number;
+    uint32_t& listed = FLastPass[*cell];
+    if (samePass) {
+        if (listed != 0 && away < FPasses[listed - 1].Distance) {
+            FPasses[listed - 1].Distance = away;
+            FPoints[listed - 1] = candidate;
+        }
+        return;
+    }
+    listed = 0;
+    if (++FPassCount[*cell] > MostPassesListed || FPasses.size() >= FPassBudget)
+        return;
+    FPasses.push_back({static_cast<uint32_t>(*cell), away});
+    FPoints.push_back(candidate);
+    listed = static_cast<uint32_t>(FPasses.size());
 }
 
 void TPointStore::Finish()
 {
-    FFirstInCell = std::vector<uint32_t>();
-    FLastInCell = std::vector<uint32_t>();
-    FPointIndex.Build(
-        Cells(), FPoints.size(), [this](std::size_t i) { return *Cell(FPoints[i].PixelX, FPoints[i].PixelY); },
+    FLastNumber = std::vector<uint32_t>();
+    FLastPass = std::vector<uint32_t>();
+    FIndex.Build(
+        Cells(), FPasses.size(), [this](std::size_t i) { return FPasses[i].Cell; },
         [](std::size_t i) { return static_cast<uint32_t>(i); });
-    FSegmentIndex.Build(
-        Cells(), FSegmentCells.size(), [this](std::size_t i) { return FSegmentCells[i].Cell; },
-        [this](std::size_t i) { return FSegmentCells[i].End; });
-    FSegmentCells = std::vector<TSegmentCell>();
 }
 
 std::size_t TPointStore::MemoryBytes() const
 {
-    return FPoints.size() * sizeof(TStoredPoint) + FSegmentCells.capacity() * sizeof(TSegmentCell) +
-           (FFirstInCell.capacity() + FLastInCell.capacity()) * sizeof(uint32_t) + FPointIndex.MemoryBytes() +
-           FSegmentIndex.MemoryBytes();
-}
-
-// A pass is a run of consecutive point numbers.
-std::vector<TStoredPoint> TPointStore::PassesAt(std::size_t cell) const
-{
-    std::vector<TStoredPoint> passes;
-    uint32_t previous = 0;
-    for (const uint32_t position : FPointIndex.At(cell)) {
-        const TStoredPoint& point = FPoints[position];
-        if (passes.empty() || point.Number != previous + 1)
-            passes.push_back(point);
-        previous = point.Number;
-    }
-    return passes;
-}
-
-std::optional<TPointStore::TCandidate> TPointStore::NearestPoint(double x, double y, double reach) const
-{
-    std::optional<TCandidate> best;
-    const auto top = static_cast<int32_t>(std::ceil(y - reach));
-    const auto bottom = static_cast<int32_t>(std::floor(y + reach));
-    const auto left = static_cast<int32_t>(std::ceil(x - reach));
-    const auto right = static_cast<int32_t>(std::floor(x + reach));
-    for (int32_t py = top; py <= bottom; ++py) {
-        for (int32_t px = left; px <= right; ++px) {
-            const std::optional<std::size_t> cell = Cell(px, py);
-            if (!cell || FPointIndex.At(*cell).empty())
-                continue;
-            const TCandidate candidate{*cell, std::hypot(px - x, py - y),
-                                       FPoints[FPointIndex.At(*cell).front()].Number};
-            if (candidate.Distance <= reach && (!best || candidate.Better(*best)))
-                best = candidate;
-        }
-    }
-    return best;
-}
-
-// The long segment nearest to the place, as the cell of its nearer end.
-std::optional<TPointStore::TCandidate> TPointStore::NearestSegment(double x, double y, double reach) const
-{
-    std::optional<TCandidate> best;
-    const auto top = static_cast<int32_t>(std::floor(y - reach));
-    const auto bottom = static_cast<int32_t>(std::ceil(y + reach));
-    const auto left = static_cast<int32_t>(std::floor(x - reach));
-    const auto right = static_cast<int32_t>(std::ceil(x + reach));
-    for (int32_t py = top; py <= bottom; ++py) {
-        for (int32_t px = left; px <= right; ++px) {
-            const std::optional<std::size_t> cell = Cell(px, py);
-            if (!cell)
-                continue;
-            for (const uint32_t endPosition : FSegmentIndex.At(*cell)) {
-                const TStoredPoint& start = FPoints[endPosition - 1];
-                const TStoredPoint& end = FPoints[endPosition];
-                const double distance = SegmentDistance(x, y, start.PixelX, start.PixelY, end.PixelX, end.PixelY);
-                const bool nearerStart = std::hypot(start.PixelX - x, start.PixelY - y) <=
-                                         std::hypot(end.PixelX - x, end.PixelY - y);
-                const TStoredPoint& point = nearerStart ? start : end;
-                const TCandidate candidate{*Cell(point.PixelX, point.PixelY), distance, point.Number};
-                if (distance <= reach && (!best || candidate.Better(*best)))
-                    best = candidate;
-            }
-        }
-    }
-    return best;
+    return FPoints.size() * sizeof(TStoredPoint) + FPasses.capacity() * sizeof(TPass) +
+           (FLastNumber.capacity() + FLastPass.capacity() + FPassCount.capacity()) * sizeof(uint32_t) +
+           FIndex.MemoryBytes();
 }
 
 std::optional<TNearestPoints> TPointStore::Nearest(double x, double y, double reach) const
 {
     reach = std::min(reach, double{Margin});
     const bool nearGrid = x >= -2.0 * Margin && y >= -2.0 * Margin && x <= FGridWidth && y <= FGridHeight;
-    if (!nearGrid)
+    if (!nearGrid || FPassCount.empty())
         return std::nullopt;
-    std::optional<TCandidate> best = NearestPoint(x, y, reach);
-    const std::optional<TCandidate> segment = NearestSegment(x, y, reach);
-    if (segment && (!best || segment->Distance < best->Distance))
-        best = segment;
+    std::optional<std::size_t> best;
+    double bestDistance = 0;
+    uint32_t bestNumber = 0;
+    for (auto py = static_cast<int64_t>(std::ceil(y - reach)); py <= static_cast<int64_t>(std::floor(y + reach)); ++py) {
+        for (auto px = static_cast<int64_t>(std::ceil(x - reach)); px <= static_cast<int64_t>(std::floor(x + reach));
+             ++px) {
+            const std::optional<std::size_t> cell = Cell(px, py);
+            if (!cell || FIndex.At(*cell).empty())
+                continue;
+            const double distance = std::hypot(double(px) - x, double(py) - y);
+            const uint32_t number = FPoints[FIndex.At(*cell).front()].Number;
+            const bool better = !best || distance < bestDistance || (distance == bestDistance && number < bestNumber);
+            if (distance <= reach && better) {
+                best = cell;
+                bestDistance = distance;
+                bestNumber = number;
+            }
+        }
+    }
     if (!best)
         return std::nullopt;
-    return TNearestPoints{PassesAt(best->Cell), best->Distance};
+    TNearestPoints nearest{{}, bestDistance, 0};
+    for (const uint32_t pass : FIndex.At(*best))
+        nearest.Passes.push_back(FPoints[pass]);
+    nearest.MorePasses = FPassCount[*best] - static_cast<uint32_t>(nearest.Passes.size());
+    return nearest;
 }
 
 } // namespace kv

@@ -28,90 +28,81 @@ struct TModelBounds {
     long double XMin, XMax, YMin, YMax;
 };
 
-// What lies nearest to a place on the canvas: the nearest drawn point and,
-// where several passes of the curve reach its pixel, the first point of each
-// pass in drawing order (the nearest point is the first of them).
+// What lies nearest to a place on the canvas: the nearest pixel the curve
+// reaches and each pass of the curve through it, in drawing order, as the
+// pass's drawn point nearest to that pixel (the first pass's stands for the
+// curve there). Passes beyond those listed are counted.
 struct TNearestPoints {
     std::vector<TStoredPoint> Passes;
-    double Distance; // in pixels, from the place asked about to the curve
+    double Distance;     // in pixels, from the place asked about to the pixel
+    uint32_t MorePasses; // through the pixel, not listed
 };
 
 // What a plot drew, kept for asking afterwards where the curve lies. Filled as
 // the plot's observer on the plot's thread; Finish, after the run, builds the
-// indexes that Nearest reads. Only points within Margin pixels of the canvas
-// are kept (no place on the canvas is nearer to the others than that).
-// Memory: 44 bytes a kept point (the point and its place in the index) plus
-// 4 bytes a pixel (12 while a decimated run lasts). A run of more than
-// FullLimit points is decimated per pixel, keeping the lowest and the highest
-// counter that reach it: then at most two points a pixel, whatever the run's
-// length. Segments longer than Margin between kept points are indexed by the
-// pixels they cross too, so that the middle of a long line finds its points:
-// at most half an entry a pixel, 8 bytes each, beyond which long segments go
-// unindexed; a decimated run indexes none (its points are dense).
+// index that Nearest reads. The curve reaches a pixel where a point of it
+// lies or a line of it is drawn through it; a pass is a run of the curve's
+// points and lines, one after the other, that reach the pixel, so that each
+// pass counts once whatever the resolution: a long line crossing a pixel is a
+// pass there, and so is a run of many points within one; a line that comes
+// back to a pixel it left begins another. Only pixels within
+// Margin of the canvas are kept (no place on the canvas is nearer to the
+// others than that).
+// Memory: 12 bytes a pixel while the run lasts, 4 after it, and 48 bytes a
+// pass listed: at most MostPassesListed a pixel, and no more than
+// PassesPerPixel a pixel over the whole canvas (a curve that fills the canvas
+// with passes, noise say, is counted beyond that), whatever the run's length.
 class TPointStore : public TPointObserver {
 public:
     static constexpr int32_t Margin = 8;
-    static constexpr int32_t DefaultFullLimit = 5000000;
-
-    explicit TPointStore(int32_t fullLimit = DefaultFullLimit) : FFullLimit(fullLimit) {}
+    static constexpr uint32_t MostPassesListed = 16;
+    static constexpr std::size_t PassesPerPixel = 2;
 
     void BeginRun(int32_t points, int32_t width, int32_t height) override;
     void Point(const TDrawnPoint& point) override;
     void Finish();
 
-    bool Decimated() const { return FDecimated; }
+    // The passes listed, each as its point, in drawing order by pixel.
     std::size_t Size() const { return FPoints.size(); }
     const std::deque<TStoredPoint>& Points() const { return FPoints; }
     std::optional<TModelBounds> Bounds() const { return FBounds; }
     std::size_t MemoryBytes() const;
 
-    // The points nearest to the canvas place (x, y) within reach pixels (at
-    // most Margin), none when no point is that near. Ties go to the point drawn first.
-    // A point nearer than the line through it wins; from a line, its nearer end.
+    // The curve's pixel nearest to the canvas place (x, y) within reach
+    // pixels (at most Margin) and its passes; none when the curve comes no
+    // nearer. Ties go to the pixel the curve reached first.
     std::optional<TNearestPoints> Nearest(double x, double y, double reach) const;
 
 private:
-    // A candidate of a query: a cell's points or a line's end, and how far.
-    struct TCandidate {
-        std::size_t Cell;
-        double Distance;
-        uint32_t Number;
-        bool Better(const TCandidate& other) const
-        {
-            return Distance < other.Distance || (Distance == other.Distance && Number < other.Number);
-        }
+    // A pass listed: its pixel, and the square of how far its point lies from the pixel.
+    struct TPass {
+        uint32_t Cell;
+        float Distance;
     };
 
-    std::optional<std::size_t> Cell(int32_t x, int32_t y) const;
+    std::optional<std::size_t> Cell(int64_t x, int64_t y) const;
     std::size_t Cells() const;
-    void Decimate(std::size_t cell, const TStoredPoint& point);
-    void AddSegment();
-    std::vector<TStoredPoint> PassesAt(std::size_t cell) const;
-    std::optional<TCandidate> NearestPoint(double x, double y, double reach) const;
-    std::optional<TCandidate> NearestSegment(double x, double y, double reach) const;
+    // A point (alone) or the line from one point to the next reaches the
+    // pixel; the nearer end of a line stands for it.
+    void Reach(int64_t x, int64_t y, const TStoredPoint& from, const TStoredPoint* to);
+    void ReachAlong(const TStoredPoint& from, const TStoredPoint& to);
 
-    int32_t FFullLimit;
     int32_t FGridWidth = 0;
     int32_t FGridHeight = 0;
-    bool FDecimated = false;
-    // In blocks: growing never copies the points, nor holds twice their memory.
-    std::deque<TStoredPoint> FPoints;
     std::optional<TModelBounds> FBounds;
-    // While a decimated run lasts: per cell the lowest and highest counter's
-    // point, as positions in FPoints (0 for none, else position + 1).
-    std::vector<uint32_t> FFirstInCell;
-    std::vector<uint32_t> FLastInCell;
-    // Long segments while the run lasts: a pixel each crosses, and the
-    // position of the point that ends it (the point before starts it).
-    struct TSegmentCell {
-        uint32_t Cell;
-        uint32_t End;
-    };
-    std::vector<TSegmentCell> FSegmentCells;
-    // After Finish: by cell, the positions of the points, in drawing order,
-    // and of the ends of the long segments crossing it.
-    TCellIndex FPointIndex;
-    TCellIndex FSegmentIndex;
+    std::optional<TStoredPoint> FPrevious; // the point before, for the line to the next
+    // In blocks: growing never copies the points, nor holds twice their memory.
+    std::deque<TStoredPoint> FPoints; // the point of each pass listed
+    std::vector<TPass> FPasses;
+    std::size_t FPassBudget = 0;
+    // While the run lasts, by pixel: the number of the last point or line that
+    // reached it, and its pass's place in FPasses + 1 (0 when not listed).
+    std::vector<uint32_t> FLastNumber;
+    std::vector<uint32_t> FLastPass;
+    // By pixel, the passes through it.
+    std::vector<uint32_t> FPassCount;
+    // After Finish: by pixel, the places of its passes in FPasses, in drawing order.
+    TCellIndex FIndex;
 };
 
 } // namespace kv

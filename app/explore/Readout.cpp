@@ -39,6 +39,8 @@ std::string CountersText(const TNearestPoints& nearest, char separator, int digi
     std::string counters;
     for (const TStoredPoint& pass : nearest.Passes)
         counters += (counters.empty() ? "" : " / ") + FormatGeneral(pass.Counter, digits, separator);
+    if (nearest.MorePasses > 0)
+        counters += " (" + std::to_string(nearest.Passes.size() + nearest.MorePasses) + " passes)";
     return "C = " + counters;
 }
 

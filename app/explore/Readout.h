@@ -16,8 +16,9 @@ struct TNearestPoints;
 // changes: "X = 0.524  Y = -0.31".
 std::string PlaceText(const TPlotView& view, TAreaSize area, long double column, long double row, char separator);
 
-// The counter of each pass of the curve through the nearest point's pixel,
-// to the given significant digits: "C = 12.5 / 40.5".
+// The counter of each pass of the curve through the nearest pixel, to the
+// given significant digits, and how many more passes there are when they are
+// too many to list: "C = 12.5 / 40.5", "C = 1 / 2 / ... / 16 (56 passes)".
 std::string CountersText(const TNearestPoints& nearest, char separator, int digits);
 
 // A drawn point: its counter (one for each pass of the curve through its

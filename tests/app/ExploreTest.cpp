@@ -77,12 +77,13 @@ TEST(PointStore, NearestPointWithinReach)
     EXPECT_DOUBLE_EQ(store.Nearest(2, 0, 4)->Distance, 2);
 }
 
-TEST(PointStore, LongLinesFindTheirNearerEnd)
+// The pixels that lines are drawn through: each line a pass there, its nearer
+// end standing for it.
+TEST(PointStore, LinesReachThePixelsTheyCross)
 {
     TPointStore store;
-    // A long line, a short one (its points stand for it), a long one, one
-    // towards a point beyond the kept area and one back from it, then a long
-    // line drawn three times over.
+    // A long line, a short one, a long one, one towards a point beyond the
+    // kept area and one back from it, then a long line drawn three times over.
     Draw(store, {{0, 10}, {60, 10}, {63, 12}, {90, 40}, {200, 40}, {10, 40}, {10, 49}, {10, 40}, {10, 49}}, true);
     struct TCase {
         double X, Y;
@@ -90,14 +91,14 @@ TEST(PointStore, LongLinesFindTheirNearerEnd)
         double Distance;
     };
     const TCase cases[] = {
-        {20, 12, "0.5", 2},                      // nearer the line's start
-        {45, 8, "1.0", 2},                       // nearer its end
-        {30, 14, "0.5", 4},                      // at the reach; a tie of the ends goes to the first
-        {31, 14.5, "", 0},                       // beyond it
-        {61, 15, "1.5", 3.52209530259407},       // nearer the long line than its end: that end
-        {76.5, 26, "1.5", 0},                    // on the long line's middle
-        {105, 40, "", 0},                        // the line towards a point not kept is not indexed
-        {12, 44, "3.0 4.0", 2},                  // the end's pixel, reached twice, lists both passes
+        {20, 12, "0.5", 2},                 // nearer the line's start
+        {45, 8, "1.0", 2},                  // nearer its end
+        {30, 14, "0.5", 4},                 // at the reach; a tie of the ends goes to the first
+        {31, 14.5, "", 0},                  // beyond it
+        {61, 15, "1.5", std::sqrt(13.0)},   // (63, 12), the short line's end and the long one's start
+        {76.5, 26, "2.0", 0.5},             // on the long line's middle: its nearer end
+        {105, 40, "2.0 2.5", 0},            // out towards a point not kept and back: two passes
+        {12, 44, "3.0 4.0 4.0", 2},         // down, up and down again: three passes
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(NearestCounters(store, c.X, c.Y), c.Counters) << c.X << "," << c.Y;
@@ -107,20 +108,46 @@ TEST(PointStore, LongLinesFindTheirNearerEnd)
     }
 }
 
-TEST(PointStore, LinesIndexedAreBoundedByTheCanvas)
+// However many points a pass has in a pixel, it is one pass; coming back
+// to the pixel is another.
+TEST(PointStore, ManyPointsInAPixelAreOnePass)
 {
     TPointStore store;
-    // Long lines across a small canvas, back and forth, far more than it holds.
+    // Three points in pixel (5, 5), one in (6, 5), three in (5, 5) again, then (6, 5) and (7, 5).
+    Draw(store, {{5, 5}, {5, 5}, {5, 5}, {6, 5}, {5, 5}, {5, 5}, {5, 5}, {6, 5}, {7, 5}}, true);
+    EXPECT_EQ(NearestCounters(store, 5, 5), "0.5 2.5");
+    EXPECT_EQ(NearestCounters(store, 6, 5), "2.0 4.0");
+    EXPECT_EQ(NearestCounters(store, 7, 5), "4.5");
+    std::vector<TPixel> dense(100000, TPixel{5, 5});
+    dense.push_back({9, 5});
+    Draw(store, dense, true);
+    EXPECT_EQ(NearestCounters(store, 5, 5), "0.5");
+    EXPECT_EQ(store.Nearest(5, 5, 4)->MorePasses, 0u);
+}
+
+// Lines back and forth through a pixel far more often than listed: the first
+// passes listed, the others counted; memory bounded by the canvas.
+TEST(PointStore, PassesListedAreBoundedByTheCanvas)
+{
+    TPointStore store;
     std::vector<TPixel> pixels;
     for (int i = 0; i < 1000; ++i)
         pixels.push_back(i % 2 ? TPixel{27, 17} : TPixel{-8, -8});
     Draw(store, pixels, true, 20, 10);
-    const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin);
-    // The points and their index, the cells' starts of both indexes, at most half an entry a cell.
-    EXPECT_LE(store.MemoryBytes(), 1000 * (sizeof(TStoredPoint) + 4) + 2 * (cells + 1) * 4 + cells / 2 * 4);
-    const auto nearest = store.Nearest(9.5, 4.5, 4); // on the lines, which the first of them indexed
+    const auto nearest = store.Nearest(6, 2, 4); // on every line
     ASSERT_TRUE(nearest);
-    EXPECT_EQ(nearest->Passes.size(), 500u);
+    EXPECT_EQ(nearest->Passes.size(), std::size_t{TPointStore::MostPassesListed});
+    EXPECT_EQ(nearest->Passes.size() + nearest->MorePasses, 999u);
+
+    std::vector<TPixel> sweep;
+    for (int32_t i = 0; i < 200000; ++i)
+        sweep.push_back({i % 20, (i / 20) % 10});
+    Draw(store, sweep, true, 20, 10);
+    const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin);
+    EXPECT_LE(store.Size(), cells * TPointStore::PassesPerPixel);
+    // A pass's point and its place (the vector's growth included), the
+    // index, the count of each pixel.
+    EXPECT_LE(store.MemoryBytes(), store.Size() * (sizeof(TStoredPoint) + 2 * 8 + 4) + (2 * cells + 1) * 4);
 }
 
 TEST(PointStore, KeepsPointsNearTheCanvasAndTheBoundsOfAll)
@@ -140,31 +167,6 @@ TEST(PointStore, AStoreWithoutARunFindsNothing)
     TPointStore store;
     EXPECT_FALSE(store.Nearest(0, 0, 4));
     EXPECT_FALSE(store.Bounds());
-}
-
-TEST(PointStore, ALongRunKeepsTheLowestAndHighestCounterOfEachPixel)
-{
-    TPointStore store(4);
-    // Seven points in pixel (5, 5), then two in (6, 5), one in (7, 5).
-    Draw(store, {{5, 5}, {5, 5}, {5, 5}, {6, 5}, {5, 5}, {5, 5}, {5, 5}, {6, 5}, {7, 5}});
-    EXPECT_TRUE(store.Decimated());
-    EXPECT_EQ(store.Size(), 5u);
-    EXPECT_EQ(NearestCounters(store, 5, 5), "0.5 3.5");
-    EXPECT_EQ(NearestCounters(store, 6, 5), "2.0 4.0");
-    EXPECT_EQ(NearestCounters(store, 7, 5), "4.5");
-}
-
-TEST(PointStore, DecimatedMemoryIsBoundedByTheCanvas)
-{
-    TPointStore store(1000);
-    std::vector<TPixel> pixels;
-    for (int32_t i = 0; i < 200000; ++i)
-        pixels.push_back({i % 20, (i / 20) % 10});
-    Draw(store, pixels, true, 20, 10);
-    EXPECT_EQ(store.Size(), 2u * 20 * 10);
-    // 44 bytes a kept point and 4 a cell.
-    const std::size_t cells = (20 + 2 * TPointStore::Margin) * (10 + 2 * TPointStore::Margin) + 1;
-    EXPECT_EQ(store.MemoryBytes(), store.Size() * (sizeof(TStoredPoint) + 4) + cells * 4);
 }
 
 // The design's plot area with the design's axes.
@@ -464,11 +466,12 @@ TEST(Readout, PointListsTheCounterOfEachPass)
 {
     const TStoredPoint first{12.5, 0.5, -0.25, 10, 10, 0x0080FF, 26};
     const TStoredPoint second{40.5, 0.5001, -0.2501, 10, 10, 0x123456, 82};
-    EXPECT_EQ(PointText({{first}, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
-    EXPECT_EQ(PointText({{first, second}, 1}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
+    EXPECT_EQ(PointText({{first}, 0, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
+    EXPECT_EQ(PointText({{first, second}, 1, 0}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
     const TStoredPoint long_{260.216847372811, 0.567209380321, -1e-9, 1, 1, 0, 1};
-    EXPECT_EQ(PointText({{long_}, 0}, '.'), "C = 260.216847372811  X = 0.567209  Y = -1E-9  colour 0 0 0");
-    EXPECT_EQ(CountersText({{long_, first}, 0}, '.', 6), "C = 260.217 / 12.5");
+    EXPECT_EQ(PointText({{long_}, 0, 0}, '.'), "C = 260.216847372811  X = 0.567209  Y = -1E-9  colour 0 0 0");
+    EXPECT_EQ(CountersText({{long_, first}, 0, 0}, '.', 6), "C = 260.217 / 12.5");
+    EXPECT_EQ(CountersText({{long_, first}, 0, 38}, '.', 6), "C = 260.217 / 12.5 (40 passes)"); // too many to list
     const TColourBytes carried = ColourBytes(0x01FF0102u); // a fourth byte is not shown
     EXPECT_EQ(carried.Red, 2);
     EXPECT_EQ(carried.Green, 1);
