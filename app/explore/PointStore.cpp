@@ -1,39 +1,13 @@
 #include "app/explore/PointStore.h"
 
+#include "app/plot/SegmentPixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace kv {
 
-namespace {
-
-// The part of the segment from (x0, y0) to (x1, y1) within the rectangle
-// from (left, top) to (right, bottom), as fractions of it; false when none.
-bool Clip(double x0, double y0, double x1, double y1, double left, double top, double right, double bottom,
-          double& t0, double& t1)
-{
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
-    t0 = 0;
-    t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    return t0 <= t1;
-}
-
-} // namespace
 
 void TPointStore::BeginRun(int32_t, int32_t width, int32_t height)
 {
@@ -82,28 +56,18 @@ void TPointStore::Point(const TDrawnPoint& point)
     FPrevious = stored;
 }
 
-// Each pixel of the line, by steps of at most a pixel along its longer
-// direction, within the kept pixels only: a line from far off costs what its
-// part near the canvas does.
+// The pixels the plot draws the line through, by the plot's own pixel rule,
+// then its end's (which the next line draws): a line from far off costs what
+// its part near the canvas does.
 void TPointStore::ReachAlong(const TStoredPoint& from, const TStoredPoint& to)
 {
-    if (from.PixelX == to.PixelX && from.PixelY == to.PixelY) {
-        Reach(to.PixelX, to.PixelY, from, &to);
-        return;
-    }
-    const double x0 = from.PixelX, y0 = from.PixelY, x1 = to.PixelX, y1 = to.PixelY;
-    double t0 = 0, t1 = 1;
-    const bool inside = Cell(from.PixelX, from.PixelY) && Cell(to.PixelX, to.PixelY);
-    if (!inside && !Clip(x0, y0, x1, y1, -Margin - 0.5, -Margin - 0.5, FGridWidth - Margin - 0.5,
-                         FGridHeight - Margin - 0.5, t0, t1))
-        return;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double length = std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0);
-    const auto steps = static_cast<int64_t>(std::ceil(length));
-    for (int64_t step = 0; step <= steps; ++step) {
-        const double t = steps == 0 ? t1 : t0 + (t1 - t0) * static_cast<double>(step) / static_cast<double>(steps);
-        Reach(std::llround(x0 + t * dx), std::llround(y0 + t * dy), from, &to);
-    }
+    ForEachSegmentPixel(FGridWidth, FGridHeight, from.PixelX + Margin, from.PixelY + Margin, to.PixelX + Margin,
+                        to.PixelY + Margin, [&](std::size_t cell) {
+                            const auto x = static_cast<int64_t>(cell % std::size_t(FGridWidth)) - Margin;
+                            const auto y = static_cast<int64_t>(cell / std::size_t(FGridWidth)) - Margin;
+                            Reach(x, y, from, &to);
+                        });
+    Reach(to.PixelX, to.PixelY, from, &to);
 }
 
 // The same pass goes on where this point or line reached the pixel before,
