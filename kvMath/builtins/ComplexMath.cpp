@@ -105,7 +105,12 @@ long double SquaresMinusOne(long double x, long double y)
 
 TScaledModulus ScaledModulus(TComplex z)
 {
-    const int exponent = std::ilogb(std::fmax(std::fabs(z.Real), std::fabs(z.Imag)));
+    const long double largest = std::fmax(std::fabs(z.Real), std::fabs(z.Imag));
+    // Zero, infinities and NaN have no exponent to scale by (ilogb gives
+    // INT_MIN or INT_MAX): their modulus is the plain one.
+    if (largest == 0 || !std::isfinite(largest))
+        return {std::sqrt(z.Real * z.Real + z.Imag * z.Imag), 0};
+    const int exponent = std::ilogb(largest);
     const long double x = std::ldexp(z.Real, -exponent), y = std::ldexp(z.Imag, -exponent);
     return {std::sqrt(x * x + y * y), exponent};
 }

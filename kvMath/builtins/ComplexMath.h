@@ -61,8 +61,8 @@ TComplex ToPolar(TComplex z);
 // Below it a modulus √(x² + y²) lost digits to squares below the normal range.
 inline constexpr long double SmallModulus = 0x1p-8000L;
 
-// |z| of a nonzero z, scaled by 2^-Exponent so that it keeps its digits
-// whatever the range of z.
+// |z|, scaled by 2^-Exponent so that it keeps its digits whatever the range
+// of z; a z without a finite nonzero part is not scaled (Exponent 0).
 struct TScaledModulus {
     long double Modulus;
     int Exponent;
