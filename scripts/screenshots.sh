@@ -11,7 +11,12 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 cmake --build build --target editor_screenshots explore_screenshots window_screenshots kvMathEvaluatorDemo \
   example_models
-# Twice the pixels, so the pictures stay sharp on high-density screens.
+# Twice the pixels, so the pictures stay sharp on high-density screens. The
+# windows keep their size and options in settings of their own here, never the
+# user's.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/tests/editor/editor_screenshots docs
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/app/gui/kvMathEvaluatorDemo --screenshot docs/window.png \
   build/examples/lissajous.mat
