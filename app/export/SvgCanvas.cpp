@@ -54,7 +54,11 @@ void TSvgCanvas::Begin()
     FOut << "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
 }
 
-void TSvgCanvas::Background() { FOut << "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n"; }
+// The drawing's size in numbers: some renderers take a percentage of another box.
+void TSvgCanvas::Background()
+{
+    FOut << "<rect width=\"" << ClientWidth() << "\" height=\"" << ClientHeight() << "\" fill=\"#000000\"/>\n";
+}
 
 void TSvgCanvas::StartPath(uint32_t rgb, double x, double y)
 {

@@ -135,6 +135,7 @@ void TPlotOutput::PaintVector(QPainter& painter, const QRectF& place)
         canvas.SetAxes(*axes);
     DrawGraphic(FModel.Evaluator, FModel.Document, canvas);
     canvas.Finish(nullptr);
+    painter.setClipRect(place); // what lies beyond the drawing's edges stays off the page
     QSvgRenderer(QByteArray::fromStdString(svg.str())).render(&painter, place);
 }
 

@@ -97,7 +97,7 @@ TEST(ExportFormat, SvgHasAPathForEachRunOfOneColourAtTheModelsPlaces)
     EXPECT_EQ(Draw(TExportFormat::Svg),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\" viewBox=\"0 0 8 6\">\n"
-              "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n"
+              "<rect width=\"8\" height=\"6\" fill=\"#000000\"/>\n"
               "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n"
               "<path stroke=\"#ff0000\" d=\"M0.75 0.5 L2.5 0.875 L2.25 2.625\"/>\n"
               "<path stroke=\"#00ff00\" d=\"M2.25 2.625 L4.5 4.5\"/>\n"

@@ -176,8 +176,8 @@ private slots:
             return true;
         };
         Trigger("Print1");
-        QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(ReadBytes(pdf.toStdString()).starts_with("%PDF-"));
+        QVERIFY(QFileInfo(pdf).size() > 2000); // a page with the plot's vector lines on it
         Trigger("Printpreview1");
         QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"printer", "print preview"}));
         QCOMPARE(Dialogs->Errors, QStringList());
