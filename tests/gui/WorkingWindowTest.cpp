@@ -163,23 +163,30 @@ private slots:
         QVERIFY(viewer.isVisible());
     }
 
-    // Printed and previewed: a page with the plot on it, as large as fits.
+    // Printed and previewed: a page with the plot on it (more on the page
+    // than a plot of nothing).
     void printAndPreviewPaintThePlot()
     {
         ShowWindow();
+        const auto print = [this](const char* name) {
+            const QString pdf = QDir(Folder->path()).filePath(QString::fromLatin1(name));
+            Dialogs->Printer = [pdf](QPrinter& printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                return true;
+            };
+            Trigger("Print1");
+            const std::string bytes = ReadBytes(pdf.toStdString());
+            if (!bytes.starts_with("%PDF-"))
+                throw std::runtime_error("no PDF printed");
+            return bytes.size();
+        };
+        const std::size_t nothing = print("nothing.pdf");
         SetText(DiagonalModel);
         PlotNow();
-        const QString pdf = QDir(Folder->path()).filePath(QStringLiteral("printed.pdf"));
-        Dialogs->Printer = [&](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
-        Trigger("Print1");
-        QVERIFY(ReadBytes(pdf.toStdString()).starts_with("%PDF-"));
-        QVERIFY(QFileInfo(pdf).size() > 2000); // a page with the plot's vector lines on it
+        QVERIFY(print("printed.pdf") > nothing + 500);
         Trigger("Printpreview1");
-        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"printer", "print preview"}));
+        QCOMPARE(Dialogs->Asked, (std::vector<std::string>{"printer", "printer", "print preview"}));
         QCOMPARE(Dialogs->Errors, QStringList());
     }
 
