@@ -765,6 +765,18 @@ TEST_F(Cli, InterruptedPlotLeavesNoFileAndShowsProgressOnlyOnATerminal)
     EXPECT_EQ(Files(), files);
 }
 
+// A table is watched as a plot is: the bar of its rows on a terminal, and
+// Ctrl+C ends it by the signal.
+TEST_F(Cli, InterruptedTableShowsItsProgressAndEndsByTheSignal)
+{
+    Put("m.txt", "X: C\n");
+    Put("interrupt.sh", "set -m\n" + std::string(KVMATH_EXE) + " table m.txt --set C_resol=2000000000 >/dev/null 2>&3 &\n"
+                        "sleep 1.5\nkill -INT %1\nwait %1\necho status=$?\n");
+    const TRun r = Kvmath("--version >/dev/null; script -qec 'bash interrupt.sh 3>&2' /dev/null");
+    EXPECT_NE(r.out.find("\rkvmath: tabulating ["), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status=130"), std::string::npos) << r.out;
+}
+
 // The interactive session on a pseudo-terminal: typed lines build the model
 // and print values, an error shows a caret under its column and the model
 // stays as it was, the up arrow brings a line back from the history, which
