@@ -78,9 +78,10 @@ void ForcedThreads(benchmark::State& state)
     TImageCanvas canvas(Width, Height);
     for (auto _ : state) {
         canvas.FillBackground();
-        TCurveDrawing drawing(plot.Evaluator, plot.Document, canvas);
+        const TCurve curve(plot.Evaluator, plot.Document, Width, Height);
+        TCurveDrawing drawing(curve, 0, canvas);
         if (threads > 1) {
-            DrawOnThreads(plot.Evaluator, drawing.Curve(), canvas, &plot.Progress, nullptr, threads);
+            DrawOnThreads(plot.Evaluator, curve, {0, 0}, canvas, &plot.Progress, nullptr, threads, nullptr);
             continue;
         }
         while (!drawing.Finished())

@@ -9,8 +9,11 @@
 namespace kv {
 
 
-void TPointStore::BeginRun(int32_t, int32_t width, int32_t height)
+void TPointStore::BeginRun(int64_t, int32_t width, int32_t height)
 {
+    FCurveNames.clear();
+    FNumberBase = 0;
+    FNextBase = 0;
     FGridWidth = std::max(width, 0) + 2 * Margin;
     FGridHeight = std::max(height, 0) + 2 * Margin;
     FBounds.reset();
@@ -22,6 +25,14 @@ void TPointStore::BeginRun(int32_t, int32_t width, int32_t height)
     FLastPass.assign(Cells(), 0);
     FPassCount.assign(Cells(), 0);
     FIndex = TCellIndex();
+}
+
+void TPointStore::BeginCurve(int32_t number, const std::string& name)
+{
+    FCurveNames.resize(std::max(FCurveNames.size(), static_cast<std::size_t>(number) + 1));
+    FCurveNames[static_cast<std::size_t>(number)] = name;
+    FNumberBase = FNextBase;
+    FPrevious.reset();
 }
 
 std::size_t TPointStore::Cells() const
@@ -46,9 +57,16 @@ void TPointStore::Point(const TDrawnPoint& point)
     FBounds->XMax = std::max(FBounds->XMax, point.X);
     FBounds->YMin = std::min(FBounds->YMin, point.Y);
     FBounds->YMax = std::max(FBounds->YMax, point.Y);
-    const TStoredPoint stored{static_cast<double>(point.Counter), static_cast<double>(point.X),
-                              static_cast<double>(point.Y), point.PixelX, point.PixelY,
-                              static_cast<uint32_t>(point.Colour), static_cast<uint32_t>(point.Number)};
+    const uint32_t number = FNumberBase + static_cast<uint32_t>(point.Number);
+    FNextBase = number + 2;
+    const TStoredPoint stored{static_cast<double>(point.Counter),
+                              static_cast<double>(point.X),
+                              static_cast<double>(point.Y),
+                              point.PixelX,
+                              point.PixelY,
+                              static_cast<uint32_t>(point.Colour),
+                              number,
+                              static_cast<uint32_t>(point.Curve)};
     if (point.PenDown && FPrevious)
         ReachAlong(*FPrevious, stored);
     else
@@ -151,9 +169,12 @@ std::optional<TNearestPoints> TPointStore::Nearest(double x, double y, double re
     }
     if (!best)
         return std::nullopt;
-    TNearestPoints nearest{{}, bestDistance, 0};
-    for (const uint32_t pass : FIndex.At(*best))
+    TNearestPoints nearest{{}, {}, bestDistance, 0};
+    for (const uint32_t pass : FIndex.At(*best)) {
         nearest.Passes.push_back(FPoints[pass]);
+        const uint32_t curve = FPoints[pass].Curve;
+        nearest.Curves.push_back(curve < FCurveNames.size() ? FCurveNames[curve] : std::string());
+    }
     nearest.MorePasses = FPassCount[*best] - static_cast<uint32_t>(nearest.Passes.size());
     return nearest;
 }

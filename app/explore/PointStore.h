@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kv {
 
-// A drawn point as the store keeps it: 40 bytes. Doubles hold the 15
+// A drawn point as the store keeps it: 48 bytes. Doubles hold the 15
 // significant digits that the readout shows.
 struct TStoredPoint {
     double Counter;
@@ -20,7 +21,8 @@ struct TStoredPoint {
     int32_t PixelX;
     int32_t PixelY;
     uint32_t Colour;
-    uint32_t Number; // the point's number in its run, 1 for the first
+    uint32_t Number;    // its place in the run's drawing order, every curve's points after the curve's before
+    uint32_t Curve = 0; // 0 for the main curve
 };
 
 // The model's extent of every point a run drew, on the canvas or not.
@@ -28,12 +30,14 @@ struct TModelBounds {
     long double XMin, XMax, YMin, YMax;
 };
 
-// What lies nearest to a place on the canvas: the nearest pixel the curve
-// reaches and each pass of the curve through it, in drawing order, as the
-// pass's drawn point nearest to that pixel (the first pass's stands for the
-// curve there). Passes beyond those listed are counted.
+// What lies nearest to a place on the canvas: the nearest pixel the curves
+// reach and each pass of a curve through it, in drawing order, as the pass's
+// drawn point nearest to that pixel (the first pass's stands for the curve
+// there), with the name of each pass's curve (empty for the main curve).
+// Passes beyond those listed are counted.
 struct TNearestPoints {
     std::vector<TStoredPoint> Passes;
+    std::vector<std::string> Curves;
     double Distance;     // in pixels, from the place asked about to the pixel
     uint32_t MorePasses; // through the pixel, not listed
 };
@@ -45,10 +49,10 @@ struct TNearestPoints {
 // points and lines, one after the other, that reach the pixel, so that each
 // pass counts once whatever the resolution: a long line crossing a pixel is a
 // pass there, and so is a run of many points within one; a line that comes
-// back to a pixel it left begins another. Only pixels within
+// back to a pixel it left begins another, and so does each curve. Only pixels within
 // Margin of the canvas are kept (no place on the canvas is nearer to the
 // others than that).
-// Memory: 12 bytes a pixel while the run lasts, 4 after it, and 48 bytes a
+// Memory: 12 bytes a pixel while the run lasts, 4 after it, and 56 bytes a
 // pass listed: at most MostPassesListed a pixel, and no more than
 // PassesPerPixel a pixel over the whole canvas (a curve that fills the canvas
 // with passes, noise say, is counted beyond that), whatever the run's length.
@@ -58,7 +62,8 @@ public:
     static constexpr uint32_t MostPassesListed = 16;
     static constexpr std::size_t PassesPerPixel = 2;
 
-    void BeginRun(int32_t points, int32_t width, int32_t height) override;
+    void BeginRun(int64_t points, int32_t width, int32_t height) override;
+    void BeginCurve(int32_t number, const std::string& name) override;
     void Point(const TDrawnPoint& point) override;
     void Finish();
 
@@ -87,6 +92,12 @@ private:
     void Reach(int64_t x, int64_t y, const TStoredPoint& from, const TStoredPoint* to);
     void ReachAlong(const TStoredPoint& from, const TStoredPoint& to);
 
+    std::vector<std::string> FCurveNames; // by number
+    // Numbers in drawing order: a curve's point n is FNumberBase + n; the
+    // next curve's numbers begin two after the last, so that no pass runs on
+    // from one curve into the next. (They wrap round after 2^32 points.)
+    uint32_t FNumberBase = 0;
+    uint32_t FNextBase = 0;
     int32_t FGridWidth = 0;
     int32_t FGridHeight = 0;
     std::optional<TModelBounds> FBounds;

@@ -34,14 +34,22 @@ std::string PlaceText(const TPlotView& view, TAreaSize area, long double column,
            "  Y = " + FormatGeneral(ToResolution(y, stepY), 15, separator);
 }
 
+// The passes of one curve follow each other after its name: "b: C = 3 / 7",
+// the main curve's without one.
 std::string CountersText(const TNearestPoints& nearest, char separator, int digits)
 {
-    std::string counters;
-    for (const TStoredPoint& pass : nearest.Passes)
-        counters += (counters.empty() ? "" : " / ") + FormatGeneral(pass.Counter, digits, separator);
+    std::string text;
+    for (std::size_t i = 0; i < nearest.Passes.size(); ++i) {
+        const std::string& curve = nearest.Curves[i];
+        if (i > 0 && curve == nearest.Curves[i - 1])
+            text += " / ";
+        else
+            text += (i > 0 ? "; " : "") + (curve.empty() ? std::string() : curve + ": ") + "C = ";
+        text += FormatGeneral(nearest.Passes[i].Counter, digits, separator);
+    }
     if (nearest.MorePasses > 0)
-        counters += " (" + std::to_string(nearest.Passes.size() + nearest.MorePasses) + " passes)";
-    return "C = " + counters;
+        text += " (" + std::to_string(nearest.Passes.size() + nearest.MorePasses) + " passes)";
+    return text;
 }
 
 std::string PointText(const TNearestPoints& nearest, char separator)

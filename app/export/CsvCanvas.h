@@ -6,8 +6,10 @@ namespace kv {
 
 // A plot as its points, one CSV row each in drawing order: the counter C and
 // the values of X and Y there (15 significant digits, as kvmath eval prints),
-// the colour's red, green and blue bytes, and whether a line leads to the
-// point (1) or the pen moved there lifted (0). The first line names the columns.
+// the colour's red, green and blue bytes, whether a line leads to the point
+// (1) or the pen moved there lifted (0), and the name of its curve (empty for
+// the main curve; a further curve's X.name gives name). The first line names
+// the columns.
 class TCsvCanvas : public TExportCanvas {
 public:
     TCsvCanvas(int32_t width, int32_t height, std::ostream& out);
@@ -24,6 +26,7 @@ public:
         FX = x;
         FY = y;
     }
+    void BeginCurve(int32_t, const std::string& name) override { FCurve = name; }
     void Finish(TPlotProgress*) override { FOut.flush(); }
 
 private:
@@ -33,6 +36,7 @@ private:
     int32_t FHeight;
     uint32_t FPen = 0;
     long double FCounter = 0, FX = 0, FY = 0;
+    std::string FCurve;
     std::ostream& FOut;
 };
 

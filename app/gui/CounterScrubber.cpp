@@ -8,6 +8,7 @@
 #include "app/plot/CurveDrawing.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/PlotError.h"
+#include "app/plot/PlotFaults.h"
 #include "kvMath/editor/Windows1252.h"
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <deque>
 
 namespace kv {
 
@@ -63,15 +65,30 @@ QColor ColourOf(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 
 
 } // namespace
 
-// The curve drawn by a play, on a canvas of its own.
+// The curves drawn by a play, on a canvas of its own, step by step: at each
+// step the point of every curve, in the plot's order of curves.
 struct TCounterScrubber::TPlay {
-    TPlay(TBoundModel& model, QSize size)
-        : Canvas(size.width(), size.height()), Drawing(model.Evaluator, model.Document, Canvas)
+    TPlay(TBoundModel& model, QSize size, TPlotFaults* faults)
+        : Canvas(size.width(), size.height()), Curve(model.Evaluator, model.Document, size.width(), size.height())
     {
+        for (int32_t number = 0; number < Curve.Curves(); ++number)
+            Drawings.emplace_back(Curve, number, Canvas, nullptr, faults);
+    }
+
+    int32_t Drawn() const { return Drawings.front().Drawn(); }
+    bool Finished() const { return Drawings.front().Finished(); }
+    void DrawNext()
+    {
+        for (TCurveDrawing& drawing : Drawings) {
+            if (Drawings.size() > 1)
+                drawing.TakePen();
+            drawing.DrawNext();
+        }
     }
 
     TImageCanvas Canvas;
-    TCurveDrawing Drawing;
+    const TCurve Curve;
+    std::deque<TCurveDrawing> Drawings;
 };
 
 TCounterScrubber::TCounterScrubber(TBoundModel& model, TPlotArea& area, QWidget& parent)
@@ -180,7 +197,7 @@ void TCounterScrubber::hideEvent(QHideEvent* event)
     if (event->spontaneous())
         return;
     Stop();
-    FArea.SetMarker(std::nullopt);
+    FArea.SetMarkers({});
 }
 
 bool TCounterScrubber::CanEvaluate() const
@@ -204,9 +221,10 @@ void TCounterScrubber::Play()
         return;
     if (FSlider->value() == FSlider->maximum())
         FSlider->setValue(0);
-    if (!FPlay || FPlay->Drawing.Drawn() != FSlider->value() + 1) {
+    if (!FPlay || FPlay->Drawn() != FSlider->value() + 1) {
         try {
-            FPlay = std::make_unique<TPlay>(FModel, FArea.CurveSize()); // the kept plot's pixels
+            // The kept plot's pixels; faults left out as the plot leaves them out.
+            FPlay = std::make_unique<TPlay>(FModel, FArea.CurveSize(), FCarryOnPastFaults ? &FFaults : nullptr);
         } catch (const std::exception& e) {
             Stop();
             emit StatusMessage(StatusText(e));
@@ -232,7 +250,7 @@ void TCounterScrubber::Pause()
 void TCounterScrubber::Frame()
 {
     const int target = TargetStep();
-    TCurveDrawing& drawing = FPlay->Drawing;
+    TPlay& drawing = *FPlay;
     QString error;
     QElapsedTimer budget;
     budget.start();
@@ -264,25 +282,38 @@ void TCounterScrubber::Mark(int step)
         return;
     }
     const QSize size = FArea.CurveSize();
-    const TCounterPoint point =
-        EvaluateCounterPoint(FModel.Evaluator, FModel.Document, step, size.width(), size.height());
-    if (!point.Error.empty()) {
-        ShowNoPoint();
-        emit StatusMessage(FromWindows1252(StatusLineText(point.Error, point.ErrorPlace)));
-        return;
+    const std::vector<TCounterPoint> points =
+        EvaluateCounterPoints(FModel.Evaluator, FModel.Document, step, size.width(), size.height());
+    std::vector<QPoint> markers;
+    for (const TCounterPoint& point : points) {
+        if (point.Error.empty())
+            markers.emplace_back(point.PixelX, point.PixelY);
     }
-    FReadout->setText(FromWindows1252(CounterPointText(point, LocaleDecimalSeparator())));
-    FSwatch->setPixmap(Swatch(ColourOf(point.Colour)));
-    FSwatch->show();
-    FArea.SetMarker(QPoint(point.PixelX, point.PixelY));
-    emit StatusMessage(QString());
+    const TCounterPoint& last = points.back();
+    if (markers.empty()) {
+        ShowNoPoint();
+    } else {
+        FReadout->setText(FromWindows1252(CounterPointText(points, LocaleDecimalSeparator())));
+        FSwatch->setPixmap(Swatch(ColourOf(points.front().Colour)));
+        FSwatch->show();
+        FArea.SetMarkers(markers);
+    }
+    emit StatusMessage(FromWindows1252(StatusLineText(last.Error, last.ErrorPlace)));
+}
+
+void TCounterScrubber::SetCarryOnPastFaults(bool carryOn)
+{
+    if (carryOn == FCarryOnPastFaults)
+        return;
+    FCarryOnPastFaults = carryOn;
+    Stop();
 }
 
 void TCounterScrubber::ShowNoPoint()
 {
     FReadout->clear();
     FSwatch->hide();
-    FArea.SetMarker(std::nullopt);
+    FArea.SetMarkers({});
 }
 
 void TCounterScrubber::ShowPlayButton() { FPlayButton->setText(Playing() ? PauseText : PlayText); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/plot/PlotFaults.h"
+
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -44,6 +46,9 @@ public:
     // its step marked again; nothing is evaluated while the bar is hidden or
     // disabled.
     void Refresh();
+    // Whether a play carries on past a point whose evaluation faults, as the
+    // plot then does (off at first); a change ends the play.
+    void SetCarryOnPastFaults(bool carryOn);
 
 signals:
     // An error to show, or an empty text once the marked point is good again.
@@ -79,6 +84,8 @@ private:
     QElapsedTimer FClock; // since the play started or went on
     int FPlayFrom = 0;    // the step it started or went on from
     std::unique_ptr<TPlay> FPlay;
+    bool FCarryOnPastFaults = false;
+    TPlotFaults FFaults; // of the plays that carry on past faults, noted and not shown
 };
 
 } // namespace kv

@@ -107,9 +107,9 @@ QSize TPlotArea::CurveSize() const
     return curve ? QSize(curve->ClientWidth(), curve->ClientHeight()) : CanvasSize();
 }
 
-void TPlotArea::SetMarker(std::optional<QPoint> pixel)
+void TPlotArea::SetMarkers(std::vector<QPoint> pixels)
 {
-    FMarker = pixel;
+    FMarkers = std::move(pixels);
     update();
 }
 
@@ -152,8 +152,10 @@ void TPlotArea::paintEvent(QPaintEvent*)
     if (FStale)
         painter.fillRect(rect(), StaleShade);
     // A point far off the area is not marked: its ring would not show.
-    const QPointF marker = FMarker ? WidgetPoint(QPointF(*FMarker)) : QPointF();
-    if (FMarker && QRectF(rect()).adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius).contains(marker)) {
+    for (const QPoint& pixel : FMarkers) {
+        const QPointF marker = WidgetPoint(QPointF(pixel));
+        if (!QRectF(rect()).adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius).contains(marker))
+            continue;
         painter.setPen(MarkerColour);
         painter.drawEllipse(marker, MarkerRadius, MarkerRadius);
     }

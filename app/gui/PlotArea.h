@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFrame;
 
@@ -63,9 +64,10 @@ public:
     QSize CurveSize() const;
     // The area's size in canvas pixels: what the next plot draws on.
     QSize CanvasSize() const;
-    // A ring around the canvas pixel of the counter's marked point; none hides it.
-    void SetMarker(std::optional<QPoint> pixel);
-    std::optional<QPoint> Marker() const { return FMarker; }
+    // A ring around the canvas pixel of the counter's marked point on each
+    // curve; none hides them.
+    void SetMarkers(std::vector<QPoint> pixels);
+    const std::vector<QPoint>& Markers() const { return FMarkers; }
 
     QSize sizeHint() const override { return DesignSize; }
 
@@ -98,7 +100,7 @@ private:
 
     std::shared_ptr<const TImageCanvas> FPlot;
     std::shared_ptr<const TImageCanvas> FCurveSoFar;
-    std::optional<QPoint> FMarker;
+    std::vector<QPoint> FMarkers;
     bool FStale = false;
     std::optional<TViewChange> FPreview = TViewChange();
     std::function<void(QPainter&)> FOverlay;

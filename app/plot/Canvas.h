@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -32,6 +33,9 @@ public:
     // else, if any: a plot on threads then lays the pixels of segments drawn
     // elsewhere straight into it.
     virtual TImageCanvas* PlainImage() { return nullptr; }
+    // Before each curve's points: its number (0 for the main curve, whose
+    // name is empty) and its name. Pictures leave it; a point list marks its rows.
+    virtual void BeginCurve(int32_t /*number*/, const std::string& /*name*/) {}
 };
 
 } // namespace kv

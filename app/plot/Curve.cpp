@@ -3,7 +3,12 @@
 #include "app/document/MathModel.h"
 #include "app/plot/PlotError.h"
 #include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/core/Names.h"
 #include "kvMath/fpu/FloatingPoint.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace kv {
 
@@ -77,7 +82,64 @@ std::string ScalePlace(const std::string& axis, long double start, long double e
     return "in the scale of the " + axis;
 }
 
+// The first equation of a name, or null.
+TEquation* Named(TEquations& equations, const std::string& name) { return equations.Items(equations.IndexOf(name)); }
+
+// The part of a name after "Part.", or none when it is no name of a further curve.
+std::optional<std::string> FurtherCurveName(const std::string& name, std::string_view part)
+{
+    if (name.size() <= part.size() + 1 || name[part.size()] != '.' || !SameText(name.substr(0, part.size()), part))
+        return std::nullopt;
+    return name.substr(part.size() + 1);
+}
+
+// The curve's five equations, or the error of the first one missing; the
+// messages for the main curve are the system's fixed texts.
+TCurveEquations CurveNamed(TEquations& equations, const std::string& name)
+{
+    const std::string suffix = name.empty() ? "" : "." + name;
+    TCurveEquations curve{name,
+                          Named(equations, "X" + suffix),
+                          Named(equations, "Y" + suffix),
+                          Named(equations, "Red" + suffix),
+                          Named(equations, "Green" + suffix),
+                          Named(equations, "Blue" + suffix)};
+    if (!curve.X)
+        throw Exception("\"X" + suffix + "\" function not defined");
+    if (!curve.Y)
+        throw Exception("\"Y" + suffix + "\" function not defined");
+    if (!curve.Red && !curve.Green && !curve.Blue)
+        throw Exception("\"RED" + suffix + "\",\"GREEN" + suffix + "\" and \"BLUE" + suffix + "\" not defined");
+    return curve;
+}
+
+constexpr std::string_view CurveParts[] = {"X", "Y", "Red", "Green", "Blue"};
+
 } // namespace
+
+std::vector<TCurveEquations> FindCurves(TEquations& equations)
+{
+    std::vector<TCurveEquations> curves = {CurveNamed(equations, "")};
+    // The further curves by their X lines; a Y or colour line of a curve
+    // without one names the X line it lacks.
+    std::vector<std::string> names;
+    for (int i = 0; i < equations.Count(); ++i) {
+        const std::string& name = equations.Items(i)->Name();
+        for (const std::string_view part : CurveParts) {
+            const std::optional<std::string> curve = FurtherCurveName(name, part);
+            const auto known = [&](const std::string& n) { return SameText(n, *curve); };
+            if (!curve || std::any_of(names.begin(), names.end(), known))
+                continue;
+            if (part != "X" && !Named(equations, "X." + *curve))
+                throw Exception("\"X." + *curve + "\" function not defined");
+            if (part == "X")
+                names.push_back(*curve);
+        }
+    }
+    for (const std::string& name : names)
+        curves.push_back(CurveNamed(equations, name));
+    return curves;
+}
 
 TCurve::TCurve(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height) : FModel(model)
 {
@@ -86,17 +148,7 @@ TCurve::TCurve(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, in
         if (!equations.Items(i)->Build())
             throw Exception("Equations are not valid");
     }
-    FX = equations.Items(equations.IndexOf("X"));
-    FY = equations.Items(equations.IndexOf("Y"));
-    FRed = equations.Items(equations.IndexOf("Red"));
-    FGreen = equations.Items(equations.IndexOf("Green"));
-    FBlue = equations.Items(equations.IndexOf("Blue"));
-    if (!FX)
-        throw Exception("\"X\" function not defined");
-    if (!FY)
-        throw Exception("\"Y\" function not defined");
-    if (!FRed && !FGreen && !FBlue)
-        throw Exception("\"RED\",\"GREEN\" and \"BLUE\" not defined");
+    FCurves = FindCurves(equations);
 
     Fpu::ClearIfSet();
     FStep = InSetUp(StepPlace(model), [&] {
@@ -113,19 +165,21 @@ TCurve::TCurve(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, in
     });
 }
 
-uint32_t TCurve::Colour() const
+uint32_t TCurve::Colour(int32_t curve) const
 {
-    return ColourPart(FModel, FRed, 1u) + ColourPart(FModel, FGreen, 256u) + ColourPart(FModel, FBlue, 65536u);
+    const TCurveEquations& c = FCurves[static_cast<std::size_t>(curve)];
+    return ColourPart(FModel, c.Red, 1u) + ColourPart(FModel, c.Green, 256u) + ColourPart(FModel, c.Blue, 65536u);
 }
 
 // The pixel arithmetic is left unchecked and its flags are read once; only
 // after a fault is it done again checking each operation, so that the first
 // one raises.
-TCurvePosition TCurve::Position() const
+TCurvePosition TCurve::Position(int32_t curve) const
 {
+    const TCurveEquations& c = FCurves[static_cast<std::size_t>(curve)];
     TCurvePosition p;
-    p.X = AtPoint(FModel, FX, [this] { return FX->EvaluateReal(); });
-    p.Y = AtPoint(FModel, FY, [this] { return FY->EvaluateReal(); });
+    p.X = AtPoint(FModel, c.X, [&c] { return c.X->EvaluateReal(); });
+    p.Y = AtPoint(FModel, c.Y, [&c] { return c.Y->EvaluateReal(); });
     AtPoint(FModel, nullptr, [&] {
         const long double fx = (p.X - FXStart) * FXScale;
         const long double fy = (FYEnd - p.Y) * FYScale;

@@ -2,14 +2,16 @@
 
 #include "app/document/MathModel.h"
 #include "app/plot/Canvas.h"
+#include "app/plot/PlotError.h"
+#include "app/plot/PlotFaults.h"
 #include "app/plot/PointObserver.h"
 
 namespace kv {
 
-TCurveDrawing::TCurveDrawing(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas,
-                             TPointObserver* observer)
-    : FCanvas(canvas), FObserver(observer), FCurve(evaluator, model, canvas.ClientWidth(), canvas.ClientHeight()),
-      FPoints(model.CounterResolution()), FCounter(model.CounterStart)
+TCurveDrawing::TCurveDrawing(const TCurve& curve, int32_t number, TCanvas& canvas, TPointObserver* observer,
+                             TPlotFaults* faults)
+    : FCurve(curve), FNumber(number), FCanvas(canvas), FObserver(observer), FFaults(faults),
+      FPoints(curve.Model().CounterResolution()), FCounter(curve.Model().CounterStart)
 {
 }
 
@@ -17,32 +19,47 @@ void TCurveDrawing::DrawNext()
 {
     TMathModel& model = FCurve.Model();
     model.Counter = FCounter;
-    const uint32_t colour = FCurve.Colour();
-    FCanvas.SetPenColor(static_cast<int32_t>(colour));
-    const TCurvePosition p = FCurve.Position();
-    DrawCurvePoint(FCanvas, FObserver, FDrawn, FCounter, colour, p);
+    try {
+        const uint32_t colour = FCurve.Colour(FNumber);
+        FCanvas.SetPenColor(static_cast<int32_t>(colour));
+        const TCurvePosition p = FCurve.Position(FNumber);
+        DrawCurvePoint(FCanvas, FObserver, FNumber, FDrawn + 1, PenDown(FPenLifted, colour), FCounter, colour, p);
+        FPenLifted = false;
+        FPenX = p.PixelX;
+        FPenY = p.PixelY;
+    } catch (const EPlotError& e) {
+        if (!FFaults)
+            throw;
+        FFaults->Note(e);
+        FPenLifted = true;
+    }
     FCounter = FCurve.NextCounter(FCounter);
     model.Counter = FCounter;
     ++FDrawn;
 }
 
-void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t drawn, long double counter, uint32_t colour,
-                    const TCurvePosition& p)
+void TCurveDrawing::TakePen()
+{
+    if (!FPenLifted)
+        FCanvas.MoveTo(FPenX, FPenY);
+}
+
+void DrawCurvePoint(TCanvas& canvas, TPointObserver* observer, int32_t curve, int32_t number, bool penDown,
+                    long double counter, uint32_t colour, const TCurvePosition& p)
 {
     canvas.ModelPoint(counter, p.X, p.Y, p.Column, p.Row);
-    if (PenDown(drawn, colour))
+    if (penDown)
         canvas.LineTo(p.PixelX, p.PixelY);
     else
         canvas.MoveTo(p.PixelX, p.PixelY);
     if (observer)
-        TellDrawnPoint(*observer, drawn, counter, colour, p);
+        TellDrawnPoint(*observer, curve, number, penDown, counter, colour, p);
 }
 
-void TellDrawnPoint(TPointObserver& observer, int32_t drawn, long double counter, uint32_t colour,
-                    const TCurvePosition& p)
+void TellDrawnPoint(TPointObserver& observer, int32_t curve, int32_t number, bool penDown, long double counter,
+                    uint32_t colour, const TCurvePosition& p)
 {
-    observer.Point(
-        {drawn + 1, counter, p.X, p.Y, p.PixelX, p.PixelY, static_cast<int32_t>(colour), PenDown(drawn, colour)});
+    observer.Point({number, counter, p.X, p.Y, p.PixelX, p.PixelY, static_cast<int32_t>(colour), penDown, curve});
 }
 
 } // namespace kv

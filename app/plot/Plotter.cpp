@@ -10,30 +10,44 @@
 #include "kvMath/core/NumberText.h"
 #include "kvMath/evaluator/Evaluator.h"
 
+#include <algorithm>
+
 namespace kv {
 
 void DrawGraphic(TkvMathEvaluator& evaluator, TMathModel& model, TCanvas& canvas, TPlotProgress* progress,
-                 TPointObserver* observer, int32_t threads)
+                 TPointObserver* observer, int32_t threads, TPlotFaults* faults)
 {
     if (evaluator.Equations().Count() == 0)
         return;
     canvas.FillBackground();
-    TCurveDrawing drawing(evaluator, model, canvas, observer);
+    const TCurve curve(evaluator, model, canvas.ClientWidth(), canvas.ClientHeight());
+    const int32_t points = std::max(model.CounterResolution(), 0);
+    const int64_t all = int64_t{points} * curve.Curves();
     if (progress)
-        progress->Points.store(drawing.Points(), std::memory_order_relaxed);
+        progress->Points.store(all, std::memory_order_relaxed);
     if (observer)
-        observer->BeginRun(drawing.Points(), canvas.ClientWidth(), canvas.ClientHeight());
-    threads = PlotThreads(threads, drawing.Points());
-    if (threads > 1 && PlotsOnThreads(evaluator, model)) {
-        DrawOnThreads(evaluator, drawing.Curve(), canvas, progress, observer, threads);
-        return;
-    }
-    while (!drawing.Finished()) {
+        observer->BeginRun(all, canvas.ClientWidth(), canvas.ClientHeight());
+    threads = PlotThreads(threads, points);
+    const bool onThreads = threads > 1 && PlotsOnThreads(evaluator, model);
+    for (int32_t number = 0; number < curve.Curves(); ++number) {
         if (progress && progress->CancelRequested())
             return;
-        drawing.DrawNext();
-        if (progress)
-            progress->Done.store(drawing.Drawn(), std::memory_order_relaxed);
+        canvas.BeginCurve(number, curve.Name(number));
+        if (observer)
+            observer->BeginCurve(number, curve.Name(number));
+        const TPlotPass pass{number, int64_t{points} * number};
+        if (onThreads) {
+            DrawOnThreads(evaluator, curve, pass, canvas, progress, observer, threads, faults);
+            continue;
+        }
+        TCurveDrawing drawing(curve, number, canvas, observer, faults);
+        while (!drawing.Finished()) {
+            if (progress && progress->CancelRequested())
+                return;
+            drawing.DrawNext();
+            if (progress)
+                progress->Done.store(pass.DoneBefore + drawing.Drawn(), std::memory_order_relaxed);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/plot/Curve.h"
 #include "app/plot/CurveDrawing.h"
 #include "app/plot/ImageCanvas.h"
+#include "app/plot/PlotError.h"
+#include "app/plot/PlotFaults.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/SegmentPixels.h"
 #include "kvMath/fpu/FloatingPoint.h"
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -58,11 +61,14 @@ bool CallsRand(const TkvMathEvaluator& evaluator)
 // Where an evaluated chunk ended early: the step of its last point that failed.
 enum class TFault : uint8_t { None, Colour, Position, Advance };
 
-// A point with all its values, for a canvas that takes every call or for the observer.
+// A point with all its values, for a canvas that takes every call or for the
+// observer; carrying on past faults, a point left out keeps the step that
+// raised (its colour is known when that is the position).
 struct TEvaluatedPoint {
     long double Counter;
     uint32_t Colour;
     TCurvePosition Position;
+    TFault LeftOut = TFault::None;
 };
 
 // A point as an image takes it: its colour, its pixel, and where the pixels
@@ -75,6 +81,7 @@ struct TImagePoint {
     int32_t PixelY;
     uint32_t PixelsEnd;
     bool Left;
+    TFault LeftOut; // carrying on past faults, the step that raised: no point, its colour known past Colour
 };
 
 // Whether the segment can light no pixel of the image: both its ends lie
@@ -108,6 +115,7 @@ struct alignas(CacheLine) TChunk {
     long double Next = 0;         // the counter after its last point
     TFault Fault = TFault::None;
     std::exception_ptr Error;
+    std::exception_ptr FirstLeftOut; // the error of its first point left out
     bool Ready = false;
 };
 
@@ -152,8 +160,9 @@ struct alignas(CacheLine) TTwin {
 // The chunks in flight between the evaluating threads and the drawing one.
 class TChunkQueue {
 public:
-    TChunkQueue(int32_t points, int32_t threads, long double start, long double step, TChunkForm form)
-        : FPoints(points), FChunkSize(std::clamp(points / (threads * ChunksPerThread), 1, LargestChunk)),
+    TChunkQueue(int32_t points, int32_t threads, long double start, long double step, TChunkForm form,
+                int32_t curve, bool carryOn)
+        : FCurve(curve), FCarryOn(carryOn), FPoints(points), FChunkSize(std::clamp(points / (threads * ChunksPerThread), 1, LargestChunk)),
           FChunks((points + FChunkSize - 1) / FChunkSize), FStep(step), FForm(form),
           FSlots(static_cast<std::size_t>(threads * ChunksAheadPerThread)), FNextStart(start)
     {
@@ -257,18 +266,37 @@ private:
         chunk.Count = 0;
         chunk.Fault = TFault::None;
         chunk.Error = nullptr;
+        chunk.FirstLeftOut = nullptr;
         while (chunk.Count < count && !Stopping()) {
             document.Counter = counter;
             TEvaluatedPoint point{counter, 0, {}};
             ++chunk.Count;
-            if (!Succeeds(chunk, TFault::Colour, [&] { point.Colour = curve.Colour(); }))
+            if (!Evaluated(chunk, point, TFault::Colour, [&] { point.Colour = curve.Colour(FCurve); }))
                 return;
-            const bool placed = Succeeds(chunk, TFault::Position, [&] { point.Position = curve.Position(); });
+            const bool placed = point.LeftOut != TFault::None ||
+                                Evaluated(chunk, point, TFault::Position, [&] { point.Position = curve.Position(FCurve); });
             Keep(chunk, point, placed);
             if (!placed || !Succeeds(chunk, TFault::Advance, [&] { counter = curve.NextCounter(counter); }))
                 return;
         }
         chunk.Next = counter;
+    }
+
+    // Runs a step of a point's evaluation: false when it raised an error that
+    // ends the run; carrying on past faults, the point is left out instead.
+    template <class TStep>
+    bool Evaluated(TChunk& chunk, TEvaluatedPoint& point, TFault step, TStep run)
+    {
+        if (!FCarryOn)
+            return Succeeds(chunk, step, run);
+        try {
+            run();
+        } catch (const EPlotError&) {
+            point.LeftOut = step;
+            if (!chunk.FirstLeftOut)
+                chunk.FirstLeftOut = std::current_exception();
+        }
+        return true;
     }
 
     // A point kept in the chunk's form: for an image, with the pixels of the
@@ -281,10 +309,13 @@ private:
         if (!FForm.Image)
             return;
         const TCurvePosition& p = point.Position;
-        const auto index = static_cast<int32_t>(chunk.ImagePoints.size());
-        bool left = index == 0;
+        const bool first = chunk.ImagePoints.empty();
+        const TFault leftOut = point.LeftOut;
+        bool left = first;
         const TImageCanvas& image = *FForm.Image;
-        if (placed && PenDown(index, point.Colour) && !Beside(image, chunk.ImagePoints.back(), p)) {
+        if (placed && leftOut == TFault::None &&
+            PenDown(first || chunk.ImagePoints.back().LeftOut != TFault::None, point.Colour) &&
+            !Beside(image, chunk.ImagePoints.back(), p)) {
             const TImagePoint& before = chunk.ImagePoints.back();
             left = Long(before, p);
             if (!left)
@@ -293,9 +324,12 @@ private:
                                         chunk.Pixels.push_back(static_cast<uint32_t>(offset));
                                     });
         }
-        chunk.ImagePoints.push_back({point.Colour, p.PixelX, p.PixelY, static_cast<uint32_t>(chunk.Pixels.size()), left});
+        chunk.ImagePoints.push_back(
+            {point.Colour, p.PixelX, p.PixelY, static_cast<uint32_t>(chunk.Pixels.size()), left, leftOut});
     }
 
+    const int32_t FCurve;
+    const bool FCarryOn;
     const int32_t FPoints;
     const int32_t FChunkSize;
     const int32_t FChunks;
@@ -319,9 +353,10 @@ private:
 // The canvas's pen and the document's Counter end as one thread leaves them.
 class TChunkDrawing {
 public:
-    TChunkDrawing(TMathModel& model, TCanvas& canvas, TPlotProgress* progress, TPointObserver* observer,
-                  TImageCanvas* image, long double step)
-        : FModel(model), FCanvas(canvas), FProgress(progress), FObserver(observer), FImage(image), FStep(step)
+    TChunkDrawing(TMathModel& model, TPlotPass pass, TCanvas& canvas, TPlotProgress* progress,
+                  TPointObserver* observer, TPlotFaults* faults, TImageCanvas* image, long double step)
+        : FModel(model), FPass(pass), FCanvas(canvas), FProgress(progress), FObserver(observer), FFaults(faults),
+          FImage(image), FStep(step)
     {
     }
 
@@ -340,17 +375,21 @@ public:
                 PenAfter(chunk, i);
                 Raise(chunk, i);
             }
-            SetPen(chunk, i, fault == TFault::Position);
-            if (fault == TFault::Position)
-                Raise(chunk, i);
-            DrawPoint(chunk, i);
+            if (LeftOut(chunk, i)) {
+                LeaveOut(chunk, i);
+            } else {
+                SetPen(chunk, i, fault == TFault::Position);
+                if (fault == TFault::Position)
+                    Raise(chunk, i);
+                DrawPoint(chunk, i);
+            }
             if (fault == TFault::Advance) {
                 PenAfter(chunk, i + 1);
                 Raise(chunk, i);
             }
             ++FDrawn;
             if (FProgress)
-                FProgress->Done.store(FDrawn, std::memory_order_relaxed);
+                FProgress->Done.store(FPass.DoneBefore + FDrawn, std::memory_order_relaxed);
         }
         PenAfter(chunk, chunk.Count);
         FModel.Counter = chunk.Next;
@@ -358,6 +397,30 @@ public:
     }
 
 private:
+    bool LeftOut(const TChunk& chunk, int32_t i) const
+    {
+        return (FImage ? chunk.ImagePoints[Index(i)].LeftOut : chunk.Points[Index(i)].LeftOut) != TFault::None;
+    }
+
+    // A point left out, noted as one thread notes it (the first with its
+    // error), the pen lifted; a canvas that takes every call has its pen set
+    // where one thread set it before the position raised.
+    void LeaveOut(const TChunk& chunk, int32_t i)
+    {
+        FPenLifted = true;
+        if (!FImage && chunk.Points[Index(i)].LeftOut == TFault::Position)
+            FCanvas.SetPenColor(static_cast<int32_t>(chunk.Points[Index(i)].Colour));
+        if (FFaults->Count > 0) {
+            ++FFaults->Count;
+            return;
+        }
+        try {
+            std::rethrow_exception(chunk.FirstLeftOut);
+        } catch (const EPlotError& e) {
+            FFaults->Note(e);
+        }
+    }
+
     // The pen's colour for point i: every point's on a canvas that takes every
     // call; on an image, only where this thread draws the segment or where the
     // point fails once its colour is known.
@@ -376,14 +439,16 @@ private:
 
     void DrawPoint(const TChunk& chunk, int32_t i)
     {
+        const bool penLifted = std::exchange(FPenLifted, false);
         if (!FImage) {
             const TEvaluatedPoint& p = chunk.Points[Index(i)];
-            DrawCurvePoint(FCanvas, FObserver, FDrawn, p.Counter, p.Colour, p.Position);
+            DrawCurvePoint(FCanvas, FObserver, FPass.Curve, FDrawn + 1, PenDown(penLifted, p.Colour), p.Counter,
+                           p.Colour, p.Position);
             return;
         }
         const TImagePoint& p = chunk.ImagePoints[Index(i)];
         if (p.Left) {
-            if (PenDown(FDrawn, p.Colour))
+            if (PenDown(penLifted, p.Colour))
                 FImage->LineTo(p.PixelX, p.PixelY);
             else
                 FImage->MoveTo(p.PixelX, p.PixelY);
@@ -396,20 +461,28 @@ private:
         }
         if (FObserver) {
             const TEvaluatedPoint& q = chunk.Points[Index(i)];
-            TellDrawnPoint(*FObserver, FDrawn, q.Counter, q.Colour, q.Position);
+            TellDrawnPoint(*FObserver, FPass.Curve, FDrawn + 1, PenDown(penLifted, q.Colour), q.Counter, q.Colour,
+                           q.Position);
         }
     }
 
     // The image's pen where one thread leaves it with the chunk's first
-    // count points drawn: at the last of them, in its colour. With none, the
-    // chunk before left it so.
+    // count points drawn: at the last of them, in its colour. Points left out
+    // move no pen, those whose position raised set its colour first; where
+    // none of them did, the chunk before left it so.
     void PenAfter(const TChunk& chunk, int32_t count)
     {
-        if (!FImage || count == 0)
+        if (!FImage)
             return;
-        const TImagePoint& p = chunk.ImagePoints[Index(count - 1)];
-        FImage->SetPenColor(static_cast<int32_t>(p.Colour));
-        FImage->MoveTo(p.PixelX, p.PixelY);
+        int32_t placed = count - 1, coloured = count - 1;
+        while (placed >= 0 && chunk.ImagePoints[Index(placed)].LeftOut != TFault::None)
+            --placed;
+        while (coloured >= 0 && chunk.ImagePoints[Index(coloured)].LeftOut == TFault::Colour)
+            --coloured;
+        if (coloured >= 0)
+            FImage->SetPenColor(static_cast<int32_t>(chunk.ImagePoints[Index(coloured)].Colour));
+        if (placed >= 0)
+            FImage->MoveTo(chunk.ImagePoints[Index(placed)].PixelX, chunk.ImagePoints[Index(placed)].PixelY);
     }
 
     long double CounterAt(const TChunk& chunk, int32_t i) const { return Advanced(chunk.Start, i, FStep); }
@@ -423,12 +496,15 @@ private:
     static std::size_t Index(int32_t i) { return static_cast<std::size_t>(i); }
 
     TMathModel& FModel;
+    const TPlotPass FPass;
     TCanvas& FCanvas;
     TPlotProgress* FProgress;
     TPointObserver* FObserver;
+    TPlotFaults* FFaults;
     TImageCanvas* FImage;
     long double FStep;
     int32_t FDrawn = 0;
+    bool FPenLifted = true; // before the first point, and after a point left out
 };
 
 // The evaluating threads, however the drawing ends: told to stop, then joined.
@@ -465,14 +541,14 @@ bool PlotsOnThreads(const TkvMathEvaluator& evaluator, const TMathModel& model)
     return BoundAsTwin(evaluator, model) && !CallsRand(evaluator);
 }
 
-void DrawOnThreads(const TkvMathEvaluator& evaluator, const TCurve& curve, TCanvas& canvas, TPlotProgress* progress,
-                   TPointObserver* observer, int32_t threads)
+void DrawOnThreads(const TkvMathEvaluator& evaluator, const TCurve& curve, TPlotPass pass, TCanvas& canvas,
+                   TPlotProgress* progress, TPointObserver* observer, int32_t threads, TPlotFaults* faults)
 {
     TMathModel& model = curve.Model();
     TImageCanvas* image = LaidOutImage(canvas);
     TChunkQueue queue(model.CounterResolution(), threads, model.CounterStart, curve.Step(),
-                      {observer != nullptr || image == nullptr, image});
-    TChunkDrawing drawing(model, canvas, progress, observer, image, curve.Step());
+                      {observer != nullptr || image == nullptr, image}, pass.Curve, faults != nullptr);
+    TChunkDrawing drawing(model, pass, canvas, progress, observer, faults, image, curve.Step());
     TWorkers workers(queue);
     const int32_t width = canvas.ClientWidth(), height = canvas.ClientHeight();
     // Every thread gets a chunk when there are at least as many points.

@@ -9,7 +9,15 @@ class TCurve;
 class TkvMathEvaluator;
 class TMathModel;
 class TPointObserver;
+struct TPlotFaults;
 struct TPlotProgress;
+
+// Which of the model's curves a pass of the counter draws, and how many
+// points the passes before it drew (where the progress goes on from).
+struct TPlotPass {
+    int32_t Curve;
+    int64_t DoneBefore;
+};
 
 // The most threads a plot is given, and how many it takes by default: the
 // machine's cores (1 when unknown).
@@ -32,15 +40,16 @@ int32_t PlotThreads(int32_t threads, int32_t points);
 // equations.
 bool PlotsOnThreads(const TkvMathEvaluator& evaluator, const TMathModel& model);
 
-// The plot's points after its set-up (the equations built, the curve set up
-// on the evaluator's document, the canvas cleared, the run's start told),
-// evaluated in chunks by threads that each
-// hold a twin of the model, and drawn here in counter order: the canvas, the
-// observer, the progress, the first error with the drawing before it, a
-// cancel and the document's Counter afterwards are those of one thread. On a
-// plain image the threads also lay out the pixels of their chunks' segments,
-// which this thread lays in, so that the drawing takes little of the run.
-void DrawOnThreads(const TkvMathEvaluator& evaluator, const TCurve& curve, TCanvas& canvas, TPlotProgress* progress,
-                   TPointObserver* observer, int32_t threads);
+// One curve's points after the plot's set-up (the equations built, the curves
+// set up on the evaluator's document, the canvas cleared, the run's start
+// told), evaluated in chunks by threads that each hold a twin of the model,
+// and drawn here in counter order: the canvas, the observer, the progress,
+// the points left out as faults (with faults), the first error with the
+// drawing before it, a cancel and the document's Counter afterwards are those
+// of one thread. On a plain image the threads also lay out the pixels of
+// their chunks' segments, which this thread lays in, so that the drawing
+// takes little of the run.
+void DrawOnThreads(const TkvMathEvaluator& evaluator, const TCurve& curve, TPlotPass pass, TCanvas& canvas,
+                   TPlotProgress* progress, TPointObserver* observer, int32_t threads, TPlotFaults* faults);
 
 } // namespace kv

@@ -205,6 +205,76 @@ TEST_F(Cli, PlotOnThreadsWritesWhatOneThreadWrites)
               "--stderr--\nkvmath: fails.txt: in \"Y\" at C = 2711: Invalid floating point operation\n");
 }
 
+// Several curves: each drawn in its own colour where it runs, the main one
+// first; the point list marks each row with its curve.
+TEST_F(Cli, PlotDrawsEveryCurveInItsColour)
+{
+    Put("two.txt", "X: C/50-1\nY: 0.5\nRed: 255\nX.low: C/50-1\nY.low: -0.5\nGreen.low: 255\n");
+    TRun r = Kvmath("plot --size 101x51 --set C_end=100 --set C_resol=101 two.txt -o two.png");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const QImage image(QString::fromStdString(In("two.png")));
+    ASSERT_EQ(image.size(), QSize(101, 51));
+    // Y = 0.5 falls on row 12.5, rounded to 12; Y = -0.5 on 37.5, to 38.
+    for (int x = 0; x < 100; ++x) {
+        ASSERT_EQ(image.pixel(x, 12), qRgb(255, 0, 0)) << x;
+        ASSERT_EQ(image.pixel(x, 38), qRgb(0, 255, 0)) << x;
+        ASSERT_EQ(image.pixel(x, 25), qRgb(0, 0, 0)) << x;
+    }
+    r = Kvmath("plot --set C_end=100 --set C_resol=101 two.txt -o - --format csv");
+    EXPECT_EQ(r.Stdout().rfind("c,x,y,red,green,blue,line,curve\n0,-1,0.5,255,0,0,0,\n", 0), 0u) << r.out;
+    EXPECT_NE(r.Stdout().find("\n100,1,0.5,255,0,0,1,\n0,-1,-0.5,0,255,0,0,low\n"), std::string::npos);
+    EXPECT_TRUE(r.Stdout().ends_with("\n100,1,-0.5,0,255,0,1,low\n"));
+    Put("half.txt", "X: C\nY: C\nRed: 1\nX.b: C\nGreen.b: 1\n");
+    EXPECT_EQ(Kvmath("plot half.txt -o h.png").out, "--stderr--\nkvmath: half.txt: \"Y.b\" function not defined\n");
+}
+
+// --skip-faults lifts the pen at a point that faults and goes on; the first
+// fault and the count go to standard error, and the plot succeeds.
+TEST_F(Cli, SkipFaultsDrawsPastAFaultAndReportsIt)
+{
+    Put("ln.txt", "X: C/50-1\nY: Ln(C-50)/5\nRed: 255\n");
+    const std::string settings = "--size 101x51 --set C_end=100 --set C_resol=101 --set Y_start=-1.2 ";
+    TRun r = Kvmath("plot " + settings + "ln.txt -o ln.png");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.Stderr(), "kvmath: ln.txt: in \"Y\" at C = 50: Floating point division by zero\n");
+    r = Kvmath("plot " + settings + "--skip-faults ln.txt -o ln.png");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "--stderr--\nkvmath: ln.txt: 1 point faulted and was left out; the first: in \"Y\" at C = 50: "
+                     "Floating point division by zero\n");
+    const QImage image(QString::fromStdString(In("ln.png")));
+    int left = 0, right = 0;
+    for (int y = 0; y < 51; ++y) {
+        for (int x = 0; x < 101; ++x) {
+            if (image.pixel(x, y) == qRgb(255, 0, 0))
+                ++(x < 50 ? left : right);
+        }
+    }
+    EXPECT_GT(left, 40);  // both halves drawn
+    EXPECT_GT(right, 40);
+    EXPECT_EQ(Kvmath("plot --skip-faults --set C_resol=3 ln.txt -o ok.png").out, "--stderr--\n"); // no fault, no word
+}
+
+TEST_F(Cli, ExtremesPrintsEachCurvesWithItsCounter)
+{
+    Put("e.txt", "X: Sin(C)\nY: (C-1)^2-2\nRed: 255\nX.b: 3*C-C^2\nY.b: 5\nGreen.b: 1\n");
+    TRun r = Kvmath("extremes --set C_end=6 --set C_resol=7 --digits 8 e.txt");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "X smallest = -1 at C = 4.712389\nX largest = 1 at C = 1.5707963\n"
+                     "Y smallest = -2 at C = 1\nY largest = 23 at C = 6\n"
+                     "X.b smallest = -18 at C = 6\nX.b largest = 2.25 at C = 1.5\n"
+                     "Y.b smallest = 5 at C = 0\nY.b largest = 5 at C = 0\n--stderr--\n");
+    Put("ln.txt", "X: C\nY: Ln(C-1)\nRed: 255\n");
+    r = Kvmath("extremes --set C_end=2 --set C_resol=3 ln.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "--stderr--\nkvmath: ln.txt: in \"Y\" at C = 1: Floating point division by zero\n");
+    r = Kvmath("extremes --set C_end=2 --set C_resol=3 --skip-faults --digits 3 ln.txt");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.starts_with("X smallest = 0 at C = 0\nX largest = 2 at C = 2\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("--stderr--\nkvmath: ln.txt: 1 point faulted and was left out; the first: in \"Y\" "
+                                "at C = 1: Floating point division by zero\n"))
+        << r.out;
+}
+
 TEST_F(Cli, PlotDrawsTheFirstSegmentAsThePlotterComputes)
 {
     TRun r = Kvmath("plot - -o " + In("p.png") + " <<'EOF'\nX: C\nY: C\nRed: 255\nEOF");
@@ -239,7 +309,7 @@ TEST_F(Cli, FailedPlotWritesNothingUnlessAskedToKeepWhatWasDrawn)
     EXPECT_EQ(Bytes(In("old.png")), "the old picture");
     r = Kvmath("plot midway.txt --keep-partial -o old.csv");
     EXPECT_EQ(r.Stderr(), midway);
-    EXPECT_TRUE(Bytes(In("old.csv")).ends_with("\n49,0.494949494949495,-1,255,0,0,1\n"))
+    EXPECT_TRUE(Bytes(In("old.csv")).ends_with("\n49,0.494949494949495,-1,255,0,0,1,\n"))
         << "the rows before C = 50";
 
     for (const char* format : {"csv", "png", "svg"}) {
@@ -248,7 +318,7 @@ TEST_F(Cli, FailedPlotWritesNothingUnlessAskedToKeepWhatWasDrawn)
         EXPECT_EQ(r.out, "--stderr--\n" + midway) << format << ": nothing on standard output";
     }
     r = Kvmath("plot midway.txt -o - --format=csv --keep-partial");
-    EXPECT_EQ(r.Stdout().rfind("c,x,y,red,green,blue,line\n0,0,-0.02,255,0,0,0\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.Stdout().rfind("c,x,y,red,green,blue,line,curve\n0,0,-0.02,255,0,0,0,\n", 0), 0u) << r.out;
 }
 
 // Each format from its extension (or --format), and each file complete.
@@ -264,7 +334,7 @@ TEST_F(Cli, PlotWritesEveryFormatByItsExtension)
         {"-o p.svg", "p.svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", "</svg>\n"},
         {"-o p.SVG", "p.SVG", "<?xml", "</svg>\n"},
         {"-o p.pdf", "p.pdf", "%PDF-1.4\n", "%%EOF\n"},
-        {"-o p.csv", "p.csv", "c,x,y,red,green,blue,line\n0,0,0,255,0,0,0\n0.01,0.01,0.01,255,0,0,1\n", ",1,1,255,0,0,1\n"},
+        {"-o p.csv", "p.csv", "c,x,y,red,green,blue,line,curve\n0,0,0,255,0,0,0,\n0.01,0.01,0.01,255,0,0,1,\n", ",1,1,255,0,0,1,\n"},
         {"--format svg -o p.txt", "p.txt", "<?xml", "</svg>\n"},
         {"-o p.png", "p.png", "\x89PNG\r\n", "IEND\xae\x42\x60\x82"},
     };
@@ -332,7 +402,7 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"help", 0, "*", ""},
         {"help language", 0, LanguageReference(), ""},
         {"help colours", 2, "",
-         "kvmath: no help on 'colours' (topics: language, eval, table, build, tree, plot, show, write, repl, help)\n"},
+         "kvmath: no help on 'colours' (topics: language, eval, table, build, tree, plot, extremes, show, write, repl, help)\n"},
         {"help eval", 0, Kvmath("eval --help").Stdout(), ""},
         {"help help", 0, Kvmath("help --help").Stdout(), ""},
         {"help eval table", 2, "", "kvmath: kvmath help takes at most 1 operand, not 2 (kvmath help --help lists the options)\n"},
@@ -892,11 +962,12 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
     std::string formats;
     for (const std::string& name : ExportFormatNames())
         formats += (formats.empty() ? "" : " ") + name;
-    EXPECT_EQ(r.out, "eval table build tree plot show write repl help --help --version\n"
-                     "--format= --help --keep-partial --output= --raw --seed= --set= --size= --threads= --timeout=\n"
+    EXPECT_EQ(r.out, "eval table build tree plot extremes show write repl help --help --version\n"
+                     "--format= --help --keep-partial --output= --raw --seed= --set= --size= --skip-faults "
+                     "--threads= --timeout=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n" +
                          formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n" +
-                         "language eval table build tree plot show write repl help\ntable tree\n" +
+                         "language eval table build tree plot extremes show write repl help\ntable tree\n" +
                          "C= C_start= C_end= C_resol= X_start= X_end= Y_start= Y_end=\nC_start= C_end= C_resol=\n" +
                          "default plain csv json\ntsv\n\n--stderr--\n");
 }

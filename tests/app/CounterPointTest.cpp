@@ -5,6 +5,7 @@
 #include "app/explore/CounterPoint.h"
 #include "app/plot/Canvas.h"
 #include "app/plot/CurveDrawing.h"
+#include "app/plot/PlotError.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/model/Rebuild.h"
 
@@ -37,7 +38,12 @@ protected:
         RebuildEquations(Evaluator, Lines);
     }
 
-    TCounterPoint At(int32_t step) { return EvaluateCounterPoint(Evaluator, Document, step, Width, Height); }
+    std::vector<TCounterPoint> Points(int32_t step)
+    {
+        return EvaluateCounterPoints(Evaluator, Document, step, Width, Height);
+    }
+    // The main curve's point.
+    TCounterPoint At(int32_t step) { return Points(step).front(); }
 
     TBoundModel Model;
     TMathModel& Document = Model.Document;
@@ -147,6 +153,31 @@ TEST_F(CounterPoint, EveryStepIsThePointThePlotDrew)
     }
 }
 
+// Each curve's point at the step, in the plot's order of curves: the points
+// the plot drew there, the first that raises the last, with its error.
+TEST_F(CounterPoint, EveryCurveHasItsPointAtTheStep)
+{
+    Use({"X: Sin(C/10)*0.9", "Y: Cos(C/7)*0.8", "Red: 255", "X.b: C/100", "Y.b: Sin(C/9)", "Green.b: C",
+         "X.c: 0", "Y.c: 1/(C-50)", "Blue.c: 1"});
+    TPointCanvas plot;
+    EXPECT_THROW(DrawGraphic(Evaluator, Document, plot), EPlotError); // curve c at C = 50
+    ASSERT_EQ(plot.Points.size(), 250u);
+    for (const int32_t step : {0, 37, 99}) {
+        SCOPED_TRACE(step);
+        const std::vector<TCounterPoint> points = Points(step);
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[1].Curve, "b");
+        EXPECT_EQ(PointOf(points[0]), plot.Points[std::size_t(step)]);
+        EXPECT_EQ(PointOf(points[1]), plot.Points[std::size_t(100 + step)]);
+        EXPECT_EQ(points[2].Error, "");
+    }
+    const std::vector<TCounterPoint> failing = Points(50);
+    ASSERT_EQ(failing.size(), 3u);
+    EXPECT_EQ(failing[0].Error, "");
+    EXPECT_EQ(failing[2].Curve, "c");
+    EXPECT_EQ(failing[2].ErrorPlace, "in \"Y.c\" at C = 50");
+}
+
 // An error is the plot's: its message, and where it arose: at a point, or the
 // setting that made the set-up fail.
 TEST_F(CounterPoint, ErrorsAreThePlotsWithTheirPlaces)
@@ -212,7 +243,8 @@ TEST_F(CounterPoint, ADrawingInStepsDrawsThePlotsPoints)
     DrawGraphic(Evaluator, Document, plot);
 
     TPointCanvas steps;
-    TCurveDrawing drawing(Evaluator, Document, steps);
+    const TCurve curve(Evaluator, Document, Width, Height);
+    TCurveDrawing drawing(curve, 0, steps);
     EXPECT_EQ(drawing.Points(), 100);
     while (drawing.Drawn() < 40)
         drawing.DrawNext();
@@ -232,14 +264,20 @@ TEST(CounterPointText, ShowsTheValuesAndTheColoursBytes)
         const char* Text;
     };
     const TCase cases[] = {
-        {{12.5L, 0.25L, -1, 255, 0, 0, {}, {}}, '.', "C = 12.5   colour 255, 0, 0\nX = 0.25   Y = -1"},
-        {{12.5L, 0.25L, -1, 0x804020, 0, 0, {}, {}}, ',', "C = 12,5   colour 32, 64, 128\nX = 0,25   Y = -1"},
+        {{{}, 12.5L, 0.25L, -1, 255, 0, 0, {}, {}}, '.', "C = 12.5   colour 255, 0, 0\nX = 0.25   Y = -1"},
+        {{{}, 12.5L, 0.25L, -1, 0x804020, 0, 0, {}, {}}, ',', "C = 12,5   colour 32, 64, 128\nX = 0,25   Y = -1"},
         // Beyond the three bytes nothing shows, as on the plot area.
-        {{0, 1e20L, 1.0L / 3, 0xFF000001u, 0, 0, {}, {}}, '.', "C = 0   colour 1, 0, 0\nX = 1E20   Y = 0.333333333333333"},
-        {{-3, 0, 0, 0, 0, 0, {}, {}}, '.', "C = -3   colour 0, 0, 0\nX = 0   Y = 0"},
+        {{{}, 0, 1e20L, 1.0L / 3, 0xFF000001u, 0, 0, {}, {}}, '.', "C = 0   colour 1, 0, 0\nX = 1E20   Y = 0.333333333333333"},
+        {{{}, -3, 0, 0, 0, 0, 0, {}, {}}, '.', "C = -3   colour 0, 0, 0\nX = 0   Y = 0"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(CounterPointText(c.Point, c.Separator), c.Text);
+        EXPECT_EQ(CounterPointText({c.Point}, c.Separator), c.Text);
+    // A further curve's line names it; a point with an error ends the text.
+    const TCounterPoint main{{}, 2, 0.5L, 0, 255, 0, 0, {}, {}};
+    const TCounterPoint b{"b", 2, -1, 0.25L, 0x00FF00, 0, 0, {}, {}};
+    const TCounterPoint failed{"c", 2, 0, 0, 0, 0, 0, "Floating point overflow", "in \"X.c\" at C = 2"};
+    EXPECT_EQ(CounterPointText({main, b, failed}, '.'),
+              "C = 2   colour 255, 0, 0\nX = 0.5   Y = 0\nb: X = -1   Y = 0.25   colour 0, 255, 0");
 }
 
 } // namespace kv

@@ -27,7 +27,7 @@ struct TPixel {
 void Draw(TPointStore& store, const std::vector<TPixel>& pixels, bool penDown = false, int32_t width = 100,
           int32_t height = 50)
 {
-    store.BeginRun(static_cast<int32_t>(pixels.size()), width, height);
+    store.BeginRun(static_cast<int64_t>(pixels.size()), width, height);
     int32_t number = 0;
     for (const TPixel& p : pixels) {
         ++number;
@@ -75,6 +75,32 @@ TEST(PointStore, NearestPointWithinReach)
         EXPECT_EQ(NearestCounters(store, c.X, c.Y, c.Reach), c.Counters) << c.X << "," << c.Y;
     ASSERT_TRUE(store.Nearest(2, 0, 4));
     EXPECT_DOUBLE_EQ(store.Nearest(2, 0, 4)->Distance, 2);
+}
+
+// Each curve's passes are its own and named by it: a curve that starts where
+// the one before ended begins a pass of its own there, and ties go to the
+// curve drawn first.
+TEST(PointStore, EachCurveHasItsOwnPasses)
+{
+    TPointStore store;
+    store.BeginRun(5, 100, 50);
+    store.BeginCurve(0, "");
+    store.Point({1, 0.0L, 0, 0, 10, 10, 255, false});
+    store.Point({2, 1.0L, 0, 0, 20, 10, 255, true});
+    store.BeginCurve(1, "b");
+    store.Point({1, 0.0L, 0, 0, 20, 10, 255, false, 1});
+    store.Point({2, 1.0L, 0, 0, 20, 30, 255, true, 1});
+    store.Point({3, 2.0L, 0, 0, 10, 10, 255, true, 1});
+    store.Finish();
+    const auto end = store.Nearest(20, 10, 1);
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->Passes.size(), 2u);
+    EXPECT_EQ(end->Curves, (std::vector<std::string>{"", "b"}));
+    EXPECT_EQ(end->Passes[1].Curve, 1u);
+    EXPECT_EQ(CountersText(*end, '.', 3), "C = 1; b: C = 0");
+    EXPECT_EQ(CountersText(*store.Nearest(20, 30, 1), '.', 3), "b: C = 1");
+    EXPECT_EQ(CountersText(*store.Nearest(15, 20, 4), '.', 3), "b: C = 1"); // the line's nearer end
+    EXPECT_EQ(CountersText(*store.Nearest(10, 10, 1), '.', 3), "C = 0; b: C = 2");
 }
 
 // The pixels that lines are drawn through: each line a pass there, its nearer
@@ -466,12 +492,17 @@ TEST(Readout, PointListsTheCounterOfEachPass)
 {
     const TStoredPoint first{12.5, 0.5, -0.25, 10, 10, 0x0080FF, 26};
     const TStoredPoint second{40.5, 0.5001, -0.2501, 10, 10, 0x123456, 82};
-    EXPECT_EQ(PointText({{first}, 0, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
-    EXPECT_EQ(PointText({{first, second}, 1, 0}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
+    EXPECT_EQ(PointText({{first}, {""}, 0, 0}, '.'), "C = 12.5  X = 0.5  Y = -0.25  colour 255 128 0");
+    EXPECT_EQ(PointText({{first, second}, {"", ""}, 1, 0}, ','), "C = 12,5 / 40,5  X = 0,5  Y = -0,25  colour 255 128 0");
     const TStoredPoint long_{260.216847372811, 0.567209380321, -1e-9, 1, 1, 0, 1};
-    EXPECT_EQ(PointText({{long_}, 0, 0}, '.'), "C = 260.216847372811  X = 0.567209  Y = -1E-9  colour 0 0 0");
-    EXPECT_EQ(CountersText({{long_, first}, 0, 0}, '.', 6), "C = 260.217 / 12.5");
-    EXPECT_EQ(CountersText({{long_, first}, 0, 38}, '.', 6), "C = 260.217 / 12.5 (40 passes)"); // too many to list
+    EXPECT_EQ(PointText({{long_}, {""}, 0, 0}, '.'), "C = 260.216847372811  X = 0.567209  Y = -1E-9  colour 0 0 0");
+    EXPECT_EQ(CountersText({{long_, first}, {"", ""}, 0, 0}, '.', 6), "C = 260.217 / 12.5");
+    EXPECT_EQ(CountersText({{long_, first}, {"", ""}, 0, 38}, '.', 6), "C = 260.217 / 12.5 (40 passes)"); // too many to list
+    // Each further curve's passes after its name, in drawing order.
+    const TStoredPoint b{3, 0.5, -0.25, 10, 10, 0x00FF00, 204, 1};
+    const TStoredPoint b2{7, 0.5, -0.25, 10, 10, 0x00FF00, 208, 1};
+    EXPECT_EQ(CountersText({{first, b, b2}, {"", "b", "b"}, 0, 0}, '.', 6), "C = 12.5; b: C = 3 / 7");
+    EXPECT_EQ(PointText({{b}, {"b"}, 0, 0}, '.'), "b: C = 3  X = 0.5  Y = -0.25  colour 0 255 0");
     const TColourBytes carried = ColourBytes(0x01FF0102u); // a fourth byte is not shown
     EXPECT_EQ(carried.Red, 2);
     EXPECT_EQ(carried.Green, 1);

@@ -158,9 +158,9 @@ TEST(ExportFormat, VectorFilesDrawTheAxesOverTheCurve)
 
 TEST(ExportFormat, CsvHasARowForEveryPoint)
 {
-    EXPECT_EQ(Draw(TExportFormat::Csv), "c,x,y,red,green,blue,line\n0,-1,1,255,0,0,0\n1,-0.5,1,255,0,0,1\n"
-                                        "2,-0.5,0.5,255,0,0,1\n3,0,0,0,255,0,1\n4,0.25,-0.25,0,255,0,0\n"
-                                        "5,0.333333333333333,-1E-20,0,255,0,1\n");
+    EXPECT_EQ(Draw(TExportFormat::Csv), "c,x,y,red,green,blue,line,curve\n0,-1,1,255,0,0,0,\n1,-0.5,1,255,0,0,1,\n"
+                                        "2,-0.5,0.5,255,0,0,1,\n3,0,0,0,255,0,1,\n4,0.25,-0.25,0,255,0,0,\n"
+                                        "5,0.333333333333333,-1E-20,0,255,0,1,\n");
 }
 
 // The page runs upwards: a pixel row y is at height - y - 0.5. Every offset of

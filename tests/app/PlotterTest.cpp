@@ -1,6 +1,7 @@
 #include "app/document/BoundModel.h"
 #include "app/plot/Canvas.h"
 #include "app/plot/PlotError.h"
+#include "app/plot/PlotFaults.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
 #include "app/plot/PointObserver.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,16 +137,21 @@ TEST_F(Plot, BlackPointLiftsThePen)
 // Keeps what an observer of the plot is told, one word per point.
 class TRecordingObserver : public TPointObserver {
 public:
-    void BeginRun(int32_t points, int32_t width, int32_t height) override
+    void BeginRun(int64_t points, int32_t width, int32_t height) override
     {
         Calls.push_back("begin " + std::to_string(points) + " " + TRecordingCanvas::Point(width, height));
+    }
+    void BeginCurve(int32_t number, const std::string& name) override
+    {
+        Calls.push_back("curve " + std::to_string(number) + " " + name);
     }
     void Point(const TDrawnPoint& p) override
     {
         Calls.push_back(std::to_string(p.Number) + " C" + std::to_string(static_cast<double>(p.Counter)) + " " +
                         std::to_string(static_cast<double>(p.X)) + "," + std::to_string(static_cast<double>(p.Y)) +
                         " at " + TRecordingCanvas::Point(p.PixelX, p.PixelY) + " colour " +
-                        std::to_string(p.Colour) + (p.PenDown ? " down" : " up"));
+                        std::to_string(p.Colour) + (p.PenDown ? " down" : " up") +
+                        (p.Curve ? " curve " + std::to_string(p.Curve) : ""));
     }
     std::vector<std::string> Calls;
 };
@@ -156,7 +163,7 @@ TEST_F(Plot, ObserverIsToldEachPointAsTheCanvasDrawsIt)
     TRecordingObserver observer;
     ASSERT_EQ(Run({"X: C/10", "Y: -C/2", "Red: If(C=2;0;9)"}, nullptr, &observer), "");
     EXPECT_EQ(observer.Calls,
-              (Calls{"begin 4 421,136", "1 C0.000000 0.000000,-0.000000 at 210,68 colour 9 up",
+              (Calls{"begin 4 421,136", "curve 0 ", "1 C0.000000 0.000000,-0.000000 at 210,68 colour 9 up",
                      "2 C1.000000 0.100000,-0.500000 at 231,101 colour 9 down",
                      "3 C2.000000 0.200000,-1.000000 at 252,135 colour 0 up",
                      "4 C3.000000 0.300000,-1.500000 at 273,169 colour 9 down"}));
@@ -274,6 +281,92 @@ TEST_F(Plot, ProgressCountsThePointsAndACancelStopsBeforeTheNext)
                                    "line 214,68"}));
     EXPECT_EQ(cancelled.Done, 3);
     EXPECT_EQ(Document.Counter, 3.0L); // the point that was not drawn
+}
+
+// Further curves follow the main one, each named by its X line and drawn in
+// the order those lines stand, its other lines anywhere in any letter case,
+// the counter run from its start again for each.
+TEST_F(Plot, FurtherCurvesFollowTheMainOneInTheOrderOfTheirXLines)
+{
+    Document.SetCounterResolution(2);
+    TRecordingObserver observer;
+    TPlotProgress progress;
+    ASSERT_EQ(Run({"Y.b: 1", "X.a: 0.5+C-C", "X: 0", "Y: 0", "Red: 1", "X.b: -1", "Green.b: 1", "y.A: -1",
+                   "BLUE.a: 1", "X.: 7"},
+                  &progress, &observer),
+              "");
+    EXPECT_EQ(Canvas.Calls, (Calls{"fill", "pen 1", "move 210,68", "pen 1", "line 210,68", "pen 65536",
+                                   "move 315,135", "pen 65536", "line 315,135", "pen 256", "move 0,0", "pen 256",
+                                   "line 0,0"}));
+    EXPECT_EQ(observer.Calls, (Calls{"begin 6 421,136", "curve 0 ", "1 C0.000000 0.000000,0.000000 at 210,68 colour 1 up",
+                                     "2 C99.000000 0.000000,0.000000 at 210,68 colour 1 down", "curve 1 a",
+                                     "1 C0.000000 0.500000,-1.000000 at 315,135 colour 65536 up curve 1",
+                                     "2 C99.000000 0.500000,-1.000000 at 315,135 colour 65536 down curve 1",
+                                     "curve 2 b", "1 C0.000000 -1.000000,1.000000 at 0,0 colour 256 up curve 2",
+                                     "2 C99.000000 -1.000000,1.000000 at 0,0 colour 256 down curve 2"}));
+    EXPECT_EQ(progress.Points, 6);
+    EXPECT_EQ(progress.Done, 6);
+    EXPECT_EQ(Document.Counter, 198.0L); // one step past the end, as after one curve
+}
+
+// A further curve needs what the main one needs; the messages name what it lacks.
+TEST_F(Plot, AFurtherCurveMissingAnEquationIsAnErrorNamingIt)
+{
+    const std::vector<std::string> main = {"X: C", "Y: C", "Red: 1"};
+    const auto with = [&main](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), main.begin(), main.end());
+        return lines;
+    };
+    EXPECT_EQ(Run(with({"X.b: 0", "Green.b: 1"})), "\"Y.b\" function not defined");
+    EXPECT_EQ(Run(with({"X.b: 0", "Y.b: 0"})), "\"RED.b\",\"GREEN.b\" and \"BLUE.b\" not defined");
+    EXPECT_EQ(Run(with({"Y.b: 0", "Red.b: 1"})), "\"X.b\" function not defined");
+    EXPECT_EQ(Run(with({"Blue.cos: 0"})), "\"X.cos\" function not defined");
+    EXPECT_EQ(Run({"X.b: 0", "Y.b: 0", "Red.b: 1"}), "\"X\" function not defined");
+    EXPECT_EQ(Run(with({"X.b: 0", "Y.b: 1/(C-50)", "Red.b: 1"})), "Invalid floating point operation");
+    // Names with a point that name no curve are helpers, as before.
+    EXPECT_EQ(Run(with({"X.: 1", "Xb.c: 1", "Red.: 2"})), "");
+    EXPECT_EQ(Canvas.Calls.size(), 1u + 2 * 100);
+}
+
+// Carrying on past faults, a point whose evaluation raises an error is left
+// out: no call for it, the next point only moves the pen, and the run notes
+// the first such error and how many there were.
+TEST_F(Plot, CarryingOnPastFaultsLeavesThePointsOutAndCountsThem)
+{
+    Document.CounterEnd = 100;
+    Document.SetCounterResolution(101);
+    const std::vector<std::string> model = {"X: C/50-1", "Y: Ln(C-50)/5", "Red: 255"};
+    EXPECT_EQ(Run(model), "Floating point division by zero");
+    TPlotFaults faults;
+    Lines.Clear();
+    for (const std::string& l : model)
+        Lines.Add(l);
+    Canvas.Calls.clear();
+    RebuildEquations(Evaluator, Lines);
+    DrawGraphic(Evaluator, Document, Canvas, nullptr, nullptr, 1, &faults);
+    EXPECT_EQ(faults.Count, 1);
+    EXPECT_EQ(faults.Message, "Floating point division by zero");
+    EXPECT_EQ(faults.Place, "in \"Y\" at C = 50");
+    // Both halves: every point but C = 50, whose pen was set before its Y raised.
+    EXPECT_EQ(Canvas.Calls.size(), 1u + 2 * 100 + 1);
+    EXPECT_EQ(std::count_if(Canvas.Calls.begin(), Canvas.Calls.end(),
+                            [](const std::string& c) { return c.starts_with("move"); }),
+              2);
+    EXPECT_EQ(Canvas.Calls[1 + 2 * 51], "move 214,68"); // C = 51, after the pen lifted
+    EXPECT_EQ(Document.Counter, 101.0L);
+
+    // In a colour and in the pixels too, on every curve; the first in drawing order is noted.
+    TPlotFaults more;
+    Lines.Clear();
+    for (const char* l : {"X: If(C=3;1e20;0)", "Y: 0", "Red: 255", "X.b: 0", "Y.b: 0", "Red.b: Ln(C-2)"})
+        Lines.Add(l);
+    RebuildEquations(Evaluator, Lines);
+    DrawGraphic(Evaluator, Document, Canvas, nullptr, nullptr, 1, &more);
+    EXPECT_EQ(more.Count, 2);
+    EXPECT_EQ(more.Place, "at C = 3");
+    EXPECT_EQ(more.Message, "Invalid floating point operation");
+    EXPECT_EQ(FaultCountText(more.Count), "2 points faulted and were left out");
+    EXPECT_EQ(FaultCountText(1), "1 point faulted and was left out");
 }
 
 TEST_F(Plot, VariablesReadTheDocument)

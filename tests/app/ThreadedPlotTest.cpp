@@ -1,6 +1,7 @@
 #include "app/document/BoundModel.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/PlotError.h"
+#include "app/plot/PlotFaults.h"
 #include "app/plot/PlotProgress.h"
 #include "app/plot/Plotter.h"
 #include "app/plot/PointObserver.h"
@@ -53,18 +54,19 @@ public:
     TPlotProgress* Progress = nullptr;
 };
 
-using TPointTuple = std::tuple<int32_t, long double, long double, long double, int32_t, int32_t, int32_t, bool>;
+using TPointTuple =
+    std::tuple<int32_t, long double, long double, long double, int32_t, int32_t, int32_t, bool, int32_t>;
 
 // Every point told, in order; after a number of points, if asked, it cancels the run.
 class TPointList : public TPointObserver {
 public:
-    void BeginRun(int32_t points, int32_t width, int32_t height) override
+    void BeginRun(int64_t points, int32_t width, int32_t height) override
     {
         Begin = std::to_string(points) + " " + std::to_string(width) + "x" + std::to_string(height);
     }
     void Point(const TDrawnPoint& p) override
     {
-        Points.emplace_back(p.Number, p.Counter, p.X, p.Y, p.PixelX, p.PixelY, p.Colour, p.PenDown);
+        Points.emplace_back(p.Number, p.Counter, p.X, p.Y, p.PixelX, p.PixelY, p.Colour, p.PenDown, p.Curve);
         if (p.Number == CancelAfter)
             Progress->Cancelled = true;
     }
@@ -88,8 +90,9 @@ struct TRun {
     std::string Error;
     std::string Place;
     long double Counter = 0;
-    int32_t Done = 0;
+    int64_t Done = 0;
     bool OwnEvaluator = false; // the model's evaluator computed points (its hook was asked)
+    TPlotFaults Faults;        // left out, when the run carries on past faults
 };
 
 // Enough points for 4 threads.
@@ -102,6 +105,7 @@ struct TModelCase {
     long double CounterStart = 0;
     long double CounterEnd = Points - 1;
     int32_t Resolution = Points;
+    bool CarryOn = false; // past faults
 };
 
 TBoundModel& Prepared(TBoundModel& model, const TModelCase& c)
@@ -136,7 +140,7 @@ TRun Plot(const TModelCase& c, int32_t threads, TTarget target = TTarget::Calls)
     RandomState() = 0;
     try {
         DrawGraphic(model.Evaluator, model.Document, canvas, &progress, target == TTarget::Image ? nullptr : &observer,
-                    threads);
+                    threads, c.CarryOn ? &run.Faults : nullptr);
     } catch (const EPlotError& e) {
         run.Error = e.Message();
         run.Place = e.Place();
@@ -181,6 +185,22 @@ const TModelCase Models[] = {
     {"cancelled midway", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 4370},
     {"cancelled at once", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200"}, 1},
     {"Rand", {"X: Rand(2)-1", "Y: Rand(2)-1", "Red: 255"}},
+    // Further curves, each with the counter from its start again.
+    {"two curves",
+     {"X: Sin(C/500)", "Y: Cos(C/310)", "Red: 255", "X.b: 0.5*Sin(C/200)", "Y.b: 0.5*Cos(C/170)",
+      "Green.b: If(Sin(C/3)<0;0;255)"}},
+    {"error in a further curve", {"X: C/16000", "Y: 0", "Red: 255", "X.b: C/16000", "Y.b: 1/(C-9001)", "Blue.b: 9"}},
+    {"cancelled in a further curve", {"X: Sin(C)", "Y: Cos(C/3)", "Red: 200", "X.b: C/16000", "Y.b: 0", "Red.b: 1"},
+     Points + 2222},
+    // Faults left out in Y, in a colour and in the pixels, some at the chunks' ends, the pen lifted after each.
+    {"carried past faults",
+     {"X: If(C\\13=0;1e20;C/16000)", "Y: 1/(C\\7)", "Red: 1+Ln(C\\11)", "X.b: C/16000", "Y.b: 1/(C\\1000)",
+      "Green.b: 255"},
+     -1, 0, Points - 1, Points, true},
+    {"carried past a colour beyond 32 bits", {"X: C/16000", "Y: Sin(C/300)", "Red: If(C>7001;3e9;1)"}, -1, 0,
+     Points - 1, Points, true},
+    {"carried past every point of a curve", {"X: C/16000", "Y: Ln(0)", "Red: 1", "X.b: 0", "Y.b: C/16000", "Red.b: 1"},
+     -1, 0, Points - 1, Points, true},
 };
 
 TEST(ThreadedPlot, DrawsWhatOneThreadDraws)
@@ -202,6 +222,9 @@ TEST(ThreadedPlot, DrawsWhatOneThreadDraws)
                 EXPECT_EQ(many.Place, one.Place);
                 EXPECT_EQ(many.Counter, one.Counter);
                 EXPECT_EQ(many.Done, one.Done);
+                EXPECT_EQ(many.Faults.Count, one.Faults.Count);
+                EXPECT_EQ(many.Faults.Message, one.Faults.Message);
+                EXPECT_EQ(many.Faults.Place, one.Faults.Place);
             }
         }
     }
@@ -241,6 +264,28 @@ TEST(ThreadedPlot, TheTableReachesItsFaultsAndCancels)
     EXPECT_EQ(points.Done, 4370);
     EXPECT_EQ(points.Counter, 4370.0L);
     EXPECT_EQ(Plot(Model("cancelled at once"), 3, TTarget::Image).Done, 0);
+    // Further curves are drawn on the threads too, after the main one.
+    EXPECT_FALSE(Plot(Model("two curves"), 3).OwnEvaluator);
+    EXPECT_EQ(Plot(Model("two curves"), 3).Done, 2 * Points);
+    EXPECT_EQ(Plot(Model("error in a further curve"), 2, TTarget::Image).Place, "in \"Y.b\" at C = 9001");
+    // The main curve's Points - 1 segments, then as many of b's as its 2224th point ends.
+    const TRun further = Plot(Model("cancelled in a further curve"), 4);
+    EXPECT_EQ(further.Done, Points + 2224);
+    EXPECT_EQ(further.Counter, 2224.0L);
+    // Carried past: Y faults at every seventh point, Red at every eleventh,
+    // the pixels at every thirteenth, Y.b at every thousandth.
+    const TRun carried = Plot(Model("carried past faults"), 4, TTarget::Image);
+    EXPECT_EQ(carried.Error, "");
+    const auto multiples = [](int32_t of) { return (Points - 1) / of + 1; };
+    const int64_t main = multiples(7) + multiples(11) + multiples(13) - multiples(7 * 11) - multiples(7 * 13) -
+                         multiples(11 * 13) + multiples(7 * 11 * 13);
+    EXPECT_EQ(carried.Faults.Count, main + multiples(1000));
+    EXPECT_EQ(carried.Faults.Place, "in \"Red\" at C = 0"); // the colour is evaluated first
+    EXPECT_EQ(carried.Faults.Message, "Floating point division by zero");
+    const TRun colours = Plot(Model("carried past a colour beyond 32 bits"), 3, TTarget::Image);
+    EXPECT_EQ(colours.Faults.Place, "in \"Red\" at C = 7002");
+    EXPECT_EQ(colours.Faults.Count, Points - 7002);
+    EXPECT_EQ(Plot(Model("carried past every point of a curve"), 2).Faults.Count, Points);
 }
 
 // A cancel that comes from another thread while the threads lay their pixels

@@ -533,7 +533,7 @@ private slots:
         QVERIFY(pdf.starts_with("%PDF-"));
         QVERIFY(pdf.find("%%EOF") != std::string::npos);
         const std::string csv = ReadBytes(Path("plot.csv"));
-        QVERIFY(csv.starts_with("c,x,y,red,green,blue,line\n0,0,0,255,0,0,0\n1,1,1,255,0,0,1\n"));
+        QVERIFY(csv.starts_with("c,x,y,red,green,blue,line,curve\n0,0,0,255,0,0,0,\n1,1,1,255,0,0,1,\n"));
         QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 101); // the header and C = 0..99
 
         // A plot that fails half-way: the picture at the area's size is what
@@ -1002,7 +1002,7 @@ private slots:
         Trigger("New1");
         QCOMPARE(Field("edYEnd").text(), QStringLiteral("3"));
         QCOMPARE(LitPixels(Plot()), 0);
-        QCOMPARE(Child<TPlotArea>("PaintBox1").Marker(), std::nullopt);
+        QVERIFY(Child<TPlotArea>("PaintBox1").Markers().empty());
         QCOMPARE(Document().FileName(), std::string());
 
         SetText({"Y: 5"});

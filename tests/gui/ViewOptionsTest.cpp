@@ -148,7 +148,7 @@ private slots:
             QTest::keyClick(&Slider(), c.Key);
             QCOMPARE(Slider().value(), c.Step);
             QCOMPARE(Readout(), QString::fromLatin1(c.Readout));
-            QCOMPARE(PlotArea().Marker(), std::optional<QPoint>(c.Pixel));
+            QCOMPARE(PlotArea().Markers(), std::vector<QPoint>{c.Pixel});
             const QImage shown = Shown();
             QCOMPARE(shown.pixel(c.Pixel - QPoint(5, 0)), White); // the ring
             QCOMPARE(shown.pixel(c.Pixel - QPoint(0, 5)), White);
@@ -168,7 +168,7 @@ private slots:
 
         // Hidden, the scrubber leaves the plot unmarked.
         Action("Counterscrubber1").trigger();
-        QCOMPARE(PlotArea().Marker(), std::nullopt);
+        QVERIFY(PlotArea().Markers().empty());
         QCOMPARE(Shown(), PlotArea().PlotImage());
         QCOMPARE(Dialogs->Errors, QStringList());
     }
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(Slider().value(), 99);
         QCOMPARE(PlayButton().text(), QStringLiteral("Play"));
         QCOMPARE(Readout(), QStringLiteral("C = 99   colour 255, 0, 0\nX = 0.99   Y = -0.99"));
-        PlotArea().SetMarker(std::nullopt);
+        PlotArea().SetMarkers({});
         QCOMPARE(Shown(), plot);
 
         // Played again from the end, it starts from Start.
@@ -250,7 +250,7 @@ private slots:
         Child<QPushButton>("btGraphic").click();
         WaitForPlot(*Form);
         QCOMPARE(Slider().value(), stepped);
-        PlotArea().SetMarker(std::nullopt);
+        PlotArea().SetMarkers({});
         QCOMPARE(Shown(), PlotArea().PlotImage());
         QCOMPARE(Dialogs->Errors, QStringList());
     }
@@ -269,7 +269,7 @@ private slots:
         Slider().setValue(50);
         QCOMPARE(Status(), error);
         QCOMPARE(Readout(), QString());
-        QCOMPARE(PlotArea().Marker(), std::nullopt);
+        QVERIFY(PlotArea().Markers().empty());
         QTest::keyClick(&Slider(), Qt::Key_Right);
         QCOMPARE(Status(), QString());
         QCOMPARE(Readout(), QStringLiteral("C = 51   colour 255, 0, 0\nX = 0.51   Y = 1"));

@@ -255,8 +255,12 @@ void PrintHelp(std::ostream& out)
            "Evaluate, check, inspect, plot and convert kvMath models. On a terminal,\n"
            "kvmath alone starts the interactive session (kvmath repl).\n\n"
         << Conventions << "\nCommands:\n";
+    std::size_t nameWidth = 0;
     for (const TCommandSpec& command : Commands())
-        out << "  " << command.Name << std::string(8 - command.Name.size(), ' ') << UsageLine(command) << '\n';
+        nameWidth = std::max(nameWidth, command.Name.size());
+    for (const TCommandSpec& command : Commands())
+        out << "  " << command.Name << std::string(nameWidth + 2 - command.Name.size(), ' ') << UsageLine(command)
+            << '\n';
     out << "\nOptions:\n";
     PrintOption(HelpOption, out);
     PrintOption({"version", 0, "", "show the version and exit"}, out);

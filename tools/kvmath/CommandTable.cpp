@@ -31,6 +31,23 @@ std::string ExportFormatList()
     return list;
 }
 
+// The options plot and extremes share.
+const TOptionSpec SkipFaultsSpec{
+    "skip-faults", 0, "",
+    "carry on past a point whose evaluation raises an error: the point is left out and the pen lifts there; the "
+    "first such error, with its place, and how many points raised one are reported on standard error, and the "
+    "exit status stays 0"};
+const TOptionSpec ThreadsSpec{"threads", 0, "N",
+                              "threads that evaluate the points, 1 to 256; the outcome is the same (the machine's "
+                              "cores; 1 when the model calls Rand)"};
+
+// A command's own options, then those of every command that runs the plot's points.
+std::vector<TOptionSpec> WithPointOptions(std::vector<TOptionSpec> options)
+{
+    options.insert(options.end(), {ThreadsSpec, SetOption, SeedSpec, TimeoutSpec, RawOption});
+    return options;
+}
+
 } // namespace
 
 const std::vector<TCommandSpec>& Commands()
@@ -80,22 +97,31 @@ const std::vector<TCommandSpec>& Commands()
          TreeCommand},
         {"plot",
          {"MODEL"},
-         "Draw the curve of X and Y, coloured by Red, Green and Blue, into a file of one of the formats of --format.",
-         {{"output", 'o', "FILE", "the file to write; its extension (" + ExportExtensionNames() + ") names the format"},
-          {"format", 0, "FORMAT", ExportFormatList() + "; whatever the extension (" + ExportFormats().front().Name +
-                                      " for -o -)", ExportFormatNames()},
-          {"size", 0, "WxH", "the plot area in pixels, each side 1 to 16384 (421x136)"},
-          {"keep-partial", 0, "",
-           "when the plot fails midway, write what was drawn before the error (without it a failed plot writes no "
-           "file and leaves an existing one as it was)"},
-          {"threads", 0, "N",
-           "threads that evaluate the points, 1 to 256; the picture is the same (the machine's cores; 1 when the "
-           "model calls Rand)"},
-          SetOption,
-          SeedSpec,
-          TimeoutSpec,
-          RawOption},
+         "Draw the curve of X and Y, coloured by Red, Green and Blue, then each further curve of X.NAME and Y.NAME, "
+         "coloured by Red.NAME, Green.NAME and Blue.NAME, in the order of their X lines, into a file of one of the "
+         "formats of --format.",
+         WithPointOptions(
+             {{"output", 'o', "FILE",
+               "the file to write; its extension (" + ExportExtensionNames() + ") names the format"},
+              {"format", 0, "FORMAT",
+               ExportFormatList() + "; whatever the extension (" + ExportFormats().front().Name + " for -o -)",
+               ExportFormatNames()},
+              {"size", 0, "WxH", "the plot area in pixels, each side 1 to 16384 (421x136)"},
+              {"keep-partial", 0, "",
+               "when the plot fails midway, write what was drawn before the error (without it a failed plot writes "
+               "no file and leaves an existing one as it was)"},
+              SkipFaultsSpec}),
          PlotCommand},
+        {"extremes",
+         {"MODEL"},
+         "Print the smallest and largest X and Y of each curve over the counter's range, with the counter C where "
+         "each is reached: the first of the plot's points to reach it, then the counter searched between its "
+         "neighbouring steps (golden-section search) to 80-bit precision. One line each, NAME = VALUE at C = C, "
+         "NAME as \"X smallest\", \"Y largest\", \"X.NAME smallest\"...",
+         WithPointOptions({DigitsSpec,
+                           {"size", 0, "WxH", "the plot whose points are taken, in pixels, as plot's --size (421x136)"},
+                           SkipFaultsSpec}),
+         ExtremesCommand},
         {"show",
          {"MODEL"},
          "Print the seven settings and the lines of a model.",

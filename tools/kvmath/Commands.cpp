@@ -3,7 +3,9 @@
 #include "app/document/LanguageReference.h"
 #include "app/export/Export.h"
 #include "app/file/OutputFile.h"
+#include "app/plot/Extremes.h"
 #include "app/plot/PlotError.h"
+#include "app/plot/PlotFaults.h"
 #include "app/plot/Plotter.h"
 #include "app/plot/ThreadedPlot.h"
 #include "app/viewer/ModelTree.h"
@@ -82,13 +84,14 @@ void RefuseBeyondMemory(TExportFormat format, TPlotSize size)
                           std::to_string(memory / MiB) + " MiB");
 }
 
-// Rebuilds and draws: the message of an error of the model or of the plot
-// (what was drawn stays), or "" when none.
-std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progress, int32_t threads)
+// Rebuilds and runs the plot: the message of an error of the model or of the
+// plot (what was drawn stays), or "" when none.
+template <class TPlot>
+std::string PlotModel(TSession& session, TPlot plot)
 {
     try {
         session.Rebuild();
-        DrawGraphic(session.Evaluator, session.Document, canvas, &progress, nullptr, threads);
+        plot();
     } catch (const TModelError& e) {
         return e.what();
     } catch (const EPlotError& e) {
@@ -97,6 +100,20 @@ std::string DrawModel(TSession& session, TCanvas& canvas, TPlotProgress& progres
         return session.Source + ": " + e.Message();
     }
     return "";
+}
+
+// --skip-faults: where the plot keeps the points it left out, or none.
+TPlotFaults* FaultsOption(const TParsedCommand& args, TPlotFaults& faults)
+{
+    return args.Has("skip-faults") ? &faults : nullptr;
+}
+
+// The points a plot carrying on past faults left out, on standard error.
+void ReportFaults(const TSession& session, const TPlotFaults& faults)
+{
+    if (faults.Count > 0)
+        PrintError(session.Source + ": " + FaultCountText(faults.Count) + "; the first: " + faults.Place + ": " +
+                   faults.Message);
 }
 
 // The last part of the file (its progress shown too), then the file in its
@@ -173,16 +190,53 @@ int PlotCommand(const TParsedCommand& args)
     const TTimeLimit limit(TimeoutOption(args), &watch.Progress().Cancelled);
     TOutputFile file(output, TDash::StandardOutput);
     const auto canvas = MakeExportCanvas(format, size.Width, size.Height, file.Stream());
-    const std::string failure = DrawModel(session, *canvas, watch.Progress(), threads);
+    TPlotFaults faults;
+    const std::string failure = PlotModel(session, [&] {
+        DrawGraphic(session.Evaluator, session.Document, *canvas, &watch.Progress(), nullptr, threads,
+                    FaultsOption(args, faults));
+    });
     limit.Check();
     if (watch.Interrupted())
         throw TInterrupted();
     if (failure.empty() || args.Has("keep-partial"))
         Complete(*canvas, file, watch, limit);
-    if (failure.empty())
+    if (failure.empty()) {
+        ReportFaults(session, faults);
         return ExitSuccess;
+    }
     PrintError(failure);
     return ExitModelError;
+}
+
+int ExtremesCommand(const TParsedCommand& args)
+{
+    const int digits = DigitsOption(args);
+    const int32_t threads = ThreadsOption(args);
+    const TLocaleText text(args.Has("raw"));
+    TSession session(text);
+    LoadModel(args, session);
+    RequirePoints(session, "to take extremes of");
+    SeedOption(args);
+    TPlotWatch watch(session.Evaluator, "sampling");
+    const TTimeLimit limit(TimeoutOption(args), &watch.Progress().Cancelled);
+    TPlotFaults faults;
+    std::vector<TExtreme> extremes;
+    const TPlotSize size = SizeOption(args);
+    const std::string failure = PlotModel(session, [&] {
+        extremes = FindExtremes(session.Evaluator, session.Document, size.Width, size.Height, &watch.Progress(),
+                                threads, FaultsOption(args, faults));
+    });
+    watch.EndProgress();
+    limit.Check();
+    if (watch.Interrupted())
+        throw TInterrupted();
+    if (!failure.empty())
+        throw TModelError(failure);
+    for (const TExtreme& extreme : extremes)
+        std::cout << text.FromModel(ExtremeName(extreme)) << " = " << FormatGeneral(extreme.Value(), digits)
+                  << " at C = " << FormatGeneral(extreme.Counter, digits) << '\n';
+    ReportFaults(session, faults);
+    return ExitSuccess;
 }
 
 int ShowCommand(const TParsedCommand& args)

@@ -11,6 +11,7 @@ int TableCommand(const TParsedCommand& args);
 int BuildCommand(const TParsedCommand& args);
 int TreeCommand(const TParsedCommand& args);
 int PlotCommand(const TParsedCommand& args);
+int ExtremesCommand(const TParsedCommand& args);
 int ShowCommand(const TParsedCommand& args);
 int WriteCommand(const TParsedCommand& args);
 int HelpCommand(const TParsedCommand& args);
