@@ -14,6 +14,7 @@
 #include "kvMath/editor/EquationMemo.h"
 #include "kvMath/editor/Windows1252.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -61,6 +62,7 @@ void TPlotCommand::Plot()
         WhenIdle([this] { Plot(); });
         return;
     }
+    const QScopedValueRollback inPlot(FInPlot, true);
     FWindow.Editor.Rebuild();
     FWindow.Settings.FieldsToModel(FModel.Document);
     LockAspect();
@@ -126,9 +128,11 @@ void TPlotCommand::Finished()
 
 // Plots once the window's thread is free (a change arrives inside a rebuild
 // or while a field is typed in); changes meanwhile join the same plot.
+// The plot command's own edits (a locked view into the fields) and a view's
+// (whose plot follows anyway) need none.
 void TPlotCommand::PlotAfterChange()
 {
-    if (!FWindow.PlotAfterEachChange())
+    if (!FWindow.PlotAfterEachChange() || FInPlot || FViewPending)
         return;
     FRunner->Cancel();
     if (std::exchange(FReplotPending, true))
@@ -171,8 +175,9 @@ void TPlotCommand::ReplotAtNewSize()
 
 void TPlotCommand::ShowView(const TPlotView& view)
 {
+    const bool waiting = std::exchange(FViewPending, true);
     FWindow.Settings.AxesToFields(view);
-    if (std::exchange(FViewPending, true))
+    if (waiting)
         return;
     FRunner->Cancel();
     WhenIdle([this] { PlotPendingView(); });

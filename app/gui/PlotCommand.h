@@ -89,6 +89,7 @@ private:
     bool FReplotPending = false;   // a change waits for its plot
     bool FAutomatic = false;       // the running plot follows a change: its error goes to the status line
     bool FViewPending = false;     // a view's plot waits for the running one
+    bool FInPlot = false;          // the plot command is reading the fields
 };
 
 } // namespace kv

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -343,6 +344,27 @@ private slots:
         Child<QPushButton>("btGraphic").click();
         WaitForPlot(*Form);
         QCOMPARE(Dialogs->Errors, QStringList{"\"Y\" function not defined."});
+        Dialogs->Errors.clear();
+
+        // The plot's own edits of the fields plot nothing more: a view made
+        // 1:1 from the fields, a view asked for by the wheel.
+        SetText(SlopeModel);
+        QVERIFY(plots.wait(5000));
+        Action("Lockaspect1").trigger();
+        QVERIFY(plots.wait(5000));
+        QTest::qWait(300);
+        const int before = int(plots.count());
+        Field("edYEnd").setText(QStringLiteral("2"));
+        QVERIFY(plots.wait(5000));
+        QTest::qWait(300);
+        QCOMPARE(int(plots.count()), before + 1);
+        QWheelEvent wheel({100, 40}, PlotArea().mapToGlobal(QPointF(100, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&PlotArea(), &wheel);
+        QVERIFY(plots.wait(5000));
+        QTest::qWait(300);
+        QCOMPARE(int(plots.count()), before + 2);
+        QCOMPARE(Dialogs->Errors, QStringList());
     }
 
     // A change during a long plot cancels it; the new plot follows.
