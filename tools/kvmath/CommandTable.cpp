@@ -39,7 +39,7 @@ const TOptionSpec SkipFaultsSpec{
     "exit status stays 0"};
 const TOptionSpec ThreadsSpec{"threads", 0, "N",
                               "threads that evaluate the points, 1 to 256; the outcome is the same (the machine's "
-                              "cores; 1 when the model calls Rand)"};
+                              "cores; fewer for a small plot, 1 when the model calls Rand)"};
 
 // A command's own options, then those of every command that runs the plot's points.
 std::vector<TOptionSpec> WithPointOptions(std::vector<TOptionSpec> options)
