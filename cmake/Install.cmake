@@ -51,11 +51,6 @@ install(FILES ${PROJECT_BINARY_DIR}/kvMathConfig.cmake ${PROJECT_BINARY_DIR}/kvM
         DESTINATION ${kv_cmake_dir} COMPONENT EngineDevelopment)
 
 # pkg-config for the engine; it carries the C++ standard the headers need.
-# The static engine brings AsmJit's static library where it generates code.
-set(KV_PC_ASMJIT_LIBS "")
-if(KV_WITH_ASMJIT)
-  set(KV_PC_ASMJIT_LIBS " -lasmjit -lpthread -lrt")
-endif()
 # Its prefix is the one it is installed under, `cmake --install --prefix`
 # included, written as it is when the file is installed: plain paths, which
 # pkg-config leaves out where they are the system's own.

@@ -93,9 +93,6 @@ ${kv_about}\n\
 This package holds what C++20 projects build with: the headers, the static\n\
 library, a CMake package (find_package(kvMath COMPONENTS Engine)), a\n\
 pkg-config file (kvmath) and example programs.")
-if(KV_WITH_ASMJIT)
-  set(CPACK_DEBIAN_ENGINEDEVELOPMENT_PACKAGE_DEPENDS libasmjit-dev) # the static engine links AsmJit's static library
-endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # Library packages refresh the library cache through dpkg's ldconfig trigger,

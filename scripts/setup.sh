@@ -3,7 +3,7 @@
 # (fonts-dejavu-core: a fixed-pitch face, so the editor renders real glyphs offscreen too;
 # libpng-dev: kvmath's pictures; help2man: the manual pages from --help; lintian:
 # Debian's checks of the packages; xdotool: mouse events under the virtual X server;
-# libasmjit-dev: the machine code generated for real programs; doxygen: the API reference;
+# doxygen: the API reference;
 # librsvg2-bin: the application's PNG icons, rendered from its SVG, and the window's SVG
 # exports in its tests; python3-mpmath: the reference values of scripts/accuracy.py;
 # libedit-dev: line editing and history of kvmath's interactive session, BSD-licensed
@@ -23,7 +23,6 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info
   dpkg-dev file lintian
   libpng-dev help2man
-  libasmjit-dev
   doxygen librsvg2-bin
   python3-mpmath
   libedit-dev

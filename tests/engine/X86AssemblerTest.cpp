@@ -2,15 +2,13 @@
 // form it writes (Intel SDM vol. 2), with the operands that change the
 // encoding (REX registers, rsp, rbp, r12 and r13 as a base, byte and dword
 // displacements and immediates, the widths of mov's immediate), its labels,
-// and what it refuses. Where AsmJit is installed, each form's bytes are
-// checked against the ones AsmJit writes for the same instruction too.
+// and what it refuses. The bytes were checked against AsmJit's for the same
+// instructions when the generator left it for this assembler; a new form is
+// checked against the manual (and a disassembler: objdump -D -b binary
+// -mi386:x86-64).
 #include "kvMath/vm/x86/Assembler.h"
 
 #include <gtest/gtest.h>
-
-#ifdef KV_WITH_ASMJIT
-#include <asmjit/x86.h>
-#endif
 
 #include <cstdio>
 #include <functional>
@@ -41,181 +39,150 @@ std::string Assembled(const std::function<void(TAssembler&)>& emit)
     return Hex(a.Code());
 }
 
-#ifdef KV_WITH_ASMJIT
-using TAsmJit = asmjit::x86::Assembler;
-
-std::string AssembledByAsmJit(const std::function<void(TAsmJit&)>& emit)
-{
-    asmjit::CodeHolder code;
-    code.init(asmjit::Environment::host());
-    TAsmJit a(&code);
-    emit(a);
-    code.flatten();
-    if (code.resolveUnresolvedLinks() != asmjit::kErrorOk)
-        return "invalid";
-    std::vector<uint8_t> bytes(code.codeSize());
-    code.copyFlattenedData(bytes.data(), bytes.size());
-    return Hex(bytes);
-}
-#define KV_ASMJIT(...) [](TAsmJit & j) { __VA_ARGS__; }
-#else
-struct TAsmJit {};
-#define KV_ASMJIT(...) nullptr
-#endif
-
 struct TForm {
     const char* Expected;
     const char* Source;
     std::function<void(TAssembler&)> Emit;
-    std::function<void(TAsmJit&)> EmitByAsmJit;
 };
 
 void PrintTo(const TForm& f, std::ostream* os) { *os << f.Source; }
 
-// One instruction as this assembler writes it and as AsmJit does.
-#define KV_FORM(expected, ours, asmjit) {expected, #ours, [](TAssembler& a) { a.ours; }, KV_ASMJIT(j.asmjit)}
-
-#ifdef KV_WITH_ASMJIT
-namespace aj = asmjit::x86;
-#endif
+// One instruction and its bytes.
+#define KV_FORM(expected, form) {expected, #form, [](TAssembler& a) { a.form; }}
 
 // clang-format off
 const TForm Forms[] = {
     // x87 without operands
-    KV_FORM("D9 EE", Fldz(), fldz()),
-    KV_FORM("D9 E8", Fld1(), fld1()),
-    KV_FORM("D9 E0", Fchs(), fchs()),
-    KV_FORM("D9 E5", Fxam(), fxam()),
-    KV_FORM("DF E0", Fnstsw(Ax), fnstsw(aj::ax)),
+    KV_FORM("D9 EE", Fldz()),
+    KV_FORM("D9 E8", Fld1()),
+    KV_FORM("D9 E0", Fchs()),
+    KV_FORM("D9 E5", Fxam()),
+    KV_FORM("DF E0", Fnstsw(Ax)),
     // x87 on st(i)
-    KV_FORM("D9 C0", Fld(St0), fld(aj::st0)),
-    KV_FORM("D9 C7", Fld(St(7)), fld(aj::st7)),
-    KV_FORM("DD D8", Fstp(St0), fstp(aj::st0)),
-    KV_FORM("DD D9", Fstp(St1), fstp(aj::st1)),
-    KV_FORM("D9 C9", Fxch(St1), fxch(aj::st1)),
-    KV_FORM("D9 CF", Fxch(St(7)), fxch(aj::st7)),
-    KV_FORM("DE C1", Faddp(St1), faddp(aj::st1)),
-    KV_FORM("DE E9", Fsubp(St1), fsubp(aj::st1)),
-    KV_FORM("DE C9", Fmulp(St1), fmulp(aj::st1)),
-    KV_FORM("DE F9", Fdivp(St1), fdivp(aj::st1)),
-    KV_FORM("DE F1", Fdivrp(St1), fdivrp(aj::st1)),
-    KV_FORM("D8 C9", Fmul(St0, St1), fmul(aj::st0, aj::st1)),
-    KV_FORM("D8 C8", Fmul(St0, St0), fmul(aj::st0, aj::st0)),
-    KV_FORM("DC C9", Fmul(St1, St0), fmul(aj::st1, aj::st0)),
-    KV_FORM("DB F1", Fcomi(St1), fcomi(aj::st1)),
-    KV_FORM("DB E9", Fucomi(St1), fucomi(aj::st1)),
-    KV_FORM("DF E9", Fucomip(St1), fucomip(aj::st1)),
-    KV_FORM("DF EB", Fucomip(St(3)), fucomip(aj::st3)),
-    KV_FORM("DA C1", Fcmov(TCondition::Below, St1), fcmovb(aj::st1)),
-    KV_FORM("DA C9", Fcmov(TCondition::Equal, St1), fcmove(aj::st1)),
-    KV_FORM("DA D1", Fcmov(TCondition::BelowEqual, St1), fcmovbe(aj::st1)),
-    KV_FORM("DA D9", Fcmov(TCondition::Parity, St1), fcmovu(aj::st1)),
-    KV_FORM("DB C1", Fcmov(TCondition::AboveEqual, St1), fcmovnb(aj::st1)),
-    KV_FORM("DB C9", Fcmov(TCondition::NotEqual, St1), fcmovne(aj::st1)),
-    KV_FORM("DB D1", Fcmov(TCondition::Above, St1), fcmovnbe(aj::st1)),
-    KV_FORM("DB D9", Fcmov(TCondition::NotParity, St1), fcmovnu(aj::st1)),
+    KV_FORM("D9 C0", Fld(St0)),
+    KV_FORM("D9 C7", Fld(St(7))),
+    KV_FORM("DD D8", Fstp(St0)),
+    KV_FORM("DD D9", Fstp(St1)),
+    KV_FORM("D9 C9", Fxch(St1)),
+    KV_FORM("D9 CF", Fxch(St(7))),
+    KV_FORM("DE C1", Faddp(St1)),
+    KV_FORM("DE E9", Fsubp(St1)),
+    KV_FORM("DE C9", Fmulp(St1)),
+    KV_FORM("DE F9", Fdivp(St1)),
+    KV_FORM("DE F1", Fdivrp(St1)),
+    KV_FORM("D8 C9", Fmul(St0, St1)),
+    KV_FORM("D8 C8", Fmul(St0, St0)),
+    KV_FORM("DC C9", Fmul(St1, St0)),
+    KV_FORM("DB F1", Fcomi(St1)),
+    KV_FORM("DB E9", Fucomi(St1)),
+    KV_FORM("DF E9", Fucomip(St1)),
+    KV_FORM("DF EB", Fucomip(St(3))),
+    KV_FORM("DA C1", Fcmov(TCondition::Below, St1)),
+    KV_FORM("DA C9", Fcmov(TCondition::Equal, St1)),
+    KV_FORM("DA D1", Fcmov(TCondition::BelowEqual, St1)),
+    KV_FORM("DA D9", Fcmov(TCondition::Parity, St1)),
+    KV_FORM("DB C1", Fcmov(TCondition::AboveEqual, St1)),
+    KV_FORM("DB C9", Fcmov(TCondition::NotEqual, St1)),
+    KV_FORM("DB D1", Fcmov(TCondition::Above, St1)),
+    KV_FORM("DB D9", Fcmov(TCondition::NotParity, St1)),
     // x87 on memory, and the addressing forms
-    KV_FORM("DB 28", Fld(Tword(Rax)), fld(aj::tword_ptr(aj::rax))),
-    KV_FORM("DB 68 F8", Fld(Tword(Rax, -8)), fld(aj::tword_ptr(aj::rax, -8))),
-    KV_FORM("DB 2C 24", Fld(Tword(Rsp)), fld(aj::tword_ptr(aj::rsp))),
-    KV_FORM("DB 6C 24 20", Fld(Tword(Rsp, 32)), fld(aj::tword_ptr(aj::rsp, 32))),
-    KV_FORM("DB 6C 24 7F", Fld(Tword(Rsp, 127)), fld(aj::tword_ptr(aj::rsp, 127))),
-    KV_FORM("DB AC 24 80 00 00 00", Fld(Tword(Rsp, 128)), fld(aj::tword_ptr(aj::rsp, 128))),
-    KV_FORM("DB 68 80", Fld(Tword(Rax, -128)), fld(aj::tword_ptr(aj::rax, -128))),
-    KV_FORM("DB A8 7F FF FF FF", Fld(Tword(Rax, -129)), fld(aj::tword_ptr(aj::rax, -129))),
-    KV_FORM("DB 6D 00", Fld(Tword(Rbp)), fld(aj::tword_ptr(aj::rbp))),
-    KV_FORM("41 DB 6D 00", Fld(Tword(R13)), fld(aj::tword_ptr(aj::r13))),
-    KV_FORM("41 DB 6C 24 08", Fld(Tword(R12, 8)), fld(aj::tword_ptr(aj::r12, 8))),
-    KV_FORM("41 DB 28", Fld(Tword(R8)), fld(aj::tword_ptr(aj::r8))),
-    KV_FORM("DB 38", Fstp(Tword(Rax)), fstp(aj::tword_ptr(aj::rax))),
-    KV_FORM("DB 7C 24 10", Fstp(Tword(Rsp, 16)), fstp(aj::tword_ptr(aj::rsp, 16))),
-    KV_FORM("DB 84 24 E0 00 00 00", Fild(Dword(Rsp, 224)), fild(aj::dword_ptr(aj::rsp, 224))),
+    KV_FORM("DB 28", Fld(Tword(Rax))),
+    KV_FORM("DB 68 F8", Fld(Tword(Rax, -8))),
+    KV_FORM("DB 2C 24", Fld(Tword(Rsp))),
+    KV_FORM("DB 6C 24 20", Fld(Tword(Rsp, 32))),
+    KV_FORM("DB 6C 24 7F", Fld(Tword(Rsp, 127))),
+    KV_FORM("DB AC 24 80 00 00 00", Fld(Tword(Rsp, 128))),
+    KV_FORM("DB 68 80", Fld(Tword(Rax, -128))),
+    KV_FORM("DB A8 7F FF FF FF", Fld(Tword(Rax, -129))),
+    KV_FORM("DB 6D 00", Fld(Tword(Rbp))),
+    KV_FORM("41 DB 6D 00", Fld(Tword(R13))),
+    KV_FORM("41 DB 6C 24 08", Fld(Tword(R12, 8))),
+    KV_FORM("41 DB 28", Fld(Tword(R8))),
+    KV_FORM("DB 38", Fstp(Tword(Rax))),
+    KV_FORM("DB 7C 24 10", Fstp(Tword(Rsp, 16))),
+    KV_FORM("DB 84 24 E0 00 00 00", Fild(Dword(Rsp, 224))),
     // mov
-    KV_FORM("89 CA", Mov(Edx, Ecx), mov(aj::edx, aj::ecx)),
-    KV_FORM("41 89 C0", Mov(R8d, Eax), mov(aj::r8d, aj::eax)),
-    KV_FORM("44 89 C8", Mov(Eax, R9d), mov(aj::eax, aj::r9d)),
-    KV_FORM("48 89 C8", Mov(Rax, Rcx), mov(aj::rax, aj::rcx)),
-    KV_FORM("88 C8", Mov(Al, Cl), mov(aj::al, aj::cl)),
-    KV_FORM("8B 48 06", Mov(Ecx, Dword(Rax, 6)), mov(aj::ecx, aj::dword_ptr(aj::rax, 6))),
-    KV_FORM("8B 8C 24 E4 00 00 00", Mov(Ecx, Dword(Rsp, 228)), mov(aj::ecx, aj::dword_ptr(aj::rsp, 228))),
-    KV_FORM("44 89 94 24 E4 00 00 00", Mov(Dword(Rsp, 228), R10d), mov(aj::dword_ptr(aj::rsp, 228), aj::r10d)),
-    KV_FORM("66 89 48 08", Mov(Word(Rax, 8), Cx), mov(aj::word_ptr(aj::rax, 8), aj::cx)),
-    KV_FORM("48 C7 C0 78 56 34 12", Mov(Rax, 0x12345678), mov(aj::rax, 0x12345678)),
-    KV_FORM("48 B8 FF FF FF FF 00 00 00 00", Mov(Rax, 0xFFFFFFFF), mov(aj::rax, 0xFFFFFFFF)),
-    KV_FORM("48 C7 C0 FE FF FF FF", Mov(Rax, -2), mov(aj::rax, -2)),
-    KV_FORM("48 B8 BC 9A 78 56 34 12 00 00", Mov(Rax, 0x123456789ABC), mov(aj::rax, 0x123456789ABC)),
-    KV_FORM("49 B9 78 56 34 12 FF 7F 00 00", Mov(R9, 0x7FFF12345678), mov(aj::r9, 0x7FFF12345678)),
-    KV_FORM("B9 01 00 00 00", Mov(Ecx, 1), mov(aj::ecx, 1)),
-    KV_FORM("41 B8 00 00 00 00", Mov(R8d, 0), mov(aj::r8d, 0)),
-    KV_FORM("48 C7 00 00 00 00 00", Mov(Qword(Rax), 0), mov(aj::qword_ptr(aj::rax), 0)),
-    KV_FORM("66 C7 40 08 00 80", Mov(Word(Rax, 8), 0x8000), mov(aj::word_ptr(aj::rax, 8), 0x8000)),
-    KV_FORM("66 C7 40 08 00 00", Mov(Word(Rax, 8), 0), mov(aj::word_ptr(aj::rax, 8), 0)),
-    KV_FORM("C7 44 24 04 01 00 00 00", Mov(Dword(Rsp, 4), 1), mov(aj::dword_ptr(aj::rsp, 4), 1)),
+    KV_FORM("89 CA", Mov(Edx, Ecx)),
+    KV_FORM("41 89 C0", Mov(R8d, Eax)),
+    KV_FORM("44 89 C8", Mov(Eax, R9d)),
+    KV_FORM("48 89 C8", Mov(Rax, Rcx)),
+    KV_FORM("88 C8", Mov(Al, Cl)),
+    KV_FORM("8B 48 06", Mov(Ecx, Dword(Rax, 6))),
+    KV_FORM("8B 8C 24 E4 00 00 00", Mov(Ecx, Dword(Rsp, 228))),
+    KV_FORM("44 89 94 24 E4 00 00 00", Mov(Dword(Rsp, 228), R10d)),
+    KV_FORM("66 89 48 08", Mov(Word(Rax, 8), Cx)),
+    KV_FORM("48 C7 C0 78 56 34 12", Mov(Rax, 0x12345678)),
+    KV_FORM("48 B8 FF FF FF FF 00 00 00 00", Mov(Rax, 0xFFFFFFFF)),
+    KV_FORM("48 C7 C0 FE FF FF FF", Mov(Rax, -2)),
+    KV_FORM("48 B8 BC 9A 78 56 34 12 00 00", Mov(Rax, 0x123456789ABC)),
+    KV_FORM("49 B9 78 56 34 12 FF 7F 00 00", Mov(R9, 0x7FFF12345678)),
+    KV_FORM("B9 01 00 00 00", Mov(Ecx, 1)),
+    KV_FORM("41 B8 00 00 00 00", Mov(R8d, 0)),
+    KV_FORM("48 C7 00 00 00 00 00", Mov(Qword(Rax), 0)),
+    KV_FORM("66 C7 40 08 00 80", Mov(Word(Rax, 8), 0x8000)),
+    KV_FORM("66 C7 40 08 00 00", Mov(Word(Rax, 8), 0)),
+    KV_FORM("C7 44 24 04 01 00 00 00", Mov(Dword(Rsp, 4), 1)),
     // movzx, lea
-    KV_FORM("0F B7 48 08", Movzx(Ecx, Word(Rax, 8)), movzx(aj::ecx, aj::word_ptr(aj::rax, 8))),
-    KV_FORM("0F B7 40 08", Movzx(Eax, Word(Rax, 8)), movzx(aj::eax, aj::word_ptr(aj::rax, 8))),
-    KV_FORM("44 0F B6 D0", Movzx(R10d, Al), movzx(aj::r10d, aj::al)),
-    KV_FORM("0F B6 F0", Movzx(Esi, Al), movzx(aj::esi, aj::al)),
-    KV_FORM("40 0F B6 C6", Movzx(Eax, Width(Rsi, 1)), movzx(aj::eax, aj::sil)),
-    KV_FORM("0F B7 C1", Movzx(Eax, Cx), movzx(aj::eax, aj::cx)),
-    KV_FORM("44 8D 42 01", Lea(R8d, Address(Rdx, 1)), lea(aj::r8d, aj::ptr(aj::rdx, 1))),
-    KV_FORM("48 8D BC 24 E4 00 00 00", Lea(Rdi, Address(Rsp, 228)), lea(aj::rdi, aj::ptr(aj::rsp, 228))),
+    KV_FORM("0F B7 48 08", Movzx(Ecx, Word(Rax, 8))),
+    KV_FORM("0F B7 40 08", Movzx(Eax, Word(Rax, 8))),
+    KV_FORM("44 0F B6 D0", Movzx(R10d, Al)),
+    KV_FORM("0F B6 F0", Movzx(Esi, Al)),
+    KV_FORM("40 0F B6 C6", Movzx(Eax, Width(Rsi, 1))),
+    KV_FORM("0F B7 C1", Movzx(Eax, Cx)),
+    KV_FORM("44 8D 42 01", Lea(R8d, Address(Rdx, 1))),
+    KV_FORM("48 8D BC 24 E4 00 00 00", Lea(Rdi, Address(Rsp, 228))),
     // arithmetic
-    KV_FORM("48 81 C4 60 01 00 00", Add(Rsp, 0x160), add(aj::rsp, 0x160)),
-    KV_FORM("48 81 EC 60 01 00 00", Sub(Rsp, 0x160), sub(aj::rsp, 0x160)),
-    KV_FORM("48 83 C4 7F", Add(Rsp, 127), add(aj::rsp, 127)),
-    KV_FORM("48 81 C4 80 00 00 00", Add(Rsp, 128), add(aj::rsp, 128)),
-    KV_FORM("48 83 EC 80", Sub(Rsp, -128), sub(aj::rsp, -128)),
-    KV_FORM("81 C2 FF 7F 00 00", Add(Edx, 0x7FFF), add(aj::edx, 0x7FFF)),
-    KV_FORM("81 E2 FF 7F 00 00", And(Edx, 0x7FFF), and_(aj::edx, 0x7FFF)),
-    KV_FORM("41 81 E1 00 80 00 00", And(R9d, 0x8000), and_(aj::r9d, 0x8000)),
-    KV_FORM("83 E0 01", And(Eax, 1), and_(aj::eax, 1)),
-    KV_FORM("21 D1", And(Ecx, Edx), and_(aj::ecx, aj::edx)),
-    KV_FORM("20 C8", And(Al, Cl), and_(aj::al, aj::cl)),
-    KV_FORM("41 09 D0", Or(R8d, Edx), or_(aj::r8d, aj::edx)),
-    KV_FORM("45 09 C1", Or(R9d, R8d), or_(aj::r9d, aj::r8d)),
-    KV_FORM("48 0B 08", Or(Rcx, Qword(Rax)), or_(aj::rcx, aj::qword_ptr(aj::rax))),
-    KV_FORM("49 09 C9", Or(R9, Rcx), or_(aj::r9, aj::rcx)),
-    KV_FORM("08 C8", Or(Al, Cl), or_(aj::al, aj::cl)),
-    KV_FORM("08 D0", Or(Al, Dl), or_(aj::al, aj::dl)),
-    KV_FORM("45 31 C9", Xor(R9d, R9d), xor_(aj::r9d, aj::r9d)),
-    KV_FORM("44 31 C1", Xor(Ecx, R8d), xor_(aj::ecx, aj::r8d)),
-    KV_FORM("83 F2 01", Xor(Edx, 1), xor_(aj::edx, 1)),
-    KV_FORM("30 C8", Xor(Al, Cl), xor_(aj::al, aj::cl)),
-    KV_FORM("83 B4 24 E4 00 00 00 01", Xor(Dword(Rsp, 228), 1), xor_(aj::dword_ptr(aj::rsp, 228), 1)),
-    KV_FORM("83 BC 24 90 01 00 00 00", Cmp(Dword(Rsp, 400), 0), cmp(aj::dword_ptr(aj::rsp, 400), 0)),
-    KV_FORM("80 F9 FF", Cmp(Cl, 0xFF), cmp(aj::cl, 0xFF)),
+    KV_FORM("48 81 C4 60 01 00 00", Add(Rsp, 0x160)),
+    KV_FORM("48 81 EC 60 01 00 00", Sub(Rsp, 0x160)),
+    KV_FORM("48 83 C4 7F", Add(Rsp, 127)),
+    KV_FORM("48 81 C4 80 00 00 00", Add(Rsp, 128)),
+    KV_FORM("48 83 EC 80", Sub(Rsp, -128)),
+    KV_FORM("81 C2 FF 7F 00 00", Add(Edx, 0x7FFF)),
+    KV_FORM("81 E2 FF 7F 00 00", And(Edx, 0x7FFF)),
+    KV_FORM("41 81 E1 00 80 00 00", And(R9d, 0x8000)),
+    KV_FORM("83 E0 01", And(Eax, 1)),
+    KV_FORM("21 D1", And(Ecx, Edx)),
+    KV_FORM("20 C8", And(Al, Cl)),
+    KV_FORM("41 09 D0", Or(R8d, Edx)),
+    KV_FORM("45 09 C1", Or(R9d, R8d)),
+    KV_FORM("48 0B 08", Or(Rcx, Qword(Rax))),
+    KV_FORM("49 09 C9", Or(R9, Rcx)),
+    KV_FORM("08 C8", Or(Al, Cl)),
+    KV_FORM("08 D0", Or(Al, Dl)),
+    KV_FORM("45 31 C9", Xor(R9d, R9d)),
+    KV_FORM("44 31 C1", Xor(Ecx, R8d)),
+    KV_FORM("83 F2 01", Xor(Edx, 1)),
+    KV_FORM("30 C8", Xor(Al, Cl)),
+    KV_FORM("83 B4 24 E4 00 00 00 01", Xor(Dword(Rsp, 228), 1)),
+    KV_FORM("83 BC 24 90 01 00 00 00", Cmp(Dword(Rsp, 400), 0)),
+    KV_FORM("80 F9 FF", Cmp(Cl, 0xFF)),
     // shifts, test, setcc, cmovcc
-    KV_FORM("C1 EA 10", Shr(Edx, 16), shr(aj::edx, 16)),
-    KV_FORM("C1 E8 0F", Shr(Eax, 15), shr(aj::eax, 15)),
-    KV_FORM("C1 E8 09", Shr(Eax, 9), shr(aj::eax, 9)),
-    KV_FORM("C1 E1 0F", Shl(Ecx, 15), shl(aj::ecx, 15)),
-    KV_FORM("D1 E8", Shr(Eax, 1), shr(aj::eax, 1)),
-    KV_FORM("4D 85 C9", Test(R9, R9), test(aj::r9, aj::r9)),
-    KV_FORM("45 85 D2", Test(R10d, R10d), test(aj::r10d, aj::r10d)),
-    KV_FORM("85 F6", Test(Esi, Esi), test(aj::esi, aj::esi)),
-    KV_FORM("0F 97 C0", Set(TCondition::Above, Al), seta(aj::al)),
-    KV_FORM("0F 93 C0", Set(TCondition::AboveEqual, Al), setae(aj::al)),
-    KV_FORM("0F 94 C0", Set(TCondition::Equal, Al), sete(aj::al)),
-    KV_FORM("0F 95 C2", Set(TCondition::NotEqual, Dl), setne(aj::dl)),
-    KV_FORM("0F 9A C1", Set(TCondition::Parity, Cl), setp(aj::cl)),
-    KV_FORM("0F 9B C1", Set(TCondition::NotParity, Cl), setnp(aj::cl)),
-    KV_FORM("45 0F 45 C1", Cmov(TCondition::NotEqual, R8d, R9d), cmovne(aj::r8d, aj::r9d)),
-    KV_FORM("45 0F 4A C1", Cmov(TCondition::Parity, R8d, R9d), cmovp(aj::r8d, aj::r9d)),
+    KV_FORM("C1 EA 10", Shr(Edx, 16)),
+    KV_FORM("C1 E8 0F", Shr(Eax, 15)),
+    KV_FORM("C1 E8 09", Shr(Eax, 9)),
+    KV_FORM("C1 E1 0F", Shl(Ecx, 15)),
+    KV_FORM("D1 E8", Shr(Eax, 1)),
+    KV_FORM("4D 85 C9", Test(R9, R9)),
+    KV_FORM("45 85 D2", Test(R10d, R10d)),
+    KV_FORM("85 F6", Test(Esi, Esi)),
+    KV_FORM("0F 97 C0", Set(TCondition::Above, Al)),
+    KV_FORM("0F 93 C0", Set(TCondition::AboveEqual, Al)),
+    KV_FORM("0F 94 C0", Set(TCondition::Equal, Al)),
+    KV_FORM("0F 95 C2", Set(TCondition::NotEqual, Dl)),
+    KV_FORM("0F 9A C1", Set(TCondition::Parity, Cl)),
+    KV_FORM("0F 9B C1", Set(TCondition::NotParity, Cl)),
+    KV_FORM("45 0F 45 C1", Cmov(TCondition::NotEqual, R8d, R9d)),
+    KV_FORM("45 0F 4A C1", Cmov(TCondition::Parity, R8d, R9d)),
     // calls
-    KV_FORM("FF D0", Call(Rax), call(aj::rax)),
-    KV_FORM("41 FF D3", Call(R11), call(aj::r11)),
-    KV_FORM("C3", Ret(), ret()),
+    KV_FORM("FF D0", Call(Rax)),
+    KV_FORM("41 FF D3", Call(R11)),
+    KV_FORM("C3", Ret()),
 };
 // clang-format on
 
 class Encoding : public ::testing::TestWithParam<TForm> {};
 
 TEST_P(Encoding, IsTheManualsBytes) { EXPECT_EQ(Assembled(GetParam().Emit), GetParam().Expected); }
-
-#ifdef KV_WITH_ASMJIT
-TEST_P(Encoding, IsAsmJits) { EXPECT_EQ(AssembledByAsmJit(GetParam().EmitByAsmJit), GetParam().Expected); }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(X86Assembler, Encoding, ::testing::ValuesIn(Forms));
 
@@ -224,7 +191,6 @@ struct TSequence {
     const char* Name;
     const char* Expected;
     std::function<void(TAssembler&)> Emit;
-    std::function<void(TAsmJit&)> EmitByAsmJit;
 };
 
 void PrintTo(const TSequence& s, std::ostream* os) { *os << s.Name; }
@@ -239,8 +205,7 @@ const TSequence Sequences[] = {
          a.Fldz();
          a.Bind(l);
          a.Ret();
-     },
-     KV_ASMJIT(const asmjit::Label l = j.newLabel(); j.jne(l); j.fldz(); j.bind(l); j.ret())},
+     }},
     {"a jump forward", "E9 02 00 00 00 D9 EE C3",
      [](TAssembler& a) {
          const TLabel l = a.NewLabel();
@@ -248,16 +213,14 @@ const TSequence Sequences[] = {
          a.Fldz();
          a.Bind(l);
          a.Ret();
-     },
-     KV_ASMJIT(const asmjit::Label l = j.newLabel(); j.jmp(l); j.fldz(); j.bind(l); j.ret())},
+     }},
     {"a conditional jump back that reaches in a byte", "D9 EE 7A FC",
      [](TAssembler& a) {
          const TLabel l = a.NewLabel();
          a.Bind(l);
          a.Fldz();
          a.Jump(TCondition::Parity, l);
-     },
-     KV_ASMJIT(const asmjit::Label l = j.newLabel(); j.bind(l); j.fldz(); j.jp(l))},
+     }},
     {"two uses of one label, one before it, one after", "0F 84 02 00 00 00 D9 EE C3 74 FD",
      [](TAssembler& a) {
          const TLabel l = a.NewLabel();
@@ -266,8 +229,7 @@ const TSequence Sequences[] = {
          a.Bind(l);
          a.Ret();
          a.Jump(TCondition::Equal, l);
-     },
-     KV_ASMJIT(const asmjit::Label l = j.newLabel(); j.je(l); j.fldz(); j.bind(l); j.ret(); j.je(l))},
+     }},
     {"data after the code, aligned, read relative to the instruction",
      "DB 2D 0A 00 00 00 C3 CC CC CC CC CC CC CC CC CC 00 00 00 00 00 00 00 C0 FF 3F",
      [](TAssembler& a) {
@@ -277,9 +239,7 @@ const TSequence Sequences[] = {
          a.AlignData(16);
          a.Bind(data);
          a.Embed(&Constant, 10);
-     },
-     KV_ASMJIT(const asmjit::Label data = j.newLabel(); j.fld(aj::tword_ptr(data)); j.ret();
-               j.align(asmjit::AlignMode::kData, 16); j.bind(data); j.embed(&Constant, 10))},
+     }},
     {"data relative to an instruction with an immediate after the displacement",
      "83 3D 01 00 00 00 07 C3 05 00 00 00",
      [](TAssembler& a) {
@@ -289,18 +249,12 @@ const TSequence Sequences[] = {
          a.Bind(data);
          const uint32_t five = 5;
          a.Embed(&five, 4);
-     },
-     KV_ASMJIT(const asmjit::Label data = j.newLabel(); j.cmp(aj::dword_ptr(data), 7); j.ret(); j.bind(data);
-               const uint32_t five = 5; j.embed(&five, 4))},
+     }},
 };
 
 class Labels : public ::testing::TestWithParam<TSequence> {};
 
 TEST_P(Labels, AreResolved) { EXPECT_EQ(Assembled(GetParam().Emit), GetParam().Expected); }
-
-#ifdef KV_WITH_ASMJIT
-TEST_P(Labels, AsAsmJitResolvesThem) { EXPECT_EQ(AssembledByAsmJit(GetParam().EmitByAsmJit), GetParam().Expected); }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(X86Assembler, Labels, ::testing::ValuesIn(Sequences));
 

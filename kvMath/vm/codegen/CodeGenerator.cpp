@@ -37,7 +37,7 @@ bool TCodeGenerator::Body(const TProgram& program, const std::vector<const long 
 {
     const std::vector<TStep>& steps = program.RealSteps;
     FindLastBindings(steps);
-    FEmit.Sub(x64::Rsp, FFrame);
+    FEmit.Sub(x86::Rsp, FFrame);
     Inputs(realInputs, imaginaryInputs);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const TStep& s = steps[i];
@@ -51,7 +51,7 @@ bool TCodeGenerator::Body(const TProgram& program, const std::vector<const long 
         return false;
     if (FSigns)
         StoreZero(&program.RealImaginary, 0);
-    FEmit.Add(x64::Rsp, FFrame);
+    FEmit.Add(x86::Rsp, FFrame);
     FEmit.Ret();
     Exits();
     Constants();
@@ -78,7 +78,7 @@ void TCodeGenerator::FindLastBindings(const std::vector<TStep>& steps)
 void TCodeGenerator::Inputs(const std::vector<const long double*>& realInputs,
                             const std::vector<const long double*>& imaginaryInputs)
 {
-    using namespace x64;
+    using namespace x86;
     if (realInputs.empty() && imaginaryInputs.empty())
         return;
     FEmit.Xor(R9d, R9d);
@@ -127,7 +127,7 @@ void TCodeGenerator::Exits()
     }
     FEmit.Bind(FNotReal);
     FEmit.Fld(Tword(FNaN));
-    FEmit.Add(x64::Rsp, FFrame);
+    FEmit.Add(x86::Rsp, FFrame);
     FEmit.Ret();
 }
 

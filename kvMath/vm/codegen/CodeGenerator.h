@@ -93,7 +93,7 @@ private:
     bool Reload(TCalleeState& state);
     //@}
 
-    TEmitter FEmit;
+    TEmitter& FEmit = TEmitter::OfThisThread();
     TX87Stack FStack{FEmit};
     bool FSigns; // the program (or the equation computed in place) follows the signs of imaginary zeros
     int32_t FFrame = 0;

@@ -33,12 +33,12 @@ inline int32_t Bytes(std::size_t callees)
     return CalleeSignsOffset + static_cast<int32_t>((callees * 4 + 15) / 16 * 16);
 }
 
-inline TMem Argument(int i) { return Tword(x64::Rsp, i * SlotBytes); }
-inline TMem Slot(int i) { return Tword(x64::Rsp, ArgumentBytes + i * SlotBytes); }
-inline TMem Scratch() { return Dword(x64::Rsp, ScratchOffset); }
+inline TMem Argument(int i) { return Tword(x86::Rsp, i * SlotBytes); }
+inline TMem Slot(int i) { return Tword(x86::Rsp, ArgumentBytes + i * SlotBytes); }
+inline TMem Scratch() { return Dword(x86::Rsp, ScratchOffset); }
 // The sign of the imaginary zero of the stack model's entry at index i.
-inline TMem SignAt(std::size_t i) { return Dword(x64::Rsp, SignsOffset + static_cast<int32_t>(i) * 4); }
+inline TMem SignAt(std::size_t i) { return Dword(x86::Rsp, SignsOffset + static_cast<int32_t>(i) * 4); }
 // The sign of the i-th callee computed in place.
-inline TMem CalleeSign(std::size_t i) { return Dword(x64::Rsp, CalleeSignsOffset + static_cast<int32_t>(i) * 4); }
+inline TMem CalleeSign(std::size_t i) { return Dword(x86::Rsp, CalleeSignsOffset + static_cast<int32_t>(i) * 4); }
 
 } // namespace kv::frame

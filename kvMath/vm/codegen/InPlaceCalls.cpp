@@ -11,7 +11,7 @@
 
 namespace kv {
 
-using namespace x64;
+using namespace x86;
 
 TCodeGenerator::TCalleeState* TCodeGenerator::CalleeState(const long double* value)
 {

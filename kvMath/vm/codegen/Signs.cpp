@@ -5,7 +5,7 @@
 
 namespace kv {
 
-using namespace x64;
+using namespace x86;
 
 // The top entry's sign, from a value's sign bit in memory.
 void TCodeGenerator::ReadSign(const long double* v)

@@ -6,7 +6,7 @@ namespace kv {
 
 namespace {
 
-const TGp TruthRegisters[frame::TruthRegisterCount] = {x64::R10d, x64::R11d, x64::Esi, x64::Edi};
+const TGp TruthRegisters[frame::TruthRegisterCount] = {x86::R10d, x86::R11d, x86::Esi, x86::Edi};
 
 } // namespace
 
@@ -40,7 +40,7 @@ bool TX87Stack::PushTruth()
     TGp reg;
     if (!Allocate(reg))
         return false;
-    FEmit.Movzx(reg, x64::Al);
+    FEmit.Movzx(reg, x86::Al);
     Push(TEntry{true, reg, 0});
     return true;
 }
@@ -130,8 +130,8 @@ void TX87Stack::Remove(std::size_t i, bool store)
     if (store) {
         if (above > 0)
             FEmit.Fxch(St(above));
-        FEmit.MovAddress(x64::Rax, FItems[i].Parameter);
-        FEmit.Fstp(Tword(x64::Rax));
+        FEmit.MovAddress(x86::Rax, FItems[i].Parameter);
+        FEmit.Fstp(Tword(x86::Rax));
     } else {
         FEmit.Fstp(St(above));
     }
@@ -141,8 +141,8 @@ void TX87Stack::Remove(std::size_t i, bool store)
         *FItems[i].CalleeStored = true;
     for (std::size_t k = i + 1; k < FSize; ++k) { // the signs in the frame move down with their values
         if (FItems[k].Sign == Dynamic) {
-            FEmit.Mov(x64::Eax, frame::SignAt(k));
-            FEmit.Mov(frame::SignAt(k - 1), x64::Eax);
+            FEmit.Mov(x86::Eax, frame::SignAt(k));
+            FEmit.Mov(frame::SignAt(k - 1), x86::Eax);
         }
     }
     Erase(i);
