@@ -10,7 +10,7 @@
 namespace kv {
 
 void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width, int32_t height,
-                   const std::string& path, const TAxesLayout* axes)
+                   const std::string& path, const TAxesLayout* axes, TPlotFaults* faults)
 {
     const auto format = ExportFormatOfFile(path);
     if (!format)
@@ -19,7 +19,7 @@ void WritePlotFile(TkvMathEvaluator& evaluator, TMathModel& model, int32_t width
     const auto canvas = MakeExportCanvas(*format, width, height, file.Stream());
     if (auto* paths = dynamic_cast<TPathCanvas*>(canvas.get()); paths && axes)
         paths->SetAxes(*axes);
-    DrawGraphic(evaluator, model, *canvas);
+    DrawGraphic(evaluator, model, *canvas, nullptr, nullptr, 1, faults);
     canvas->Finish(nullptr);
     file.Commit();
 }

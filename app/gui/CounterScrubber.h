@@ -20,12 +20,14 @@ class TPlotArea;
 
 // The counter's bar under the plot area. A slider over the counter's steps
 // from Start to End (Left and Right move one step, Home and End to the ends)
-// marks the curve's point at its step with a ring on the plot area and shows
+// marks each curve's point at its step with a ring on the plot area and shows
 // C, X, Y and the colour there, the model evaluated once at that step. Play
 // runs the slider from Start (or where it stands) to End in the time chosen
-// beside it, drawing the curve from Start up to the current step a few points
-// each frame, shown instead of the kept plot; Pause, or any move of the
-// slider by the user, keeps the position and the curve drawn so far. The
+// beside it, drawing the curves from Start up to the current step a few
+// points each frame, shown instead of the kept plot (each step draws every
+// curve's point, in the plot's order of curves, so where curves cross, the
+// later step's colour shows); Pause, or any move of the slider by the user,
+// keeps the position and the curves drawn so far. The
 // marked point's errors, and those that end a play, go out as a status
 // message, never to a box.
 // Everything runs on the window's thread with the window's evaluator: the

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kv {
 
 QFont FormFont()
@@ -33,6 +35,22 @@ void CentreOnScreen(QWidget& window)
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void ShowBeside(QWidget& tool, const QWidget& window)
+{
+    if (!tool.isVisible()) {
+        const QRect main = window.frameGeometry();
+        const QScreen* screen = window.screen();
+        const QRect room = screen ? screen->availableGeometry() : main;
+        const int right = main.right() + 1;
+        const int width = tool.frameGeometry().width();
+        const int x = right + width <= room.right() + 1 ? right : std::max(room.left(), main.left() - width);
+        tool.move(x, main.top());
+    }
+    tool.show();
+    tool.raise();
+    tool.activateWindow();
 }
 
 QFont ModelFont()

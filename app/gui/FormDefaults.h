@@ -11,6 +11,9 @@ namespace kv {
 QFont FormFont();
 QFont Bold(QFont font);
 void CentreOnScreen(QWidget& window);
+// A tool window shown beside the main window: right of it where the screen
+// has room, else left of it, at its top; where it stood when shown again.
+void ShowBeside(QWidget& tool, const QWidget& window);
 
 // The model's font: the editor's fixed-pitch face, 11 pixels high.
 QFont ModelFont();

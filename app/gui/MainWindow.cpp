@@ -1,6 +1,7 @@
 #include "app/gui/MainWindow.h"
 
 #include "app/gui/CounterScrubber.h"
+#include "app/gui/CurveCommands.h"
 #include "app/gui/ExamplesMenu.h"
 #include "app/gui/FormDefaults.h"
 #include "app/gui/FormDialogs.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(std::unique_ptr<TFormDialogs> dialogs)
     CreateMenus();
     CreateControls();
     CreatePlotExplorer();
+    CreateCurveCommands();
     CreatePlotCommand();
     CreateViewMenu();
     FormCreate();
@@ -259,8 +261,24 @@ void TForm1::CreatePlotCommand()
                                     {*kvEquationMemo1, *FSettingsPanel, *PaintBox1, *FPlotExplorer, *FCounterScrubber,
                                      [this](bool busy) { SetModelCommandsEnabled(!busy); },
                                      [this](const QString& text) { ShowStatus(text); },
-                                     [this] { return Plotaftereachchange1->isChecked(); }});
-    FPlotOutput = std::make_unique<TPlotOutput>(FModel, *FDialogs, *PaintBox1, *FPlotExplorer);
+                                     [this] { return Plotaftereachchange1->isChecked(); },
+                                     [this] { return FCurveCommands->Options(); }, FCurveCommands->Sampler()});
+    connect(FPlotCommand, &TPlotCommand::Shown, FCurveCommands, &TCurveCommands::PlotShown);
+    FPlotOutput = std::make_unique<TPlotOutput>(FModel, *FDialogs, *PaintBox1, *FPlotExplorer,
+                                                [this] { return FCurveCommands->Options(); });
+}
+
+// The sliders, the options of how curves are drawn and the Curve menu.
+void TForm1::CreateCurveCommands()
+{
+    FCurveCommands = new TCurveCommands(
+        *this, {FModel, *kvEquationMemo1, *FDialogs, *PaintBox1, *FPlotExplorer, [this] { PlotCommand(); },
+                [this] {
+                    FModelEdited = false; // the slider's change plots now: its rebuild needs no plot of its own
+                    FPlotCommand->PlotChange();
+                },
+                [this](std::function<void()> command) { FPlotCommand->WhenIdle(std::move(command)); },
+                [this](const TPlotOptions& options) { FCounterScrubber->SetCarryOnPastFaults(options.CarryOnPastFaults); }});
 }
 
 // Between Show and Help: the view's commands, then the options that explore
@@ -283,7 +301,11 @@ void TForm1::CreateViewMenu()
     Plotaftereachchange1 = option("Plotaftereachchange1", "&Plot after each change", &TForm1::Plotaftereachchange1Click);
     view->addSeparator();
     view->addActions({Counterscrubber1, Plotaftereachchange1});
+    view->addSeparator();
+    for (QAction* action : FCurveCommands->ViewActions())
+        view->addAction(action);
     menuBar()->insertMenu(menuBar()->actions().last(), view);
+    menuBar()->insertMenu(menuBar()->actions().last(), &FCurveCommands->CurveMenu());
 }
 
 // Under the plot area, hidden until asked for.
@@ -311,6 +333,8 @@ void TForm1::CreateWindowSettings()
             options << action;
     }
     options << Counterscrubber1 << Plotaftereachchange1 << Linenumbers1;
+    for (QAction* action : FCurveCommands->ViewActions())
+        options << action;
     FWindowSettings = std::make_unique<TWindowSettings>(*this, *Splitter1, options, QList<QAbstractButton*>{cbSyntax});
 }
 
@@ -548,6 +572,7 @@ void TForm1::ModelRebuilt()
     FCounterScrubber->Stop();
     FCounterScrubber->Refresh();
     fmSimplifiedModel->Refresh();
+    FCurveCommands->ModelRebuilt();
     if (std::exchange(FModelEdited, false) && kvEquationMemo1->FailingLines().empty())
         FPlotCommand->PlotAfterChange();
 }

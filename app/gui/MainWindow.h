@@ -22,6 +22,7 @@ class TfmInfo;
 class TfmLanguage;
 class TfmSimplifiedModel;
 class TCounterScrubber;
+class TCurveCommands;
 class TkvEquationMemo;
 class TPlotArea;
 class TPlotCommand;
@@ -39,9 +40,10 @@ class TWindowSettings;
 // converts between fields and document, the file commands ask through the
 // dialogs, the plot command draws on a thread of its own while the window
 // stays alive (meanwhile the commands that would change the model are
-// disabled), the explorer reads and changes the view, the plot output
-// exports, copies and prints, and the window settings keep the size and the
-// options from one run to the next. Every slot shows the error that ends it
+// disabled), the explorer reads and changes the view, the curve commands
+// add the parameters' sliders, the options of how curves are drawn and the
+// Curve menu, the plot output exports, copies and prints, and the window
+// settings keep the size and the options from one run to the next. Every slot shows the error that ends it
 // through the dialogs, but for what the user did not ask for in so many
 // words (a plot after a change), which reports in the status bar.
 class TForm1 : public QMainWindow {
@@ -100,6 +102,7 @@ private:
     QWidget* CreateSettingsPanel(QWidget& parent);
     void CreatePlotExplorer();
     void CreatePlotCommand();
+    void CreateCurveCommands();
     void CreateViewMenu();
     QWidget* CreateCounterScrubber(QWidget& parent);
     void CreateSecondaryWindows();
@@ -145,6 +148,7 @@ private:
     TCounterScrubber* FCounterScrubber = nullptr;
     QSize FScrubberGrowth; // what the window grew by when the scrubber showed
     TPlotExplorer* FPlotExplorer = nullptr;
+    TCurveCommands* FCurveCommands = nullptr;
     TPlotCommand* FPlotCommand = nullptr;
     std::unique_ptr<TPlotOutput> FPlotOutput;
     std::unique_ptr<TWindowSettings> FWindowSettings;

@@ -8,6 +8,7 @@
 #include "app/gui/PlotExplorer.h"
 #include "app/gui/PlotRunner.h"
 #include "app/gui/SettingsPanel.h"
+#include "app/plot/PlotFaults.h"
 #include "app/plot/Plotter.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/core/Strings.h"
@@ -103,7 +104,8 @@ void TPlotCommand::Start()
     TImageCanvas canvas = FWindow.Area.CanvasForPlot();
     TPointObserver* points = FWindow.Explorer.PlotStarting(TPlotView::Of(FModel.Document),
                                                            {canvas.ClientWidth(), canvas.ClientHeight()}, CurveKey());
-    FRunner->Start(std::move(canvas), points);
+    FObservers = TPointObservers({points, &FWindow.Sampler});
+    FRunner->Start(std::move(canvas), &FObservers, FWindow.Options());
 }
 
 // What was drawn is shown first, then the error that ended the run, if any,
@@ -122,18 +124,26 @@ void TPlotCommand::Finished()
         FWindow.ShowStatus(QString::fromStdString(StatusLineText(outcome.Error, outcome.ErrorPlace)));
     else if (!outcome.Error.empty())
         FDialogs.ShowError(outcome.Error, outcome.ErrorPlace);
+    else if (outcome.Faults.Count > 0)
+        FWindow.ShowStatus(QString::fromStdString(FaultCountText(outcome.Faults.Count) + "; the first: " +
+                                                  StatusLineText(outcome.Faults.Message, outcome.Faults.Place)));
     else if (const std::string hint = NothingToPlot(FModel.Evaluator, FModel.Document); !hint.empty())
         FWindow.ShowStatus(QString::fromStdString(hint));
+    emit Shown(!outcome.Cancelled && outcome.Error.empty());
 }
 
-// Plots once the window's thread is free (a change arrives inside a rebuild
-// or while a field is typed in); changes meanwhile join the same plot.
 // The plot command's own edits (a locked view into the fields) and a view's
 // (whose plot follows anyway) need none.
 void TPlotCommand::PlotAfterChange()
 {
-    if (!FWindow.PlotAfterEachChange() || FInPlot || FViewPending)
-        return;
+    if (FWindow.PlotAfterEachChange() && !FInPlot && !FViewPending)
+        PlotChange();
+}
+
+// Plots once the window's thread is free (a change arrives inside a rebuild
+// or while a field is typed in); changes meanwhile join the same plot.
+void TPlotCommand::PlotChange()
+{
     FRunner->Cancel();
     if (std::exchange(FReplotPending, true))
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/explore/PlotView.h"
+#include "app/gui/PlotOptions.h"
+#include "app/plot/PointObserver.h"
 
 #include <QObject>
 #include <QString>
@@ -46,6 +48,9 @@ public:
         std::function<void(bool busy)> Busy;
         std::function<void(const QString&)> ShowStatus;
         std::function<bool()> PlotAfterEachChange;
+        // The options of every plot; told of every plot's points besides the explorer.
+        std::function<TPlotOptions()> Options;
+        TPointObserver& Sampler;
     };
 
     TPlotCommand(TBoundModel& model, TFormDialogs& dialogs, QWidget& window, TWindow parts);
@@ -59,6 +64,10 @@ public:
     void Plot();
     // A change of the text or a field: plotted again when the window asks for it.
     void PlotAfterChange();
+    // A change to be plotted at once, whatever the window asks for after a
+    // change: the running plot cancelled; changes meanwhile join the same
+    // plot, whose errors go to the status line.
+    void PlotChange();
     // A view asked for: into the axis fields at once (an unsaved change),
     // then plotted, the running plot cancelled first; views asked for
     // meanwhile replace it, only the latest is plotted.
@@ -70,6 +79,11 @@ public:
     void CancelAll();
     // Runs the command, at the slot's boundary, once no plot runs.
     void WhenIdle(std::function<void()> command);
+
+signals:
+    // A plot's outcome is shown: complete when it drew every point, neither
+    // cancelled nor ended by an error.
+    void Shown(bool complete);
 
 private:
     void LockAspect();
@@ -85,6 +99,7 @@ private:
     TWindow FWindow;
     TPlotRunner* FRunner = nullptr;
     std::unique_ptr<TTimedRebuildHold> FHold;
+    TPointObservers FObservers; // of the running plot
     QTimer* FResizeSettle = nullptr;
     bool FReplotPending = false;   // a change waits for its plot
     bool FAutomatic = false;       // the running plot follows a change: its error goes to the status line

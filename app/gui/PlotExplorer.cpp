@@ -8,7 +8,7 @@
 #include "app/gui/FormDefaults.h"
 #include "app/gui/NamedAction.h"
 #include "app/gui/PlotArea.h"
-#include "app/plot/Plotter.h"
+#include "app/gui/PlotOptions.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/editor/Windows1252.h"
 
@@ -53,10 +53,10 @@ TLabelFont LabelFont(const QFont& font)
 } // namespace
 
 void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
-                      int32_t height, const std::string& path)
+                      int32_t height, const std::string& path, const TPlotOptions& options)
 {
     TImageCanvas canvas(width, height);
-    DrawGraphic(evaluator, model, canvas);
+    DrawPicture(evaluator, model, canvas, options);
     QImage image(reinterpret_cast<uchar*>(canvas.Pixels()), width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     explorer.PaintOverlay(painter, image.size());
@@ -282,6 +282,13 @@ void TPlotExplorer::Fittocurve1Click()
 void TPlotExplorer::Back1Click() { Walk(FHistory.Previous(), &TViewHistory::Back); }
 
 void TPlotExplorer::Forward1Click() { Walk(FHistory.Next(), &TViewHistory::Forward); }
+
+void TPlotExplorer::AddPin(long double x, long double y, const QString& label)
+{
+    FPins.push_back({x, y, label});
+    UpdateActions();
+    FArea.update();
+}
 
 void TPlotExplorer::Clearpins1Click()
 {

@@ -23,6 +23,7 @@ class QStatusBar;
 
 namespace kv {
 class TkvMathEvaluator;
+struct TPlotOptions;
 class TMathModel;
 class TElidedLabel;
 class TPlotArea;
@@ -75,6 +76,9 @@ public:
     // The axes and grid, if shown, over a file of the shown plot's view at
     // that size, as the vector formats draw them.
     std::optional<TAxesLayout> FileAxes(QSize device) const;
+    // Pins a point of the model's plane with the label beside it, as a click
+    // pins a drawn point.
+    void AddPin(long double x, long double y, const QString& label);
 
     void Fittocurve1Click();
     void Back1Click();
@@ -159,9 +163,9 @@ private:
     QAction* Clearpins1 = nullptr;
 };
 
-// A PNG file of the plot at the given size with what the explorer lays over
-// the area, as WritePlotFile writes the plot alone.
+// A PNG file of the plot at the given size, drawn as the options ask, with
+// what the explorer lays over the area, as WritePlotFile writes the plot alone.
 void WriteOverlaidPng(const TPlotExplorer& explorer, TkvMathEvaluator& evaluator, TMathModel& model, int32_t width,
-                      int32_t height, const std::string& path);
+                      int32_t height, const std::string& path, const TPlotOptions& options);
 
 } // namespace kv

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace kv {
 
@@ -54,8 +55,9 @@ QRectF Fitted(QSizeF size, const QRectF& page)
 
 } // namespace
 
-TPlotOutput::TPlotOutput(TBoundModel& model, TFormDialogs& dialogs, TPlotArea& area, TPlotExplorer& explorer)
-    : FModel(model), FDialogs(dialogs), FArea(area), FExplorer(explorer)
+TPlotOutput::TPlotOutput(TBoundModel& model, TFormDialogs& dialogs, TPlotArea& area, TPlotExplorer& explorer,
+                         std::function<TPlotOptions()> options)
+    : FModel(model), FDialogs(dialogs), FArea(area), FExplorer(explorer), FOptions(std::move(options))
 {
 }
 
@@ -90,11 +92,13 @@ void TPlotOutput::Export(const std::string& folder, bool askSize)
         return;
     }
     if (picture) {
-        WriteOverlaidPng(FExplorer, FModel.Evaluator, FModel.Document, size.Width, size.Height, path);
+        WriteOverlaidPng(FExplorer, FModel.Evaluator, FModel.Document, size.Width, size.Height, path, FOptions());
         return;
     }
     const std::optional<TAxesLayout> axes = FExplorer.FileAxes({size.Width, size.Height});
-    WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path, axes ? &*axes : nullptr);
+    TPlotFaults faults;
+    WritePlotFile(FModel.Evaluator, FModel.Document, size.Width, size.Height, path, axes ? &*axes : nullptr,
+                  FOptions().CarryOnPastFaults ? &faults : nullptr);
 }
 
 void TPlotOutput::Copy() { QGuiApplication::clipboard()->setImage(ShownPicture()); }
@@ -133,7 +137,9 @@ void TPlotOutput::PaintVector(QPainter& painter, const QRectF& place)
     TSvgCanvas canvas(size.width(), size.height(), svg);
     if (const std::optional<TAxesLayout> axes = FExplorer.FileAxes(size))
         canvas.SetAxes(*axes);
-    DrawGraphic(FModel.Evaluator, FModel.Document, canvas);
+    TPlotFaults faults;
+    DrawGraphic(FModel.Evaluator, FModel.Document, canvas, nullptr, nullptr, 1,
+                FOptions().CarryOnPastFaults ? &faults : nullptr);
     canvas.Finish(nullptr);
     painter.setClipRect(place); // what lies beyond the drawing's edges stays off the page
     QSvgRenderer(QByteArray::fromStdString(svg.str())).render(&painter, place);

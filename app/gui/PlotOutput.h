@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/gui/PlotOptions.h"
+
 #include <QImage>
+
+#include <functional>
 
 #include <string>
 
@@ -27,7 +31,9 @@ public:
     // it the picture the area shows.
     static constexpr int32_t VectorPrintPoints = 1000000;
 
-    TPlotOutput(TBoundModel& model, TFormDialogs& dialogs, TPlotArea& area, TPlotExplorer& explorer);
+    // The options are those the plots are drawn with, asked for at each output.
+    TPlotOutput(TBoundModel& model, TFormDialogs& dialogs, TPlotArea& area, TPlotExplorer& explorer,
+                std::function<TPlotOptions()> options);
 
     // The file's format by its extension; a picture at the area's size unless
     // a size is asked for. File choices start in the folder.
@@ -47,6 +53,7 @@ private:
     TFormDialogs& FDialogs;
     TPlotArea& FArea;
     TPlotExplorer& FExplorer;
+    std::function<TPlotOptions()> FOptions;
 };
 
 } // namespace kv

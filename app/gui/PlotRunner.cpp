@@ -29,6 +29,7 @@ namespace kv {
 namespace {
 
 constexpr int ProgressPollMs = 100;
+constexpr qlonglong ProgressSteps = 1000;
 const QString ProgressText = QStringLiteral("Plotting: %1 of %2 points");
 // How often a plot thread waiting for the window looks whether the run was cancelled.
 constexpr auto CancelPollInterval = std::chrono::milliseconds(50);
@@ -61,12 +62,14 @@ TPlotRunner::~TPlotRunner()
     FEvaluator.OnCancelQuery = nullptr;
 }
 
-void TPlotRunner::Start(TImageCanvas canvas, TPointObserver* observer)
+void TPlotRunner::Start(TImageCanvas canvas, TPointObserver* observer, TPlotOptions options)
 {
     if (Running())
         throw std::logic_error("A plot is already running");
     FCanvas = std::move(canvas);
     FObserver = observer;
+    FOptions = options;
+    FFaults = {};
     FError.clear();
     FErrorPlace.clear();
     FProgress.Points = 0;
@@ -102,7 +105,7 @@ TPlotOutcome TPlotRunner::TakeOutcome()
 void TPlotRunner::Run()
 {
     try {
-        DrawGraphic(FEvaluator, FModel, *FCanvas, &FProgress, FObserver, MachineCores());
+        FFaults = DrawPicture(FEvaluator, FModel, *FCanvas, FOptions, &FProgress, FObserver, MachineCores());
     } catch (const EPlotError& e) {
         FError = e.what();
         FErrorPlace = e.Place();
@@ -116,8 +119,10 @@ void TPlotRunner::Finish()
 {
     FThread.join();
     const bool cancelled = FProgress.Cancelled.exchange(false);
-    FOutcome = cancelled ? TPlotOutcome{std::move(*FCanvas), {}, {}}
-                         : TPlotOutcome{std::move(*FCanvas), FError, FromWindows1252(FErrorPlace).toStdString()};
+    FFaults.Place = FromWindows1252(FFaults.Place).toStdString();
+    FOutcome = cancelled ? TPlotOutcome{std::move(*FCanvas), {}, {}, {}, true}
+                         : TPlotOutcome{std::move(*FCanvas), FError, FromWindows1252(FErrorPlace).toStdString(),
+                                        std::move(FFaults)};
     FCanvas.reset();
     FProgressDelay->stop();
     FProgressPoll->stop();
@@ -163,8 +168,8 @@ void TPlotRunner::UpdateProgress()
 {
     if (!FProgressDialog)
         return;
-    const int32_t points = FProgress.Points.load(std::memory_order_relaxed);
-    const int32_t done = FProgress.Done.load(std::memory_order_relaxed);
+    const qlonglong points = FProgress.Points.load(std::memory_order_relaxed);
+    const qlonglong done = FProgress.Done.load(std::memory_order_relaxed);
     const QLocale locale;
     auto* label = FProgressDialog->findChild<QLabel*>(QStringLiteral("Points"));
     const QString all = locale.toString(points);
@@ -172,8 +177,9 @@ void TPlotRunner::UpdateProgress()
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(ProgressText.arg(all, all)));
     label->setText(ProgressText.arg(locale.toString(done), all));
     auto* bar = FProgressDialog->findChild<QProgressBar*>(QStringLiteral("Bar"));
-    bar->setRange(0, std::max(points, 1));
-    bar->setValue(done);
+    // In thousandths: the curves' points together may pass the bar's range.
+    bar->setRange(0, ProgressSteps);
+    bar->setValue(int(done * ProgressSteps / std::max(points, qlonglong{1})));
 }
 
 void TPlotRunner::RunOnGuiThread(std::function<void()> function)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/PlotOptions.h"
 #include "app/plot/ImageCanvas.h"
 #include "app/plot/PlotProgress.h"
 
@@ -26,11 +27,14 @@ class TPointObserver;
 
 // How a plot run ended: the pixels it drew, and the message of the error that
 // ended it (empty when it completed or was cancelled) with where it arose, in
-// UTF-8 (empty when unknown).
+// UTF-8 (empty when unknown); the points it left out, carrying on past faults,
+// their place in UTF-8 (none when cancelled or ended by an error).
 struct TPlotOutcome {
     TImageCanvas Plot;
     std::string Error;
     std::string ErrorPlace;
+    TPlotFaults Faults;
+    bool Cancelled = false;
 };
 
 // Runs the plotter on a thread of its own, so that the window stays alive.
@@ -54,7 +58,7 @@ public:
     // Draws the model on the canvas, telling the observer, if any, of each
     // point on the run's thread. Finished is emitted on this object's
     // thread when the run ends; TakeOutcome then gives its result.
-    void Start(TImageCanvas canvas, TPointObserver* observer = nullptr);
+    void Start(TImageCanvas canvas, TPointObserver* observer = nullptr, TPlotOptions options = {});
     bool Running() const { return FThread.joinable(); }
     void Cancel();
     // Runs the command at once when no run lasts, else as soon as the run has
@@ -88,6 +92,8 @@ private:
     TPlotProgress FProgress;
     std::optional<TImageCanvas> FCanvas; // drawn on by the run's thread
     TPointObserver* FObserver = nullptr; // told by the run's thread
+    TPlotOptions FOptions;
+    TPlotFaults FFaults;                 // written by the run's thread
     std::string FError;                  // written by the run's thread
     std::string FErrorPlace;             // likewise, in the engine's 8-bit text
     std::optional<TPlotOutcome> FOutcome;

@@ -6,12 +6,10 @@
 #include "kvMath/editor/Windows1252.h"
 #include "kvMath/evaluator/Evaluator.h"
 
-#include <QScreen>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <vector>
 
 namespace kv {
@@ -114,21 +112,7 @@ bool TfmSimplifiedModel::FormKeyPress(const QKeyEvent& event)
     return true;
 }
 
-void TfmSimplifiedModel::ShowBeside(const QWidget& window)
-{
-    if (!isVisible()) {
-        const QRect main = window.frameGeometry();
-        const QScreen* screen = window.screen();
-        const QRect room = screen ? screen->availableGeometry() : main;
-        const int right = main.right() + 1;
-        const int x = right + frameGeometry().width() <= room.right() + 1 ? right
-                                                                           : std::max(room.left(), main.left() - frameGeometry().width());
-        move(x, main.top());
-    }
-    show();
-    raise();
-    activateWindow();
-}
+void TfmSimplifiedModel::ShowBeside(const QWidget& window) { kv::ShowBeside(*this, window); }
 
 void TfmSimplifiedModel::Refresh()
 {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -29,6 +31,31 @@ public:
     // Before each curve's points: its number and name (empty for the main curve, number 0).
     virtual void BeginCurve(int32_t /*number*/, const std::string& /*name*/) {}
     virtual void Point(const TDrawnPoint& point) = 0;
+};
+
+// Tells each of its observers, in their order, what it is told.
+class TPointObservers : public TPointObserver {
+public:
+    explicit TPointObservers(std::vector<TPointObserver*> observers = {}) : FObservers(std::move(observers)) {}
+
+    void BeginRun(int64_t points, int32_t width, int32_t height) override
+    {
+        for (TPointObserver* observer : FObservers)
+            observer->BeginRun(points, width, height);
+    }
+    void BeginCurve(int32_t number, const std::string& name) override
+    {
+        for (TPointObserver* observer : FObservers)
+            observer->BeginCurve(number, name);
+    }
+    void Point(const TDrawnPoint& point) override
+    {
+        for (TPointObserver* observer : FObservers)
+            observer->Point(point);
+    }
+
+private:
+    std::vector<TPointObserver*> FObservers;
 };
 
 } // namespace kv

@@ -5,12 +5,13 @@
 
 namespace kv {
 
-bool ClipToImage(TPixelSegment& s, int64_t width, int64_t height)
+bool ClipLine(double x0, double y0, double dx, double dy, double left, double top, double right, double bottom,
+              double& t0, double& t1)
 {
-    const double x0 = double(s.X0), y0 = double(s.Y0), dx = double(s.X1 - s.X0), dy = double(s.Y1 - s.Y0);
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 + 1, double(width) - x0, y0 + 1, double(height) - y0};
-    double t0 = 0, t1 = 1;
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    t0 = 0;
+    t1 = 1;
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
@@ -23,7 +24,14 @@ bool ClipToImage(TPixelSegment& s, int64_t width, int64_t height)
         else
             t1 = std::min(t1, t);
     }
-    if (t0 > t1)
+    return t0 <= t1;
+}
+
+bool ClipToImage(TPixelSegment& s, int64_t width, int64_t height)
+{
+    const double x0 = double(s.X0), y0 = double(s.Y0), dx = double(s.X1 - s.X0), dy = double(s.Y1 - s.Y0);
+    double t0, t1;
+    if (!ClipLine(x0, y0, dx, dy, -1, -1, double(width), double(height), t0, t1))
         return false;
     if (t1 < 1) {
         s.X1 = std::llround(x0 + t1 * dx);

@@ -12,6 +12,12 @@ struct TPixelSegment {
     bool EndClipped = false; // the end was cut off: the pixel there is drawn too
 };
 
+// The part of the line from (x0, y0) to (x0 + dx, y0 + dy) inside the
+// rectangle from (left, top) to (right, bottom), as the fractions t0 and t1
+// of the way along it (Liang and Barsky); false when no part is inside.
+bool ClipLine(double x0, double y0, double dx, double dy, double left, double top, double right, double bottom,
+              double& t0, double& t1);
+
 // Cuts a segment to the rectangle one pixel around an image of that size, so
 // that points far outside cost nothing; false when nothing of it comes near.
 bool ClipToImage(TPixelSegment& s, int64_t width, int64_t height);

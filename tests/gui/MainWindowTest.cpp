@@ -148,7 +148,8 @@ private slots:
                                      "&Plot refresh ", "-", "Line &numbers ", "&Go to line... Ctrl+L", "&View",
                                      "&Axes and grid ", "&Lock aspect 1:1 ", "-", "&Fit to curve ", "&Back Alt+Left",
                                      "F&orward Alt+Right", "-", "&Clear pins Esc", "-",
-                                     "&Counter scrubber ", "&Plot after each change ", "&Help",
+                                     "&Counter scrubber ", "&Plot after each change ", "-", "P&arameters ",
+                                     "Carry on past fa&ults ", "S&mooth lines ", "&Curve", "&Extremes Ctrl+E", "&Help",
                                      "&About... F1", "&Equation language Shift+F1"}));
 
         QCOMPARE(FieldTexts(), (QStringList{"0", "99", "100", "-1", "1", "-1", "1"}));

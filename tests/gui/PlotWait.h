@@ -15,4 +15,12 @@ inline void WaitForPlot(TForm1& form)
     QCoreApplication::processEvents();
 }
 
+// The plots asked for and queued for the window's thread (after a change, a
+// slider's move, an option), started and ended.
+inline void WaitForQueuedPlot(TForm1& form)
+{
+    QCoreApplication::processEvents();
+    WaitForPlot(form);
+}
+
 } // namespace kv
