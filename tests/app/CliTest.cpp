@@ -224,6 +224,11 @@ TEST_F(Cli, PlotDrawsEveryCurveInItsColour)
     EXPECT_EQ(r.Stdout().rfind("c,x,y,red,green,blue,line,curve\n0,-1,0.5,255,0,0,0,\n", 0), 0u) << r.out;
     EXPECT_NE(r.Stdout().find("\n100,1,0.5,255,0,0,1,\n0,-1,-0.5,0,255,0,0,low\n"), std::string::npos);
     EXPECT_TRUE(r.Stdout().ends_with("\n100,1,-0.5,0,255,0,1,low\n"));
+    r = Kvmath("plot --set C_end=100 --set C_resol=101 two.txt -o - --format svg");
+    const std::string svg = r.Stdout();
+    EXPECT_EQ(svg.find("<path stroke=\"#ff0000\" d=\"M0.5 "), svg.rfind("<path stroke=\"#ff0000\""));
+    EXPECT_NE(svg.find("<path stroke=\"#00ff00\" d=\"M0.5 "), std::string::npos) << svg;
+    EXPECT_LT(svg.find("#ff0000"), svg.find("#00ff00")); // the main curve first
     Put("half.txt", "X: C\nY: C\nRed: 1\nX.b: C\nGreen.b: 1\n");
     EXPECT_EQ(Kvmath("plot half.txt -o h.png").out, "--stderr--\nkvmath: half.txt: \"Y.b\" function not defined\n");
 }
