@@ -105,7 +105,8 @@ A model is a list of equations, one per line. A line is
 
 The name may be used by any line below it; with parameters, it is called
 with as many arguments, separated by `;`: `f(C; 2)`. Names are letters,
-digits and `_`, starting with a letter; case does not matter.
+digits, `_` and `.`, starting with a letter (`x2`, `X.moon`); case does not
+matter.
 
 Comments stand in braces, anywhere, and nest: `X: Sin(C) {the abscissa}`.
 A line with nothing but blanks and comments is empty and evaluates to 0.
@@ -133,6 +134,18 @@ named `X` and `Y` (the point's position, within the axes' limits) and
 `Red`, `Green` and `Blue` (the colour of the segment ending there, each
 rounded, 0 to 255; at least one of them must be there). A point whose
 colour is black lifts the pen. Any other line is a helper the five may call.
+
+Further curves take the same names with a point and a name of their own:
+`X.moon`, `Y.moon` and at least one of `Red.moon`, `Green.moon` and
+`Blue.moon`. The plot draws the main curve first, then each further curve
+in the order its `X.` line stands, the counter run again from its start for
+each; a curve that lacks its `Y.` line or every colour is an error naming
+what is missing (`"Y.moon" function not defined`).
+
+A line whose expression is a number alone, `k: 3`, is a parameter: the
+window's View > Parameters gives it a slider over the range that a comment
+in the line writes as `{FROM..TO}` (`k: 3 {1..8}`), else from 0 to twice
+its value; moving the slider writes the number into the line.
 )";
 
 // What a user porting a model from C's math library, or another expression
