@@ -7,8 +7,11 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -16,7 +19,8 @@ namespace {
 
 const QString NoPoints = QStringLiteral("The plot drew no point.");
 const QString Refined = QStringLiteral(
-    "Each found among the plot's points, then between its neighbouring steps of the counter to the last digits.");
+    "Each is the first of the plot's points to reach it, refined between the counter's neighbouring steps to its "
+    "last digits.");
 
 QString Number(long double value) { return FromWindows1252(FormatGeneral(value, 15, LocaleDecimalSeparator())); }
 
@@ -32,6 +36,7 @@ TfmExtremes::TfmExtremes(QWidget& window) : QDialog(&window, Qt::Tool)
     FList->setHeaderLabels({QStringLiteral("Extreme"), QStringLiteral("Value"), QStringLiteral("C"),
                             QStringLiteral("X"), QStringLiteral("Y")});
     FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FList->header()->setStretchLastSection(false);
     FNote = new QLabel(this);
     FNote->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -50,6 +55,12 @@ void TfmExtremes::Show(const std::vector<TExtreme>& extremes)
         FList->addTopLevelItem(new QTreeWidgetItem(
             {FromWindows1252(ExtremeName(e)), Number(e.Value()), Number(e.Counter), Number(e.X), Number(e.Y)}));
     FNote->setText(extremes.empty() ? NoPoints : Refined);
+    // Wide enough for every column, as far as the screen allows.
+    FList->header()->resizeSections(QHeaderView::ResizeToContents);
+    const int columns = FList->header()->length() + FList->verticalScrollBar()->sizeHint().width() +
+                        FList->frameWidth() * 2 + layout()->contentsMargins().left() +
+                        layout()->contentsMargins().right();
+    resize(std::max(width(), columns), height());
     ShowBeside(*this, *parentWidget());
 }
 
