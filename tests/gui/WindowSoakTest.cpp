@@ -82,6 +82,15 @@ long Setting(const char* name, long fallback)
     return text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
+// Qt Test ends a test function after five minutes unless told otherwise
+// before it starts: a longer soak gets its time and two minutes more.
+const bool SoakOutlastsQtTestsTimeout = [] {
+    const long seconds = Setting("KV_SOAK_SECONDS", 0);
+    if (seconds > 180 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds + 120) * 1000));
+    return true;
+}();
+
 } // namespace
 
 class WindowSoakTest : public QObject, TWindowUnderTest {
