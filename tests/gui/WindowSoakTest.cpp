@@ -398,7 +398,8 @@ private:
             Form->windowHandle()->resize(200, 100);
             break;
         }
-        QTest::qWait(1); // the layout
+        QTest::qWait(300); // the layout, and the plot at the new size once it has settled
+        WaitForPlot(*Form);
         if (Pick(2) == 0)
             CheckedWalk();
     }
