@@ -316,8 +316,11 @@ private:
     }
 
     // Without room to show a view, no command or gesture changes the axes.
+    // The area is measured as laid out: a scrubber just shown or hidden
+    // changes its size only when the layout runs.
     void ExpectAxesKeptOnAFlatArea(void (WindowSoakTest::*command)())
     {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const bool flat = !AreaMaps();
         const QStringList before = Axes();
         (this->*command)();
