@@ -13,6 +13,7 @@ drawn before. Any other outcome is reported, and the exit status is 1, so
 that the gallery cannot rot.
 """
 import argparse
+import decimal
 import html
 import pathlib
 import re
@@ -29,11 +30,25 @@ def title(name):
     return words[:1].upper() + words[1:]
 
 
+def field_text(number):
+    """A setting as the window's fields show it: 15 significant digits, trailing
+    zeros dropped, fixed from 0.0001 to below 1E15, else as 1.5E-7 (kvmath show
+    prints every digit of the file's 80-bit value)."""
+    value = decimal.Context(prec=15, rounding=decimal.ROUND_HALF_EVEN).create_decimal(number).normalize()
+    if value.is_zero():
+        return "0"
+    if -4 <= value.adjusted() < 15:
+        return format(value, "f")
+    sign, digits, _ = value.as_tuple()
+    mantissa = str(digits[0]) + ("." + "".join(map(str, digits[1:])) if len(digits) > 1 else "")
+    return ("-" if sign else "") + mantissa + "E" + str(value.adjusted())
+
+
 def settings(kvmath, model):
-    """The seven settings of a model file, by name, as kvmath show prints them."""
+    """The seven settings of a model file, by name, as the window's fields show them."""
     shown = subprocess.run([kvmath, "show", model], capture_output=True, text=True, check=True).stdout
     values = dict(re.findall(r"^(\w+) = (\S+)$", shown, re.MULTILINE))
-    return [values[name] for name in SETTINGS]
+    return [field_text(values[name]) for name in SETTINGS]
 
 
 def plot(arguments, name, size, problems):
