@@ -37,8 +37,10 @@ bool AsksFor(int argc, char** argv, std::initializer_list<std::string_view> opti
     return false;
 }
 
+// The names also place the settings: ~/.config/kvMath/kvMathEvaluatorDemo.conf.
 void Describe()
 {
+    QCoreApplication::setOrganizationName(QStringLiteral("kvMath"));
     QCoreApplication::setApplicationName(QStringLiteral("kvMathEvaluatorDemo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
 }

@@ -15,6 +15,9 @@ png() { file "$1" | grep -q 'PNG image data'; }
 
 "$app" --screenshot "$scratch/named.png" "$model" 2> "$scratch/named.log" || fail "a model file: exit $?"
 png "$scratch/named.png" || fail "a model file: no picture"
+# The model opened is a recent file, kept in the settings under the program's own names.
+grep -q '^RecentFiles=' "$scratch/settings/kvMath/kvMathEvaluatorDemo.conf" 2>/dev/null \
+  || fail "the settings are not in kvMath/kvMathEvaluatorDemo.conf: $(cd "$scratch/settings" && find . -type f)"
 
 # Without a model, Default.mat in the current folder.
 cp "$model" "$scratch/Default.mat"
