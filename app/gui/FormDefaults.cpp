@@ -37,16 +37,24 @@ void CentreOnScreen(QWidget& window)
     window.move(frame.topLeft());
 }
 
+void PlaceBeside(QWidget& tool, const QWidget& window)
+{
+    const QRect main = window.frameGeometry();
+    const QScreen* screen = window.screen();
+    const QRect room = screen ? screen->availableGeometry() : main;
+    const int width = tool.frameGeometry().width();
+    int x = main.right() + 1;
+    if (x + width > room.right() + 1)
+        x = main.left() - width >= room.left() ? main.left() - width : std::max(room.left(), room.right() + 1 - width);
+    tool.move(x, main.top());
+}
+
 void ShowBeside(QWidget& tool, const QWidget& window)
 {
     if (!tool.isVisible()) {
-        const QRect main = window.frameGeometry();
-        const QScreen* screen = window.screen();
-        const QRect room = screen ? screen->availableGeometry() : main;
-        const int right = main.right() + 1;
-        const int width = tool.frameGeometry().width();
-        const int x = right + width <= room.right() + 1 ? right : std::max(room.left(), main.left() - width);
-        tool.move(x, main.top());
+        PlaceBeside(tool, window);
+        tool.show();
+        PlaceBeside(tool, window); // its frame, known once shown, may make it wider
     }
     tool.show();
     tool.raise();

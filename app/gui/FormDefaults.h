@@ -11,8 +11,11 @@ namespace kv {
 QFont FormFont();
 QFont Bold(QFont font);
 void CentreOnScreen(QWidget& window);
-// A tool window shown beside the main window: right of it where the screen
-// has room, else left of it, at its top; where it stood when shown again.
+// A tool window placed beside the main window, at its top: right of it where
+// the screen has room, else left of it, else at the screen's right edge (over
+// the window's right side rather than its menus).
+void PlaceBeside(QWidget& tool, const QWidget& window);
+// Shown so; where it stood when shown again.
 void ShowBeside(QWidget& tool, const QWidget& window);
 
 // The model's font: the editor's fixed-pitch face, 11 pixels high.

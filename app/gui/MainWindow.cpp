@@ -393,6 +393,11 @@ void TForm1::showEvent(QShowEvent* event)
     FWindowSettings->RestoreOptions();
     if (!FWindowSettings->RestoreGeometry())
         CentreOnScreen(*this);
+    // A tool window the options showed (Parameters) stands beside the window's final size.
+    for (QWidget* tool : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (tool->isWindow() && tool->isVisible())
+            PlaceBeside(*tool, *this);
+    }
     FormShow();
 }
 

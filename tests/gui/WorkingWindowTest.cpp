@@ -37,6 +37,23 @@ private:
     QPlainTextEdit& Editor() const { return *Child<TkvEquationMemo>("kvEquationMemo1").Editor(); }
     QString Status() const { return Form->statusBar()->currentMessage(); }
 
+    // A tool window beside the window as it now stands, at its top: right of
+    // it where the screen has room, else left of it, else at the screen's
+    // right edge, clear of the window's menus.
+    void VerifyBeside(const QWidget& tool) const
+    {
+        const QRect main = Form->frameGeometry();
+        const QRect room = Form->screen()->availableGeometry();
+        const QRect placed = tool.frameGeometry();
+        QCOMPARE(placed.top(), main.top());
+        if (main.right() + placed.width() <= room.right())
+            QCOMPARE(placed.left(), main.right() + 1);
+        else if (main.left() - placed.width() >= room.left())
+            QCOMPARE(placed.right(), main.left() - 1);
+        else
+            QCOMPARE(placed.right(), room.right());
+    }
+
     // The window closed as the user closes it, with nothing to save.
     void CloseWindow()
     {
@@ -58,7 +75,7 @@ private slots:
         QCOMPARE(Form->size(), QSize(435, 492));
         QCOMPARE(Child<TPlotArea>("PaintBox1").size(), TPlotArea::DesignSize);
         const char* options[] = {"Axesandgrid1", "Lockaspect1", "Counterscrubber1", "Plotaftereachchange1",
-                                 "Linenumbers1"};
+                                 "Linenumbers1", "Parameters1"};
         for (const char* name : options)
             Trigger(name);
         Child<QCheckBox>("cbSyntax").click();
@@ -76,6 +93,11 @@ private slots:
         QVERIFY(Child<QCheckBox>("cbSyntax").isChecked());
         QVERIFY(!Child<TkvEquationMemo>("kvEquationMemo1").PlainText());
         QVERIFY(Child<QWidget>("CounterScrubber").isVisible());
+        // The parameters' window stands beside the window's remembered size,
+        // not the design size it had when the options came back.
+        const auto& parameters = Child<QWidget>("ParametersPanel");
+        QVERIFY(parameters.isVisible());
+        VerifyBeside(parameters);
     }
 
     void ctrlQQuits()
@@ -150,11 +172,7 @@ private slots:
         auto& viewer = Child<TfmSimplifiedModel>("fmSimplifiedModel");
         QTRY_VERIFY(viewer.isVisible());
         QVERIFY(viewer.windowFlags().testFlag(Qt::Tool));
-        // Right of the window where the screen has room, else left of it.
-        const QRect screen = Form->screen()->availableGeometry();
-        const bool right = viewer.frameGeometry().left() > Form->frameGeometry().right();
-        const bool left = viewer.frameGeometry().left() == std::max(screen.left(), Form->frameGeometry().left() - viewer.frameGeometry().width());
-        QVERIFY(right || left);
+        VerifyBeside(viewer);
         auto& tree = *viewer.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
         QCOMPARE(tree.topLevelItem(4)->child(0)->text(0), QStringLiteral("Y: 2*C"));
         SetText({"Y: 3+C"});
