@@ -4,6 +4,7 @@
 #include "kvMath/core/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -23,21 +24,24 @@ long double Units(long double start, long double end, int32_t pixels) { return (
 TAxesLayout LayOutAxes(const TAxesView& view, double scale, const TLabelFont& font, char separator)
 {
     TAxesLayout layout{view.Width / scale, view.Height / scale, font, {}, {}};
+    const double bottomRow = layout.Height - font.Descent - 1; // the X labels' baseline
     const int ticksX = std::max(2, static_cast<int>(layout.Width) / TickSpacingX);
     const int ticksY = std::max(2, static_cast<int>(layout.Height) / TickSpacingY);
     for (const long double x : TickValues(view.XStart, view.XEnd, NiceStep(view.XEnd - view.XStart, ticksX))) {
         const double at = static_cast<double>((x - view.XStart) / Units(view.XStart, view.XEnd, view.Width)) / scale;
         layout.Lines.push_back({true, at, x == 0});
-        layout.Labels.push_back(
-            {FormatGeneral(x, 15, separator), at + LabelGap, layout.Height - font.Descent - 1});
+        layout.Labels.push_back({FormatGeneral(x, 15, separator), at + LabelGap, bottomRow});
     }
     for (const long double y : TickValues(view.YStart, view.YEnd, NiceStep(view.YEnd - view.YStart, ticksY))) {
         const double at = static_cast<double>((view.YEnd - y) / Units(view.YStart, view.YEnd, view.Height)) / scale;
         layout.Lines.push_back({false, at, y == 0});
-        // Above its line, or below it at the top edge.
+        // Above its line, or below it at the top edge; none in the bottom
+        // row, which the X labels hold (the leftmost would be written over).
         const bool roomAbove = at - font.Height >= 0;
-        layout.Labels.push_back(
-            {FormatGeneral(y, 15, separator), LabelGap, roomAbove ? at - font.Descent - 1 : at + font.Ascent + 1});
+        const double baseline = roomAbove ? at - font.Descent - 1 : at + font.Ascent + 1;
+        if (std::abs(baseline - bottomRow) < font.Ascent + font.Descent)
+            continue;
+        layout.Labels.push_back({FormatGeneral(y, 15, separator), LabelGap, baseline});
     }
     return layout;
 }

@@ -106,7 +106,8 @@ TEST(ExportFormat, SvgHasAPathForEachRunOfOneColourAtTheModelsPlaces)
 }
 
 // The axes of the view -1 to 1 both ways on 101 by 41 pixels: room for 2
-// ticks each way at most, so a step of 1; labelled at the bottom and the left.
+// ticks each way at most, so a step of 1; labelled at the bottom and the left,
+// where y = -1 on the bottom row leaves its place to the X labels.
 TEST(AxesLayout, LinesAtNiceStepsLabelledAtTheEdges)
 {
     const TLabelFont font{"DejaVu Sans", 11, 10, 3, 13};
@@ -114,7 +115,7 @@ TEST(AxesLayout, LinesAtNiceStepsLabelledAtTheEdges)
     std::vector<std::string> texts;
     for (const TAxisLabel& label : axes.Labels)
         texts.push_back(label.Text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "0", "1", "-1", "0", "1"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "0", "1", "0", "1"}));
     ASSERT_EQ(axes.Lines.size(), 6u);
     EXPECT_TRUE(axes.Lines[1].Vertical && axes.Lines[1].Axis);
     EXPECT_DOUBLE_EQ(axes.Lines[1].At, 50);
@@ -122,8 +123,8 @@ TEST(AxesLayout, LinesAtNiceStepsLabelledAtTheEdges)
     EXPECT_FALSE(axes.Lines[3].Vertical);
     EXPECT_DOUBLE_EQ(axes.Lines[3].At, 40); // y = -1 on the bottom row
     EXPECT_DOUBLE_EQ(axes.Labels[0].Baseline, 41 - 3 - 1);
-    EXPECT_DOUBLE_EQ(axes.Labels[5].Baseline, 0 + 10 + 1); // y = 1: no room above the top row
-    EXPECT_DOUBLE_EQ(axes.Labels[4].Baseline, 20 - 3 - 1);
+    EXPECT_DOUBLE_EQ(axes.Labels[4].Baseline, 0 + 10 + 1); // y = 1: no room above the top row
+    EXPECT_DOUBLE_EQ(axes.Labels[3].Baseline, 20 - 3 - 1);
     // At twice the pixels the painter's units stay.
     const TAxesLayout scaled = LayOutAxes({-1, 1, -1, 1, 201, 81}, 2, font, ',');
     EXPECT_DOUBLE_EQ(scaled.Width, 100.5);
