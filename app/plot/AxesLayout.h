@@ -42,8 +42,8 @@ struct TAxisLabel {
 
 // The axes and grid over a plot, as the window paints them and the vector
 // files draw them: lines at nice steps in model units (about 60 units apart
-// across, 25 up), labelled along the bottom and the left edge (the bottom
-// row's labels are the X axis's).
+// across, 25 up), labelled along the bottom and the left edge (a Y label
+// that would meet the leftmost X label in the bottom row is left out).
 struct TAxesLayout {
     double Width;
     double Height;

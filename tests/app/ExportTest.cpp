@@ -129,6 +129,13 @@ TEST(AxesLayout, LinesAtNiceStepsLabelledAtTheEdges)
     const TAxesLayout scaled = LayOutAxes({-1, 1, -1, 1, 201, 81}, 2, font, ',');
     EXPECT_DOUBLE_EQ(scaled.Width, 100.5);
     EXPECT_DOUBLE_EQ(scaled.Lines[2].At, 100);
+    // X from 0.1 to 0.6: the one X label, 0.5, far from the left edge leaves
+    // the bottom row's Y label in its place.
+    const TAxesLayout right = LayOutAxes({0.1L, 0.6L, -1, 1, 101, 41}, 1, font, '.');
+    texts.clear();
+    for (const TAxisLabel& label : right.Labels)
+        texts.push_back(label.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.5", "-1", "0", "1"}));
 }
 
 // Over the curve: the grid's lines through their pixels' middles, the labels as text.
