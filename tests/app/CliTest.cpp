@@ -472,6 +472,10 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"eval -e 1 --timeout 60", 0, "(1,0)\n", ""},
         {"eval hostile.txt --timeout 0.3", 124, "", "kvmath: the time limit of 0.3 seconds ran out\n"},
         {"table hostile.txt --timeout 0.3 --set C_resol=1", 124, "*", "kvmath: the time limit of 0.3 seconds ran out\n"},
+        // a table cut short ends after its last whole row, valid JSON too
+        {"table hostile.txt --timeout 0.3 --format=csv", 124, "C,z,X,Y,Red\n",
+         "kvmath: the time limit of 0.3 seconds ran out\n"},
+        {"table hostile.txt --timeout 0.3 --format=json", 124, "[]\n", "kvmath: the time limit of 0.3 seconds ran out\n"},
         {"plot hostile.txt --timeout 0.3 -o p.png", 124, "", "kvmath: the time limit of 0.3 seconds ran out\n",
          "p.png"},
         // table
@@ -489,7 +493,7 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"table fails.txt --set C_end=3 --set C_resol=4 --format=csv s", 0, "C,s\n0,0+2j\n1,1\n2,2\n3,3\n",
          ""},
         {"table good.txt Q", 2, "", "kvmath: the model has no equation named 'Q'\n"},
-        {"table fails.txt f", 2, "", "kvmath: 'f' takes parameters: a table shows equations without\n"},
+        {"table fails.txt f", 2, "", "kvmath: 'f' takes parameters: a table shows only equations without parameters\n"},
         {"table good.txt --set C_resol=0", 1, "", "kvmath: good.txt: the counter resolution 0 gives no points to tabulate\n"},
         {"table good.txt --set C_start=-1e4932 --set C_end=1e4932", 1, "", "kvmath: good.txt: Floating point overflow\n"},
         {"table broken.txt", 1, "", "kvmath: broken.txt:2:6: Incomplete expression\n"},

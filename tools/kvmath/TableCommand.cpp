@@ -18,8 +18,9 @@ namespace kv {
 
 namespace {
 
-// The table's rows on standard output as they come, in the format asked for;
-// a cell that failed is empty (null in JSON).
+// The table's rows on standard output as they come, each whole, in the
+// format asked for; a cell that failed is empty (null in JSON). A table cut
+// short (by --timeout) ends after its last whole row.
 class TTablePrinter {
 public:
     TTablePrinter(std::string format, int digits, const std::vector<std::string>& names)
@@ -31,8 +32,7 @@ public:
         }
         for (const std::string& name : FNames)
             Field(FFormat == "csv" ? CsvField(name) : name);
-        std::cout << '\n';
-        FColumn = 0;
+        Write("\n");
     }
     ~TTablePrinter()
     {
@@ -48,25 +48,31 @@ public:
     // A JSON row ends with its brace; the line break comes with the next row's comma.
     void EndRow()
     {
-        std::cout << (FFormat == "json" ? "}" : "\n");
+        Write(FFormat == "json" ? "}" : "\n");
         ++FRows;
-        FColumn = 0;
         RequireWritten();
     }
 
 private:
+    void Write(const char* end)
+    {
+        std::cout << FRow << end;
+        FRow.clear();
+        FColumn = 0;
+    }
+
     // A cell of the current row: in plain text right-aligned in a column as
     // wide as a value of that many digits or the column's name.
     void Field(const std::string& text)
     {
         const std::string& name = FNames[FColumn];
         if (FFormat == "json") {
-            std::cout << (FColumn == 0 ? (FRows == 0 ? "\n  {" : ",\n  {") : ", ") << JsonString(name) << ": " << text;
+            FRow += (FColumn == 0 ? (FRows == 0 ? "\n  {" : ",\n  {") : ", ") + JsonString(name) + ": " + text;
         } else if (FFormat == "plain") {
             const std::size_t width = std::max(name.size(), static_cast<std::size_t>(FDigits) + 3);
-            std::cout << (FColumn == 0 ? "" : "  ") << std::string(width - std::min(width, text.size()), ' ') << text;
+            FRow += (FColumn == 0 ? "" : "  ") + std::string(width - std::min(width, text.size()), ' ') + text;
         } else {
-            std::cout << (FColumn == 0 ? "" : FFormat == "csv" ? "," : "\t") << text;
+            FRow += (FColumn == 0 ? "" : FFormat == "csv" ? "," : "\t") + text;
         }
         ++FColumn;
     }
@@ -74,6 +80,7 @@ private:
     std::string FFormat;
     int FDigits;
     std::vector<std::string> FNames;
+    std::string FRow;
     std::size_t FColumn = 0;
     int FRows = 0;
 };
@@ -95,7 +102,7 @@ std::vector<TEquation*> Columns(TSession& session, const std::vector<std::string
         if (!equation)
             throw TUsageError("the model has no equation named '" + name + "'");
         if (equation->Locals().Count() > 0)
-            throw TUsageError("'" + name + "' takes parameters: a table shows equations without");
+            throw TUsageError("'" + name + "' takes parameters: a table shows only equations without parameters");
         columns.push_back(equation);
     }
     return columns;
