@@ -64,6 +64,7 @@ void TPlotCommand::Plot()
         return;
     }
     const QScopedValueRollback inPlot(FInPlot, true);
+    FWindow.ShowStatus(QString()); // the last plot's hint or fault count is no longer so
     FWindow.Editor.Rebuild();
     FWindow.Settings.FieldsToModel(FModel.Document);
     LockAspect();

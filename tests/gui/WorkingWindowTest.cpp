@@ -150,9 +150,15 @@ private slots:
         Field("edCounterResolution").setText(QStringLiteral("0"));
         PlotNow();
         QCOMPARE(Status(), QStringLiteral("resolution below 1: nothing to plot"));
+        // The next plot's outcome replaces the hint: an error in a box, or a curve.
         Field("edCounterResolution").setText(QStringLiteral("1"));
         PlotNow();
+        QCOMPARE(Status(), QString());
+        Field("edCounterResolution").setText(QStringLiteral("0"));
+        PlotNow();
         Field("edCounterResolution").setText(QStringLiteral("100"));
+        PlotNow();
+        QCOMPARE(Status(), QString());
         Field("edYEnd").setText(QStringLiteral("-1"));
         PlotNow();
         QCOMPARE(Dialogs->Errors,
