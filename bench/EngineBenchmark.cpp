@@ -12,6 +12,7 @@
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/builtins/RealForms.h"
+#include "kvMath/evaluator/EvaluatorContext.h"
 #include "kvMath/fpu/FloatingPoint.h"
 #include "kvMath/kvMath.h"
 
@@ -134,7 +135,7 @@ long double NativeChain(const TVariablesStorage& s)
 }
 
 // The evaluator's paths without generated code: the interpreter's figures.
-constexpr uint8_t Interpreted = TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode;
+constexpr uint8_t Interpreted = AllEvaluationPaths & ~epGeneratedCode;
 
 // A case of the engine's (EngineCases.h) with its peers: the same arithmetic
 // by hand, muparser's and muparserx's expressions.
@@ -201,7 +202,7 @@ void EngineCase(benchmark::State& state, const TCase& c, uint8_t paths)
     TVariablesStorage s;
     s.Nine = c.Engine.Nine;
     TEngine engine(c.Engine, s);
-    engine.Evaluator.SetEvaluationPaths(paths);
+    SetEvaluationPaths(engine.Evaluator, paths);
     try {
         engine.Equation->Evaluate(); // links again for the paths before allocations are counted
     } catch (const EMathError&) {
@@ -331,7 +332,7 @@ const char* const TypicalEquation = "Y: Sin(C)*Cos(3*C)+C^2";
 void EngineCompile(benchmark::State& state, uint8_t paths)
 {
     TkvMathEvaluator evaluator;
-    evaluator.SetEvaluationPaths(paths);
+    SetEvaluationPaths(evaluator, paths);
     long double c = 0;
     evaluator.Variables().Add("C", &c, nullptr);
     TEquation* equation = evaluator.Equations().Add(TypicalEquation);
@@ -438,7 +439,7 @@ void Register()
     for (const TCase& c : Cases) {
         CheckNativeMatches(c);
         const std::string name = c.Engine.Name;
-        benchmark::RegisterBenchmark(("engine/" + name).c_str(), EngineCase, c, TkvMathEvaluator::AllEvaluationPaths)
+        benchmark::RegisterBenchmark(("engine/" + name).c_str(), EngineCase, c, AllEvaluationPaths)
             ->Name("engine/" + name + "/instructions:" + std::to_string(InstructionCount(c)));
         benchmark::RegisterBenchmark(("interpreter/" + name).c_str(), EngineCase, c, Interpreted);
         benchmark::RegisterBenchmark(("native/" + name).c_str(), NativeCase, c);
@@ -451,7 +452,7 @@ void Register()
     }
     benchmark::RegisterBenchmark("host/pointer", HostRoutineCase, false);
     benchmark::RegisterBenchmark("host/routine", HostRoutineCase, true);
-    benchmark::RegisterBenchmark("compile/engine", EngineCompile, TkvMathEvaluator::AllEvaluationPaths);
+    benchmark::RegisterBenchmark("compile/engine", EngineCompile, AllEvaluationPaths);
     benchmark::RegisterBenchmark("compile/interpreter", EngineCompile, Interpreted);
     benchmark::RegisterBenchmark("compile/muparser", MuparserCompile);
     benchmark::RegisterBenchmark("plot/sweep", PlotSweep)->Unit(benchmark::kMillisecond);

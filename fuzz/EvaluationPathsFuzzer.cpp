@@ -7,6 +7,7 @@
 // messages shown, and the parameters a successful evaluation left bound.
 #include "Lines.h"
 #include "kvMath/builtins/Random.h"
+#include "kvMath/evaluator/EvaluatorContext.h"
 #include "kvMath/kvMath.h"
 
 #include <algorithm>
@@ -91,19 +92,18 @@ public:
 private:
     void Compare(TEquation& equation, TEquation& outer)
     {
-        FEvaluator.SetEvaluationPaths(0);
+        SetEvaluationPaths(FEvaluator, 0);
         const TObserved reference = Observe(equation);
         if (reference.Error == Cancelled)
             return; // the budget is spent differently by different paths
-        using E = TkvMathEvaluator;
-        const uint8_t paths[] = {E::AllEvaluationPaths, E::AllEvaluationPaths & ~E::epGeneratedCode,
-                                 E::epRealPrograms | E::epGeneratedCode, E::epRealPrograms, E::epCachedCalls};
+        const uint8_t paths[] = {AllEvaluationPaths, AllEvaluationPaths & ~epGeneratedCode,
+                                 epRealPrograms | epGeneratedCode, epRealPrograms, epCachedCalls};
         for (const uint8_t p : paths) {
-            FEvaluator.SetEvaluationPaths(p);
+            SetEvaluationPaths(FEvaluator, p);
             Check(equation, reference, Observe(equation), "paths " + std::to_string(p));
             // Code that computes called equations in place is made after the
             // first evaluation since the change, which links them.
-            if (p & E::epGeneratedCode)
+            if (p & epGeneratedCode)
                 Check(equation, reference, Observe(equation), "paths " + std::to_string(p) + ", again");
         }
         FNested = &equation;

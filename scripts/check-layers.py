@@ -11,12 +11,16 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
 SOURCES = ['kvMath', 'app', 'tools']
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
-# The layers, top first: the README's table of the tree. The engine core is one
-# layer: equations, their compiler and the machine define each other's parts
-# (TEquation::Build beside the compiler, TEquation::Evaluate beside the
-# machine), and read the evaluator that owns their lists. A folder belongs to
-# the layer of the longest entry that names it or a folder above it; a
-# top-level entry (kvMath, for the header a host includes) names itself only.
+# The layers, top first: the README's table of the tree. The engine core is a
+# pipeline, one layer per stage: the equation's data; the context the compiler
+# and the machine read (the lists, revisions, hooks, syntax characters,
+# evaluation paths); the compiler (text to compiled form); the linker and the
+# machine (compiled form to program, program to value); the machine's code
+# generator; the evaluator, which owns the context and defines the
+# equation's front methods (Build, Evaluate) that run the stages. A folder
+# belongs to the layer of the longest entry that names it or a folder above
+# it; a top-level entry (kvMath, for the header a host includes) names itself
+# only.
 LAYERS = [
     ['kvMath/core'],
     ['kvMath/fpu'],
@@ -24,7 +28,12 @@ LAYERS = [
     ['kvMath/registry'],
     ['kvMath/stream'],
     ['kvMath/component'],
-    ['kvMath/equation', 'kvMath/evaluator', 'kvMath/vm', 'kvMath/compiler'],
+    ['kvMath/equation'],
+    ['kvMath/context'],
+    ['kvMath/compiler'],
+    ['kvMath/vm'],
+    ['kvMath/vm/codegen'],
+    ['kvMath/evaluator'],
     ['kvMath/model'],
     ['kvMath'],  # the header a host includes
     ['kvMath/editor'],

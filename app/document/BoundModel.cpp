@@ -1,5 +1,7 @@
 #include "app/document/BoundModel.h"
 
+#include "kvMath/evaluator/EvaluatorContext.h"
+
 #include <utility>
 #include <vector>
 
@@ -85,7 +87,7 @@ void TBoundModel::CopyFrom(const TkvMathEvaluator& evaluator, const TMathModel& 
     Evaluator.SetSeparator(evaluator.Separator());
     Evaluator.SetOpenComment(evaluator.OpenComment());
     Evaluator.SetCloseComment(evaluator.CloseComment());
-    Evaluator.SetEvaluationPaths(evaluator.EvaluationPaths());
+    SetEvaluationPaths(Evaluator, EvaluationPaths(evaluator));
     const TEquations& equations = evaluator.Equations();
     for (int i = 0; i < equations.Count(); ++i)
         Evaluator.Equations().Add(equations.Items(i)->Text());

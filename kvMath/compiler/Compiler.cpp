@@ -1,7 +1,6 @@
 #include "kvMath/compiler/Compiler.h"
 
 #include "kvMath/core/NumberText.h"
-#include "kvMath/evaluator/Evaluator.h"
 
 #include <iterator>
 
@@ -87,18 +86,20 @@ bool StripSign(std::string& token)
 
 } // namespace
 
-TCompiler::TCompiler(TEquation& equation)
-    : FEquation(equation), FEvaluator(equation.Evaluator()), FText(equation.FText)
+std::string Compile(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
+                    TCompiledForm& form)
 {
-    using E = TkvMathEvaluator;
-    const E* e = FEvaluator;
-    FDecimalPoint = e ? e->DecimalPoint() : E::DefaultDecimalPoint;
-    FImaginary = e ? e->Imaginary() : E::DefaultImaginary;
-    FOpen = e ? e->OpenParentesis() : E::DefaultOpenParentesis;
-    FClose = e ? e->CloseParentesis() : E::DefaultCloseParentesis;
-    FSeparator = e ? e->Separator() : E::DefaultSeparator;
-    FOpenComment = e ? e->OpenComment() : E::DefaultOpenComment;
-    FCloseComment = e ? e->CloseComment() : E::DefaultCloseComment;
+    TCompiler compiler(text, syntax, context, sender, form);
+    compiler.Run();
+    return compiler.Name();
+}
+
+TCompiler::TCompiler(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
+                     TCompiledForm& form)
+    : FForm(form), FContext(context), FSender(sender), FText(text), FDecimalPoint(syntax.DecimalPoint),
+      FImaginary(syntax.Imaginary), FOpen(syntax.OpenParentesis), FClose(syntax.CloseParentesis),
+      FSeparator(syntax.Separator), FOpenComment(syntax.OpenComment), FCloseComment(syntax.CloseComment)
+{
 }
 
 void TCompiler::Run()
@@ -149,24 +150,24 @@ void TCompiler::FindGroups()
     FCodeBefore[n] = code;
 }
 
-bool TCompiler::Failed() const { return FEquation.FStatus != scOk; }
+bool TCompiler::Failed() const { return FForm.Status != scOk; }
 
 // The one error funnel: the first error ends every level of the build.
 void TCompiler::Fail(TLevel& l, TStatusCode code)
 {
-    FEquation.FStatus = code;
-    FEquation.FPosition = static_cast<int32_t>(l.Start) + l.Pos;
-    if (EndsTooEarly(code) && FEquation.FPosition == static_cast<int32_t>(FText.size()))
-        ++FEquation.FPosition; // the error is the missing text after the last character
+    FForm.Status = code;
+    FForm.Position = static_cast<int32_t>(l.Start) + l.Pos;
+    if (EndsTooEarly(code) && FForm.Position == static_cast<int32_t>(FText.size()))
+        ++FForm.Position; // the error is the missing text after the last character
     l.Pos = l.Length;
 }
 
-void TCompiler::Emit(uint8_t kind, int32_t index, long double value) { FEquation.Emit(kind, index, value); }
+void TCompiler::Emit(uint8_t kind, int32_t index, long double value) { FForm.Emit(kind, index, value); }
 
 void TCompiler::SkipComment(TLevel& l)
 {
     int depth = 1;
-    FEquation.FCharClasses += ccRemark;
+    FForm.CharClasses += ccRemark;
     while (l.Pos < l.Length && depth > 0) {
         ++l.Pos;
         const char c = CharAt(l, l.Pos);
@@ -174,7 +175,7 @@ void TCompiler::SkipComment(TLevel& l)
             ++depth;
         else if (c == FCloseComment)
             --depth;
-        FEquation.FCharClasses += ccRemark;
+        FForm.CharClasses += ccRemark;
     }
 }
 
@@ -385,7 +386,7 @@ void TCompiler::Transition(TLevel& l, TState next, char c)
     }
     if (next == TState::End)
         return;
-    FEquation.FCharClasses += FactsOf(l.State).Class;
+    FForm.CharClasses += FactsOf(l.State).Class;
     l.Accepted = l.Pos;
     if (static_cast<unsigned char>(c) > 32)
         l.Token += c;
@@ -453,7 +454,7 @@ void TCompiler::FinishLevel()
         return;
     }
     if (FLevels.size() == 1) {
-        FEquation.SetItemName(l.Name);
+        FName = l.Name;
         FLevels.clear();
         return;
     }
@@ -491,7 +492,7 @@ bool TCompiler::Group(TLevel& l, const TCallee& callee, bool negate)
         if (Failed())
             return false;
     }
-    FEquation.FCharClasses += ccSymbol;
+    FForm.CharClasses += ccSymbol;
     TLevel group;
     group.Start = open + 1;
     group.Length = close - static_cast<int32_t>(open) - 1;
@@ -515,7 +516,7 @@ bool TCompiler::Call(TLevel& l)
 void TCompiler::CloseGroup(TLevel& parent, const TLevel& group)
 {
     parent.Pos = static_cast<int32_t>(group.Start + static_cast<std::size_t>(group.Length) - parent.Start) + 1;
-    FEquation.FCharClasses += ccSymbol;
+    FForm.CharClasses += ccSymbol;
     parent.State = TState::Closed;
     parent.Token.clear();
     if (group.Callee.Call)
@@ -547,8 +548,8 @@ template <class TList>
 int32_t TCompiler::AcceptLabel(const TList& list, const std::string& label, uint8_t type)
 {
     int32_t found = list.IndexOf(label);
-    if (FEvaluator->OnAcceptLabel)
-        FEvaluator->OnAcceptLabel(&FEquation, label, static_cast<TLabelType>(type), found);
+    if (const TAcceptLabelProc& accept = FContext->AcceptLabel())
+        accept(FSender, label, static_cast<TLabelType>(type), found);
     return found < list.Count() ? found : -1;
 }
 
@@ -556,17 +557,17 @@ void TCompiler::EmitIdentifier(TLevel& l)
 {
     std::string& name = l.Token;
     const bool negate = StripSign(name);
-    if (const int32_t i = FEquation.FLocals.IndexOf(name); i >= 0) {
+    if (const int32_t i = FForm.Parameters.IndexOf(name); i >= 0) {
         Emit(ikLocalVariable, i);
-    } else if (!FEvaluator) {
+    } else if (!FContext) {
         Fail(l, scIdentifierNotDefined);
-    } else if (const int32_t v = AcceptLabel(FEvaluator->Variables(), name, ltVariable); v >= 0) {
+    } else if (const int32_t v = AcceptLabel(FContext->Variables(), name, ltVariable); v >= 0) {
         Emit(ikVariable, v);
-    } else if (const int32_t k = AcceptLabel(FEvaluator->Constants(), name, ltConstant); k >= 0) {
+    } else if (const int32_t k = AcceptLabel(FContext->Constants(), name, ltConstant); k >= 0) {
         Emit(ikConstant, k);
-    } else if (const int32_t q = FEvaluator->Equations().IndexOf(name); q < 0) {
+    } else if (const int32_t q = FContext->Equations().IndexOf(name); q < 0) {
         Fail(l, scIdentifierNotDefined);
-    } else if (FEvaluator->Equations().Items(q)->FLocals.Count() > 0) {
+    } else if (FContext->Equations().Items(q)->Locals().Count() > 0) {
         Fail(l, scNeedsParameters);
     } else {
         Emit(ikLocalFunction, q);
@@ -580,11 +581,11 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
 {
     std::string name = l.Token;
     StripSign(name);
-    if (!FEvaluator) {
+    if (!FContext) {
         Fail(l, scFunctionNotDefined);
         return false;
     }
-    const TFunctions& functions = FEvaluator->Functions();
+    const TFunctions& functions = FContext->Functions();
     if (const int32_t f = AcceptLabel(functions, name, ltFunction); f >= 0) {
         const int32_t arity = functions.Items(f)->ParamCount();
         if (arity < 0 || arity > MaxFunctionArity) {
@@ -599,12 +600,12 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
         callee = {true, ikFunction, f, arity};
         return true;
     }
-    const int32_t q = FEvaluator->Equations().IndexOf(name);
+    const int32_t q = FContext->Equations().IndexOf(name);
     if (q < 0) {
         Fail(l, scFunctionNotDefined);
         return false;
     }
-    const int32_t params = FEvaluator->Equations().Items(q)->FLocals.Count();
+    const int32_t params = FContext->Equations().Items(q)->Locals().Count();
     if (params == 0) {
         Fail(l, scNeedsNoParameters);
         return false;
@@ -617,8 +618,8 @@ bool TCompiler::ResolveCallee(TLevel& l, TCallee& callee)
 // or replaced it gets a build error instead of code that cannot run.
 void TCompiler::EmitNegate(TLevel& l)
 {
-    const int32_t neg = FEvaluator ? FEvaluator->Functions().IndexOf("NEG") : -1;
-    if (neg < 0 || FEvaluator->Functions().Items(neg)->ParamCount() != 1) {
+    const int32_t neg = FContext ? FContext->Functions().IndexOf("NEG") : -1;
+    if (neg < 0 || FContext->Functions().Items(neg)->ParamCount() != 1) {
         Fail(l, scFunctionNotDefined);
         return;
     }
@@ -627,7 +628,7 @@ void TCompiler::EmitNegate(TLevel& l)
 
 void TCompiler::FlushOperator(TLevel& l)
 {
-    const int32_t op = FEvaluator ? FEvaluator->Operators().IndexOf(l.Token) : -1;
+    const int32_t op = FContext ? FContext->Operators().IndexOf(l.Token) : -1;
     l.Token.clear();
     if (op < 0) {
         Fail(l, scOperatorNotDefined);
@@ -638,7 +639,7 @@ void TCompiler::FlushOperator(TLevel& l)
 
 void TCompiler::PushOperator(TLevel& l, int32_t index)
 {
-    const TOperators& operators = FEvaluator->Operators();
+    const TOperators& operators = FContext->Operators();
     const int32_t level = operators.Items(index)->Level();
     while (l.PendingCount > 0 && level >= operators.Items(l.Pending[l.PendingCount - 1])->Level())
         Emit(ikOperator, l.Pending[--l.PendingCount]);
@@ -663,11 +664,11 @@ void TCompiler::SetName(TLevel& l)
 
 void TCompiler::AddParameter(TLevel& l)
 {
-    if (FEquation.FLocals.IndexOf(l.Token) >= 0) {
+    if (FForm.Parameters.IndexOf(l.Token) >= 0) {
         Fail(l, scDuplicatedParameter);
         return;
     }
-    FEquation.FLocals.Add(l.Token, 0.0L, 0.0L);
+    FForm.Parameters.Add(l.Token, 0.0L, 0.0L);
     l.Token.clear();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kvMath/equation/Equation.h"
+#include "kvMath/context/Context.h"
+#include "kvMath/equation/CompiledForm.h"
 #include "kvMath/equation/Status.h"
-#include "kvMath/evaluator/Evaluator.h"
 
 #include <cstdint>
 #include <deque>
@@ -10,6 +10,14 @@
 #include <vector>
 
 namespace kv {
+
+// The compiler: an equation's text into form (given with an empty list, no
+// parameters, no class digits and the status scOk), read with the syntax
+// characters given and its names looked up in context's lists (none without
+// a context). Returns the name the head declares, "" where the build failed.
+// sender: the equation the host's label hook is told of.
+std::string Compile(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
+                    TCompiledForm& form);
 
 // Compiles one equation's text in two passes. The first pairs every
 // parenthesis outside comments with its close (FindGroups). The second reads
@@ -20,8 +28,11 @@ namespace kv {
 // by memory, not by the call stack.
 class TCompiler {
 public:
-    explicit TCompiler(TEquation& equation);
+    TCompiler(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
+              TCompiledForm& form);
     void Run();
+    // After Run: the name the head declares, "" where the build failed.
+    const std::string& Name() const { return FName; }
 
     // Where the machine stands in one level's text, in the grammar's words. The
     // facts of each state (class digit, token, end-of-text error) are in one
@@ -126,9 +137,11 @@ private:
 
     void Emit(uint8_t kind, int32_t index, long double value = 0.0L);
 
-    TEquation& FEquation;
-    TkvMathEvaluator* FEvaluator;
+    TCompiledForm& FForm;
+    const TContext* FContext;
+    TEquation* FSender;
     const std::string& FText;
+    std::string FName;
     char FDecimalPoint, FImaginary, FOpen, FClose, FSeparator, FOpenComment, FCloseComment;
     std::vector<int32_t> FGroupEnd;   // per '(' offset: offset of its ')', or -1
     std::vector<int32_t> FCodeBefore; // per offset: characters outside comments before it

@@ -8,7 +8,7 @@ TEquation* TEquations::Add(const std::string& text) { return new TEquation(this,
 // (the evaluator's code revision): a caller's linked code binds them by
 // address and passes as many values as there are.
 TEquation::TEquation(TEquations* owner, std::string text)
-    : TNamedItem(owner, std::string()), FText(std::move(text)), FLocals(nullptr, owner ? &owner->Changes() : nullptr)
+    : TNamedItem(owner, std::string()), FText(std::move(text)), FForm(owner ? &owner->Changes() : nullptr)
 {
 }
 
@@ -18,20 +18,13 @@ TEquation::~TEquation() { Clear(); }
 // the revision marks it stale, so nothing runs it before it is linked again.
 void TEquation::Clear()
 {
-    FCode.clear();
-    FLocals.Clear();
+    FForm.Code.clear();
+    FForm.Parameters.Clear();
     if (!Owner())
         return;
-    Owner()->Changes().Note(); // callers may have inlined the list
+    ++Owner()->Changes(); // callers may have inlined the list
     if (FBuilt)
         ++static_cast<TEquations*>(Owner())->FRebuilds; // what callers reach through it may differ
-}
-
-void TEquation::Emit(uint8_t kind, int32_t index, long double value)
-{
-    FCode.push_back(TInstruction{kind, index, value, nullptr});
-    if (FCode.size() > 1)
-        FCode[FCode.size() - 2].Next = &FCode.back();
 }
 
 const std::string& TEquation::GetName()

@@ -2,24 +2,22 @@
 
 #include "kvMath/core/Complex.h"
 #include "kvMath/core/Export.h"
+#include "kvMath/equation/CompiledForm.h"
 #include "kvMath/equation/Instruction.h"
 #include "kvMath/equation/Reach.h"
 #include "kvMath/equation/Status.h"
 #include "kvMath/registry/Registries.h"
 
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
 
 namespace kv {
-// The compiler, the machine and the program are internal: declared outside
-// the exported part, so that the shared library keeps them hidden.
-class TCompiler;
-class TMachine;
-class TLinker;
-// The executable form of an equation, private to the linker and the machine
-// (kvMath/vm); the linker, which makes one, defines how one is released.
+// What the engine core reads of the evaluator that holds an equation list,
+// and the executable form of an equation: internal (kvMath/context,
+// kvMath/vm), declared outside the exported part, so that the shared library
+// keeps them hidden.
+class TContext;
 struct TProgram;
 } // namespace kv
 
@@ -44,7 +42,13 @@ struct TProgramDeleter {
 // The evaluator's ordered list of equations, one per model line.
 class TEquations : public TNamedList<TEquation> {
 public:
-    using TNamedList::TNamedList;
+    // A list whose changes are counted in changes, where it is given, and
+    // whose equations are built and evaluated in context (none for a list
+    // outside an evaluator).
+    explicit TEquations(TkvMathEvaluator* evaluator, uint64_t* changes = nullptr, TContext* context = nullptr)
+        : TNamedList(evaluator, changes), FContext(context)
+    {
+    }
     // Appends an equation of that text, not yet built; the list owns it.
     TEquation* Add(const std::string& text);
     // An equation's name is the one its last successful build gave it: one
@@ -54,10 +58,14 @@ public:
     // Counts the equations built again or cleared after a build: the code of
     // an equation that others may call changed.
     uint64_t Rebuilds() const { return FRebuilds; }
+    // The engine's own, not for hosts: what its equations are built and
+    // evaluated against (an internal type).
+    TContext* Context() const { return FContext; }
 
 private:
     friend class TEquation;
     uint64_t FRebuilds = 0;
+    TContext* FContext;
 };
 
 // One line of a model: its text, the head's name and parameters, its compiled
@@ -89,42 +97,41 @@ public:
     long double EvaluateReal();
 
     // The first node of the compiled list, in postfix order; null when there is none.
-    const TInstruction* First() const { return FCode.empty() ? nullptr : &FCode.front(); }
+    const TInstruction* First() const { return FForm.Code.empty() ? nullptr : &FForm.Code.front(); }
     // The parameters the head declares, in order; an evaluation binds their values.
     //@{
-    TConstants& Locals() { return FLocals; }
-    const TConstants& Locals() const { return FLocals; }
+    TConstants& Locals() { return FForm.Parameters; }
+    const TConstants& Locals() const { return FForm.Parameters; }
     //@}
     // The TStatusCode of the last build.
-    int32_t Status() const { return FStatus; }
+    int32_t Status() const { return FForm.Status; }
     // The column (1-based, as a rebuild reports it) at which the last build failed.
-    int32_t Position() const { return FPosition; }
+    int32_t Position() const { return FForm.Position; }
     // One TCharClass digit per character of the text after a successful build;
     // after a failed one, the digits of the characters read before the error.
-    const std::string& CharClasses() const { return FCharClasses; }
+    const std::string& CharClasses() const { return FForm.CharClasses; }
     // The message of the last build's status ("Ok" after a successful one).
     const std::string& Message() const { return FMessage; }
     // Whether Build has run on the equation once at least.
     bool Built() const { return FBuilt; }
 
+    // The engine's own, not for hosts: the program the linker made of the
+    // list, linked at build and again after the model changed (an internal
+    // type), and what the linker last found of the equation's calls.
+    //@{
+    TProgram* Program() const { return FProgram.get(); }
+    void SetProgram(std::unique_ptr<TProgram, TProgramDeleter> program) { FProgram = std::move(program); }
+    TKnownReach& KnownReach() { return FKnownReach; }
+    const TKnownReach& KnownReach() const { return FKnownReach; }
+    //@}
+
 private:
-    friend class TCompiler;
-    friend class TMachine;
-    friend class TLinker;
-    friend class TReachOfCalls;
-
-    void Emit(uint8_t kind, int32_t index, long double value);
-
     std::string FText;
-    std::deque<TInstruction> FCode; // a deque keeps node addresses, so Next links stay valid
-    TConstants FLocals;
-    int32_t FStatus = scOk;
-    int32_t FPosition = 0;
-    std::string FCharClasses;
+    TCompiledForm FForm;
     std::string FMessage;
     bool FBuilt = false;
-    std::unique_ptr<TProgram, TProgramDeleter> FProgram; // linked at build, again after the model changed
-    TKnownReach FKnownReach; // found when a caller is linked
+    std::unique_ptr<TProgram, TProgramDeleter> FProgram;
+    TKnownReach FKnownReach;
 };
 
 } // namespace kv

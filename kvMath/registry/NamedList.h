@@ -15,18 +15,6 @@ namespace kv KV_API {
 class TkvMathEvaluator;
 template <class TItem> class TNamedList;
 
-// Counts the changes to lists whose items compiled code refers to by position
-// or address. Linked code remembers the count it was made at and is made again
-// when the count has moved: whatever it copied may be gone.
-class TRevision {
-public:
-    void Note() { ++FValue; }
-    uint64_t Value() const { return FValue; }
-
-private:
-    uint64_t FValue = 0;
-};
-
 // An item of a named list. It appends itself to the list it is given and,
 // when destroyed by anyone, removes itself from that list.
 template <class TItem>
@@ -71,10 +59,12 @@ private:
 template <class TItem>
 class TNamedList {
 public:
-    // Changes are counted in revision when one is given (an evaluator counts all
-    // its lists and its equations' parameters together), else in the list's own.
-    explicit TNamedList(TkvMathEvaluator* evaluator, TRevision* revision = nullptr)
-        : FEvaluator(evaluator), FRevision(revision ? revision : &FOwnRevision)
+    // Changes are counted in changes when it is given (an evaluator counts all
+    // its lists and its equations' parameters together), else in the list's
+    // own count. Linked code remembers the count it was made at and is made
+    // again when the count has moved: whatever it copied may be gone.
+    explicit TNamedList(TkvMathEvaluator* evaluator, uint64_t* changes = nullptr)
+        : FEvaluator(evaluator), FChanges(changes ? changes : &FOwnChanges)
     {
     }
     TNamedList(const TNamedList&) = delete;
@@ -106,12 +96,12 @@ public:
 
     // Counts additions and removals: removing shifts the items behind, and
     // adding a parameter changes how many values a call of its equation takes.
-    uint64_t Revision() const { return FRevision->Value(); }
+    uint64_t Revision() const { return *FChanges; }
     // Counts removals alone: the places of the items behind a removed one
     // then name other items, while an addition leaves every place as it was.
     uint64_t Removals() const { return FRemovals; }
     // Where the changes are counted; the items may count changes of their own there.
-    TRevision& Changes() const { return *FRevision; }
+    uint64_t& Changes() const { return *FChanges; }
 
 private:
     friend class TNamedItem<TItem>;
@@ -124,7 +114,7 @@ private:
         item->FPosition = FItems.size();
         FItems.push_back(item);
         Index(item);
-        FRevision->Note();
+        ++*FChanges;
     }
 
     void Detach(TNamedItem<TItem>* item)
@@ -137,7 +127,7 @@ private:
         for (std::size_t i = position; i < FItems.size(); ++i)
             FItems[i]->FPosition = i;
         ++FRemovals;
-        FRevision->Note();
+        ++*FChanges;
     }
 
     void Index(TNamedItem<TItem>* item)
@@ -168,8 +158,8 @@ private:
     // lines look each other up as they are built).
     std::unordered_map<std::string, TNamesakes, TNameHash, TSameName> FByName;
     uint64_t FRemovals = 0;
-    TRevision FOwnRevision;
-    TRevision* FRevision;
+    uint64_t FOwnChanges = 0;
+    uint64_t* FChanges;
 };
 
 } // namespace kv

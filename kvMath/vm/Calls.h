@@ -1,15 +1,17 @@
 #pragma once
 
-// The parts of calls that the protocol's first run and the interpreters take
-// inline: entering an equation, binding its parameters, running it, and the
-// values cached within a run. The rest is in Calls.cpp.
+// Entering an equation: building one never built, showing the message of one
+// that failed, refusing a cycle and a nesting too deep, linking again after a
+// change of the model, binding its parameters and marking it running; and
+// the values a run caches. Taken inline by the protocol's first run and the
+// interpreters (Interpreter.h), which run what is entered; the rest is in
+// Calls.cpp.
+#include "kvMath/context/Context.h"
 #include "kvMath/equation/Equation.h"
-#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/vm/EvaluationState.h"
-#include "kvMath/vm/Evaluation.h"
 #include "kvMath/vm/Linker.h"
-#include "kvMath/vm/Machine.h"
 #include "kvMath/vm/Program.h"
+#include "kvMath/vm/Stops.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,12 +84,6 @@ inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t param
     return true;
 }
 
-// A built-in on a real argument whose imaginary zero has the given sign,
-// where it has no signed real form: its complex routine's real part and the
-// sign of its imaginary zero; NotReal where that value is not finite and
-// real. The real interpreter's and the generated code's.
-long double SignedByComplexRoutine(long double x, unsigned& sign, int32_t builtin);
-
 // The value this run cached in an equation's program (one without
 // parameters): from its complex program, or, where a real program asks, from
 // either.
@@ -118,23 +114,34 @@ private:
     TProgram& FProgram;
 };
 
+namespace Machine {
+
+// Nesting limit of calls between equations; beyond it an evaluation fails.
+inline constexpr int MaxCallDepth = 2000;
+
 // The equation's program where it is built without error and linked at the
 // present revision: what an evaluation may run without entering it.
-[[gnu::always_inline]] inline TProgram* TMachine::Linked(TEquation& equation)
+[[gnu::always_inline]] inline TProgram* Linked(TEquation& equation)
 {
-    TProgram* program = equation.FProgram.get();
-    const TkvMathEvaluator* evaluator = equation.Evaluator();
-    if (program && evaluator && equation.Built() && equation.Status() == scOk &&
-        program->Revision == evaluator->CodeRevision())
+    TProgram* program = equation.Program();
+    const TContext* context = ContextOf(equation);
+    if (program && context && equation.Built() && equation.Status() == scOk &&
+        program->Revision == context->CodeRevision())
         return program;
     return nullptr;
 }
+
+// Shows the message of an equation that failed to build (the unchecked run
+// stops instead where a fault is flagged already; the checked run does not
+// show again what the unchecked one showed).
+template <bool Checked>
+void Unbuilt(TEquation& equation);
 
 // Builds an equation never built, shows the message of one that failed
 // (nullptr), refuses a cycle and a nesting too deep, and links again after a
 // change of the model.
 template <bool Checked>
-[[gnu::always_inline]] inline TProgram* TMachine::Enter(TEquation& equation)
+[[gnu::always_inline]] inline TProgram* Enter(TEquation& equation)
 {
     if (!equation.Built())
         equation.Build();
@@ -142,103 +149,32 @@ template <bool Checked>
         Unbuilt<Checked>(equation);
         return nullptr;
     }
-    const TkvMathEvaluator* evaluator = equation.Evaluator();
-    if (!evaluator)
+    const TContext* context = ContextOf(equation);
+    if (!context)
         throw EkvMathEvaluatorError("The equation belongs to no evaluator");
-    Poll(*evaluator);
-    TProgram* program = equation.FProgram.get();
+    Poll(*context);
+    TProgram* program = equation.Program();
     if (program && program->Running == EvaluationState.Generation)
         throw EkvMathEvaluatorError("Equations call each other in a cycle");
     if (EvaluationState.Depth >= MaxCallDepth)
         throw EkvMathEvaluatorError("Equation calls are nested too deeply");
-    if (!program || program->Revision != evaluator->CodeRevision()) {
-        program = TLinker::Current(equation);
+    if (!program || program->Revision != context->CodeRevision()) {
+        program = Linker::Current(equation);
         if (!program)
             Stale();
     }
     return program;
 }
 
-[[gnu::always_inline]] inline void TMachine::BindParameters(TEquation& equation, const TComplex* args,
-                                                             std::size_t count)
+[[gnu::always_inline]] inline void BindParameters(TEquation& equation, const TComplex* args, std::size_t count)
 {
-    TConstants& locals = equation.FLocals;
+    TConstants& locals = equation.Locals();
     for (int32_t i = 0; i < locals.Count(); ++i) {
         const auto at = static_cast<std::size_t>(i);
         locals.Items(i)->Value() = at < count ? args[at] : Complex(0.0L, 0.0L);
     }
 }
 
-template <bool Checked>
-[[gnu::always_inline]] inline TComplex TMachine::Activate(TEquation& equation, TProgram& program,
-                                                          const TComplex* args, std::size_t count)
-{
-    BindParameters(equation, args, count);
-    TActivation active(program);
-    if constexpr (!Checked) {
-        return Execute<false>(program);
-    } else {
-        try {
-            return Execute<true>(program);
-        } catch (const EEvaluationEnded&) {
-            throw;
-        } catch (const EkvMathEvaluatorError&) {
-            if (Fpu::Pending())
-                return Complex(0.0L, 0.0L); // the step faulted before it refused its operand
-            throw;
-        }
-    }
-}
-
-// An unchecked activation that takes the equation's real program where it has
-// one and its inputs are finite and real; the complex program where not, or
-// from the start where the real one stops. exact: the complex program ran.
-// realPartOnly: the caller reads the real part alone, so a real program need
-// not follow signs for its result's imaginary part.
-[[gnu::always_inline]] inline TComplex TMachine::ActivateReal(TEquation& equation, TProgram& program,
-                                                              const TComplex* args, std::size_t count, bool& exact,
-                                                              bool realPartOnly)
-{
-    BindParameters(equation, args, count);
-    TActivation active(program);
-    long double real = NotReal;
-    if (program.Real && ArgumentsReal(args, count, equation.FLocals.Count())) {
-        // Code that computes callees in place counts no depth of calls: it
-        // runs only for the outermost evaluation.
-        if (const TGeneratedCode& code = program.RealCodeFor(realPartOnly); code && !program.CallsEquations)
-            real = code();
-        else if (InputsReal(program))
-            real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
-    }
-    exact = real != real;
-    return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
-}
-
-// The machine code of a program without parameters, and its complex program
-// where that gives NaN. Nothing the code runs enters the machine again (it
-// computes the equations it calls in place, calls no routine of the host's,
-// not the cancellation hook), so it needs no running mark.
-[[gnu::always_inline]] inline TComplex TMachine::ActivateGenerated(TProgram& program, const TGeneratedCode& code)
-{
-    const long double real = code();
-    if (real == real)
-        return Complex(real, program.RealImaginary);
-    TActivation active(program);
-    return Execute<false>(program);
-}
-
-// A call of an equation without parameters whose value cannot change within
-// a run: the first call computes it, the others reuse it.
-template <bool Checked>
-inline TComplex TMachine::CallCached(TEquation& callee)
-{
-    TComplex value;
-    bool exact;
-    if (CachedValue(callee.FProgram.get(), false, value, exact))
-        return value;
-    value = Run<Checked>(callee, nullptr, 0);
-    Cache(*callee.FProgram, value, true);
-    return value;
-}
+} // namespace Machine
 
 } // namespace kv

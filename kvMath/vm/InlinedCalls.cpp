@@ -24,7 +24,7 @@ public:
     TCallees Calls(const TProgram& program)
     {
         FSteps += program.RealSteps.size();
-        if (FPath.size() >= MaxInlinedDepth || FSteps > TLinker::PollInterval)
+        if (FPath.size() >= MaxInlinedDepth || FSteps > Linker::PollInterval)
             return TCallees::Refused;
         FPath.push_back(&program);
         TCallees found = TCallees::Inlinable;
@@ -44,7 +44,7 @@ private:
     TCallees Call(const TStep& s, const TProgram& caller)
     {
         const TEquation& equation = *s.Callee;
-        const TProgram* callee = TLinker::Program(equation);
+        const TProgram* callee = equation.Program();
         if (!s.Cached || s.Count != 0)
             return TCallees::Refused;
         if (!callee || !equation.Built() || equation.Status() != scOk || callee->Revision != caller.Revision)

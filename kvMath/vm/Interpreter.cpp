@@ -1,10 +1,11 @@
 // The two interpreters: the complex program's, with or without a test after
 // every step, and the real program's. What they dispatch on is generated from
-// the opcode table (Opcode.h).
+// the opcode table (Opcode.h). And the runs of the equations their steps call.
+#include "kvMath/vm/Interpreter.h"
+
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
-#include "kvMath/evaluator/BuiltinTable.h"
-#include "kvMath/vm/Calls.h"
+#include "kvMath/registry/BuiltinTable.h"
 
 #include <algorithm>
 #include <array>
@@ -47,11 +48,11 @@ template <TOpcode Op>
 // return from a routine of the host's (checked runs only: a program that may
 // call one runs checked).
 struct TRevisionGuard {
-    const TkvMathEvaluator* Evaluator;
+    const TContext* Context;
     uint64_t Revision;
     void AfterHost() const
     {
-        if (Evaluator && Evaluator->CodeRevision() != Revision)
+        if (Context && Context->CodeRevision() != Revision)
             ModelChanged();
     }
 };
@@ -106,11 +107,11 @@ TFunctionProc FunctionOf(const TStep& s)
 } // namespace
 
 template <bool Checked>
-TComplex TMachine::Execute(TProgram& program)
+TComplex Machine::Execute(TProgram& program)
 {
     using P = std::conditional_t<Checked, Fpu::TChecked, Fpu::TUnchecked>;
     TComplex* top = program.Stack.data(); // slot 0 holds the base value (0, 0)
-    const TRevisionGuard guard{Checked ? program.Evaluator : nullptr, program.Revision};
+    const TRevisionGuard guard{Checked ? program.Context : nullptr, program.Revision};
     const TStep* const end = program.Steps.data() + program.Steps.size();
     for (const TStep* s = program.Steps.data(); s != end; ++s) {
         switch (s->Op) {
@@ -194,7 +195,7 @@ TComplex TMachine::Execute(TProgram& program)
         case TOpcode::Skip:
             break;
         case TOpcode::Poll:
-            Poll(*s->Evaluator);
+            Poll(*s->Context);
             break;
         default:
             assert(!"an opcode that only real programs hold");
@@ -267,7 +268,7 @@ long double SignedByComplexRoutine(long double x, unsigned& sign, int32_t builti
 // the complex program flags again.) Following signs, it leaves its result's
 // in the program.
 template <bool Signs>
-long double TMachine::ExecuteReal(TProgram& program)
+long double Machine::ExecuteReal(TProgram& program)
 {
     long double acc = 0.0L;
     long double* below = program.RealStack.data(); // slot 0 takes the first push's empty acc
@@ -393,7 +394,7 @@ long double TMachine::ExecuteReal(TProgram& program)
                 sign = *signs--;
             break;
         case TOpcode::Poll:
-            Poll(*s->Evaluator);
+            Poll(*s->Context);
             break;
         default: // Skip, and what only complex programs hold
             break;
@@ -404,9 +405,37 @@ long double TMachine::ExecuteReal(TProgram& program)
     return acc;
 }
 
-template long double TMachine::ExecuteReal<false>(TProgram&);
-template long double TMachine::ExecuteReal<true>(TProgram&);
-template TComplex TMachine::Execute<false>(TProgram&);
-template TComplex TMachine::Execute<true>(TProgram&);
+template long double Machine::ExecuteReal<false>(TProgram&);
+template long double Machine::ExecuteReal<true>(TProgram&);
+template TComplex Machine::Execute<false>(TProgram&);
+template TComplex Machine::Execute<true>(TProgram&);
+
+template <bool Checked>
+TComplex Machine::Run(TEquation& equation, const TComplex* args, std::size_t count)
+{
+    TProgram* program = Enter<Checked>(equation);
+    return program ? Activate<Checked>(equation, *program, args, count) : Complex(0.0L, 0.0L);
+}
+
+template TComplex Machine::Run<false>(TEquation&, const TComplex*, std::size_t);
+template TComplex Machine::Run<true>(TEquation&, const TComplex*, std::size_t);
+
+TComplex Machine::RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact)
+{
+    TProgram* program = Enter<false>(equation);
+    exact = true;
+    return program ? ActivateReal(equation, *program, args, count, exact) : Complex(0.0L, 0.0L);
+}
+
+TComplex Machine::CallFromReal(const TStep& s, const TComplex* args, std::size_t count, bool& exact)
+{
+    TComplex value;
+    if (s.Cached && CachedValue(s.Callee->Program(), true, value, exact))
+        return value;
+    value = RunReal(*s.Callee, args, count, exact);
+    if (s.Cached)
+        Cache(*s.Callee->Program(), value, exact);
+    return value;
+}
 
 } // namespace kv

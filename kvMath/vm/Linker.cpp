@@ -1,8 +1,8 @@
 #include "kvMath/vm/Linker.h"
 
-#include "kvMath/evaluator/BuiltinTable.h"
 #include "kvMath/builtins/Functions.h"
-#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/context/Context.h"
+#include "kvMath/registry/BuiltinTable.h"
 #include "kvMath/vm/Program.h"
 #include "kvMath/vm/ReachOfCalls.h"
 #include "kvMath/vm/RealLinker.h"
@@ -101,8 +101,8 @@ TStep CallStep(TEquation& callee)
 // callee whose list does not link is called instead, and reports it when run.
 class TProgramBuilder {
 public:
-    TProgramBuilder(TProgram& program, const TkvMathEvaluator& evaluator, TEquation& root)
-        : FProgram(program), FEvaluator(evaluator), FReach(evaluator), FRoot(root)
+    TProgramBuilder(TProgram& program, const TContext& context, TEquation& root)
+        : FProgram(program), FContext(context), FReach(context), FRoot(root)
     {
         FProgram.Steps.clear();
         FProgram.Literals.clear();
@@ -117,7 +117,7 @@ public:
         for (const TInstruction* node = equation.First(); node; node = node->Next) {
             TStep step{};
             if (node->Kind == ikLocalFunction) {
-                TEquation* callee = FEvaluator.Equations().Items(node->Index);
+                TEquation* callee = FContext.Equations().Items(node->Index);
                 if (!callee)
                     return false;
                 if (Inlinable(*callee) && Inline(*callee))
@@ -126,7 +126,7 @@ public:
                 FReached.Add(reach);
                 Called.push_back(node->Index);
                 step = CallStep(*callee);
-                step.Cached = reach.Pure && step.Count == 0 && FEvaluator.MayTake(TkvMathEvaluator::epCachedCalls);
+                step.Cached = reach.Pure && step.Count == 0 && FContext.MayTake(epCachedCalls);
             } else if (!Translate(equation, *node, step)) {
                 return false;
             }
@@ -239,7 +239,7 @@ private:
             step = Literal(Complex(0.0L, node.Value));
             return true;
         case ikOperator:
-            if (const TOperator* op = FEvaluator.Operators().Items(node.Index)) {
+            if (const TOperator* op = FContext.Operators().Items(node.Index)) {
                 step = OperatorStep(*op);
                 if (step.Builtin < 0)
                     FReached = TReach{true, false};
@@ -247,13 +247,13 @@ private:
             }
             return false;
         case ikConstant:
-            if (const TConstant* c = FEvaluator.Constants().Items(node.Index)) {
+            if (const TConstant* c = FContext.Constants().Items(node.Index)) {
                 step = PushStep(ValueOperand(c->Value()), TSource::Input);
                 return true;
             }
             return false;
         case ikVariable:
-            if (const TVariable* v = FEvaluator.Variables().Items(node.Index)) {
+            if (const TVariable* v = FContext.Variables().Items(node.Index)) {
                 step = PushStep(VariableOperand(*v), TSource::Input);
                 return true;
             }
@@ -265,7 +265,7 @@ private:
             }
             return false;
         case ikFunction:
-            if (const TFunction* f = FEvaluator.Functions().Items(node.Index)) {
+            if (const TFunction* f = FContext.Functions().Items(node.Index)) {
                 step = FunctionStep(*f);
                 if (CallsHost(step))
                     FReached = TReach{true, false};
@@ -279,7 +279,7 @@ private:
     }
 
     TProgram& FProgram;
-    const TkvMathEvaluator& FEvaluator;
+    const TContext& FContext;
     TReachOfCalls FReach;
     int32_t FDepth = 0;
     int32_t FFloor = 0; // values below it belong to the caller of an inlined list
@@ -336,17 +336,17 @@ void FuseOperands(std::vector<TStep>& steps)
 
 // A long list asks the cancellation hook every PollInterval steps; a short one
 // never does, so it pays nothing.
-void InsertPolls(std::vector<TStep>& steps, const TkvMathEvaluator& evaluator)
+void InsertPolls(std::vector<TStep>& steps, const TContext& context)
 {
-    if (steps.size() <= TLinker::PollInterval)
+    if (steps.size() <= Linker::PollInterval)
         return;
     TStep poll{};
     poll.Op = TOpcode::Poll;
-    poll.Evaluator = &evaluator;
+    poll.Context = &context;
     std::vector<TStep> polled;
-    polled.reserve(steps.size() + steps.size() / TLinker::PollInterval);
+    polled.reserve(steps.size() + steps.size() / Linker::PollInterval);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (i > 0 && i % TLinker::PollInterval == 0)
+        if (i > 0 && i % Linker::PollInterval == 0)
             polled.push_back(poll);
         polled.push_back(steps[i]);
     }
@@ -357,24 +357,24 @@ void InsertPolls(std::vector<TStep>& steps, const TkvMathEvaluator& evaluator)
 
 void TProgramDeleter::operator()(TProgram* program) const { delete program; }
 
-bool TLinker::Link(TEquation& equation)
+bool Linker::Link(TEquation& equation)
 {
-    const TkvMathEvaluator* evaluator = equation.Evaluator();
-    if (!evaluator)
+    const TContext* context = ContextOf(equation);
+    if (!context)
         return false;
-    if (!equation.FProgram)
-        equation.FProgram.reset(new TProgram());
-    TProgram& program = *equation.FProgram;
-    TProgramBuilder builder(program, *evaluator, equation);
+    if (!equation.Program())
+        equation.SetProgram(std::unique_ptr<TProgram, TProgramDeleter>(new TProgram()));
+    TProgram& program = *equation.Program();
+    TProgramBuilder builder(program, *context, equation);
     if (!builder.Body(equation)) {
-        equation.FProgram.reset();
+        equation.SetProgram(nullptr);
         return false;
     }
     FuseOperands(program.Steps);
-    InsertPolls(program.Steps, *evaluator);
+    InsertPolls(program.Steps, *context);
     program.Stack.assign(static_cast<std::size_t>(builder.Deepest()) + 1, Complex(0.0L, 0.0L));
-    program.Evaluator = evaluator;
-    program.Revision = evaluator->CodeRevision();
+    program.Context = context;
+    program.Revision = context->CodeRevision();
     program.CallsHost = builder.Reached().Host;
     program.Pure = builder.Reached().Pure;
     program.CallsEquations = std::any_of(program.Steps.begin(), program.Steps.end(),
@@ -390,13 +390,13 @@ bool TLinker::Link(TEquation& equation)
     return true;
 }
 
-TProgram* TLinker::Current(TEquation& equation)
+TProgram* Linker::Current(TEquation& equation)
 {
-    const TkvMathEvaluator* evaluator = equation.Evaluator();
-    TProgram* program = equation.FProgram.get();
-    if (program && evaluator && program->Revision == evaluator->CodeRevision())
+    const TContext* context = ContextOf(equation);
+    TProgram* program = equation.Program();
+    if (program && context && program->Revision == context->CodeRevision())
         return program;
-    return Link(equation) ? equation.FProgram.get() : nullptr;
+    return Link(equation) ? equation.Program() : nullptr;
 }
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #include "kvMath/vm/Listing.h"
 
-#include "kvMath/evaluator/BuiltinTable.h"
-#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/context/Context.h"
+#include "kvMath/registry/BuiltinTable.h"
 #include "kvMath/vm/Linker.h"
 #include "kvMath/vm/Program.h"
 #include "kvMath/vm/RealLinker.h"
@@ -15,7 +15,7 @@ namespace {
 class TLister {
 public:
     TLister(TEquation& equation, const TProgram& program, bool real)
-        : FEquation(equation), FProgram(program), FEvaluator(*equation.Evaluator()), FReal(real)
+        : FEquation(equation), FProgram(program), FContext(*program.Context), FReal(real)
     {
     }
 
@@ -108,8 +108,8 @@ private:
     {
         if (BinaryOf(s.Op) != TOpcode::Operator)
             return "";
-        for (int i = 0; i < FEvaluator.Operators().Count(); ++i) {
-            const TOperator* op = FEvaluator.Operators().Items(i);
+        for (int i = 0; i < FContext.Operators().Count(); ++i) {
+            const TOperator* op = FContext.Operators().Items(i);
             if (FReal ? BuiltinOperatorIndex(op->Proc()) == s.Builtin : op->Proc() == s.Operator)
                 return op->Name();
         }
@@ -118,8 +118,8 @@ private:
 
     std::string FunctionName(const TStep& s, int32_t arity) const
     {
-        for (int i = 0; i < FEvaluator.Functions().Count(); ++i) {
-            const TFunction* f = FEvaluator.Functions().Items(i);
+        for (int i = 0; i < FContext.Functions().Count(); ++i) {
+            const TFunction* f = FContext.Functions().Items(i);
             if (f->ParamCount() != arity)
                 continue;
             if (FReal ? BuiltinFunctionIndex(f->Proc(), arity) == s.Builtin : SameRoutine(f->Proc(), s.Function, arity))
@@ -130,9 +130,9 @@ private:
 
     std::string RoutineName(const TStep& s) const
     {
-        for (int i = 0; i < FEvaluator.Functions().Count(); ++i)
-            if (&FEvaluator.Functions().Items(i)->Routine() == s.Routine)
-                return FEvaluator.Functions().Items(i)->Name();
+        for (int i = 0; i < FContext.Functions().Count(); ++i)
+            if (&FContext.Functions().Items(i)->Routine() == s.Routine)
+                return FContext.Functions().Items(i)->Name();
         return "?";
     }
 
@@ -141,19 +141,19 @@ private:
         for (const TComplex& literal : FProgram.Literals)
             if (ValueOperand(literal) == a)
                 return Number(literal);
-        for (int i = 0; i < FEvaluator.Constants().Count(); ++i)
-            if (ValueOperand(FEvaluator.Constants().Items(i)->Value()) == a)
-                return "#" + FEvaluator.Constants().Items(i)->Name();
-        for (int i = 0; i < FEvaluator.Variables().Count(); ++i)
-            if (VariableOperand(*FEvaluator.Variables().Items(i)) == a)
-                return "$" + FEvaluator.Variables().Items(i)->Name();
+        for (int i = 0; i < FContext.Constants().Count(); ++i)
+            if (ValueOperand(FContext.Constants().Items(i)->Value()) == a)
+                return "#" + FContext.Constants().Items(i)->Name();
+        for (int i = 0; i < FContext.Variables().Count(); ++i)
+            if (VariableOperand(*FContext.Variables().Items(i)) == a)
+                return "$" + FContext.Variables().Items(i)->Name();
         return Parameter(a.Re);
     }
 
     std::string Parameter(const long double* re) const
     {
-        for (int k = 0; k < FEvaluator.Equations().Count(); ++k) {
-            const TEquation* e = FEvaluator.Equations().Items(k);
+        for (int k = 0; k < FContext.Equations().Count(); ++k) {
+            const TEquation* e = FContext.Equations().Items(k);
             for (int i = 0; i < e->Locals().Count(); ++i) {
                 if (&e->Locals().Items(i)->Value().Real != re)
                     continue;
@@ -176,7 +176,7 @@ private:
 
     TEquation& FEquation;
     const TProgram& FProgram;
-    const TkvMathEvaluator& FEvaluator;
+    const TContext& FContext;
     bool FReal;
 };
 
@@ -184,19 +184,19 @@ private:
 
 std::string StepListing(TEquation& equation)
 {
-    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    const TProgram* program = Linker::Current(equation);
     return program ? TLister(equation, *program, false).Steps(program->Steps) : "";
 }
 
 std::string RealStepListing(TEquation& equation)
 {
-    const TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    const TProgram* program = Linker::Current(equation);
     return program && program->Real ? TLister(equation, *program, true).Steps(program->RealSteps) : "";
 }
 
 bool HasGeneratedCode(TEquation& equation)
 {
-    TProgram* program = equation.Evaluator() ? TLinker::Current(equation) : nullptr;
+    TProgram* program = Linker::Current(equation);
     if (program && program->CodePending)
         GenerateCode(*program);
     return program && (program->RealCode || program->RealSignedCode);

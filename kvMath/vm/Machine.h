@@ -1,19 +1,8 @@
 #pragma once
 
-#include "kvMath/core/Complex.h"
-#include "kvMath/equation/Equation.h"
-
-#include <cstddef>
-#include <span>
-
-namespace kv {
-
-class TGeneratedCode;
-struct TProgram;
-struct TStep;
-
-// Runs equations' programs on their value stacks, on the caller's thread; what
-// an evaluation in progress keeps is that thread's own.
+// The machine: runs equations' programs on their value stacks, on the
+// caller's thread, against the context of the evaluator whose list holds
+// them; what an evaluation in progress keeps is that thread's own.
 //
 // Floating-point faults are read from the FPU's sticky flags once per
 // evaluation; only when one was flagged is the evaluation run again, testing
@@ -31,69 +20,126 @@ struct TStep;
 // which a call of a pure equation without parameters takes the value an
 // earlier call in the same run computed.
 //
-// Its parts, each in a file of its own: the evaluation protocol (guards, first
-// run, checked run, nested runs) in Evaluation.cpp; calls of equations and the
-// values a run caches in Calls.h and Calls.cpp; the complex and the real
-// interpreter in Interpreter.cpp; what an evaluation keeps on its thread, and
-// what a nested or a checked run saves, restores or starts afresh, in
-// EvaluationState.h.
-class TMachine {
-    friend class TEquation; // its evaluation takes the straight way first
+// Its parts, a file each, each using only those before it: how a run stops
+// early (Stops.h); what an evaluation keeps on its thread, and what a nested
+// or a checked run saves, restores or starts afresh (EvaluationState.h);
+// entering an equation and the values a run caches (Calls.h); running what is
+// entered, the complex and the real interpreter (Interpreter.h); and the
+// evaluation protocol (guards, the straight way, first run, checked run,
+// nested runs), here and in Machine.cpp.
+#include "kvMath/context/Context.h"
+#include "kvMath/equation/Equation.h"
+#include "kvMath/fpu/FloatingPoint.h"
+#include "kvMath/vm/Calls.h"
+#include "kvMath/vm/Interpreter.h"
+#include "kvMath/vm/Program.h"
+
+#include <atomic>
+#include <cstring>
+#include <span>
+
+namespace kv::Machine {
+
+// How the straight way (an evaluation's first try) ended: with the result;
+// before running anything; after its code ran and left the real numbers, the
+// cancellation hook asked; after it ran with a fault flagged.
+enum class TStraight { Done, Declined, LeftReal, Flagged };
+
+// The whole protocol. realPartOnly: the caller reads the real part alone (the
+// imaginary part returned may then be either zero where the value is real).
+// The outermost evaluation on a thread gives a floating-point fault it found
+// in faults, for the caller to raise (0 where none); a nested one raises it.
+// straight: how the straight way ended, which the protocol goes on from.
+TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, TStraight straight,
+                  int& faults);
+
+// The straight way's parts out of line, so that it saves no registers for
+// them: making the code, asking the cancellation hook as it starts, and the
+// interpreters.
+//@{
+[[gnu::noinline]] void MakeCode(TProgram& program);
+[[gnu::noinline]] void AskFirst(const TContext& context);
+[[gnu::noinline]] TStraight Interpreted(TProgram& program, bool realPartOnly, TComplex& result);
+//@}
+
+// Marks the evaluator busy while one of its equations is evaluated. Only the
+// evaluating thread writes the count, so it needs no locked instruction.
+class TEvaluating {
 public:
-    // How the straight way (TEquation::Evaluate's first try) ended: with the
-    // result; before running anything; after its code ran and left the real
-    // numbers, the cancellation hook asked; after it ran with a fault flagged.
-    enum class TStraight { Done, Declined, LeftReal, Flagged };
-
-    // realPartOnly: the caller reads the real part alone (the imaginary part
-    // returned may then be either zero where the value is real). The
-    // outermost evaluation on a thread gives a floating-point fault it found
-    // in faults, for the caller to raise (0 where none); a nested one raises
-    // it. straight: how the straight way ended, which the protocol goes on from.
-    static TComplex Evaluate(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
-                             TStraight straight, int& faults);
-
-    // Nesting limit of calls between equations; beyond it an evaluation fails.
-    static constexpr int MaxCallDepth = 2000;
+    explicit TEvaluating(std::atomic<int>* count) : FCount(count)
+    {
+        if (FCount)
+            FCount->store(FCount->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    ~TEvaluating()
+    {
+        if (FCount)
+            FCount->store(FCount->load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
 
 private:
-    enum class TOutcome { Done, Faulted, CallsHost };
-
-    static TComplex FirstRun(TEquation& equation, std::span<const TComplex> args, bool realPartOnly, bool asked,
-                             TOutcome& outcome);
-    static TComplex Outermost(TEquation& equation, std::span<const TComplex> args, bool realPartOnly,
-                              TStraight straight, int& faults);
-    static void BeginFirstRun();
-    static inline TStraight Straight(TEquation& equation, bool realPartOnly, TComplex& result);
-    static TStraight Interpreted(TEquation& equation, TProgram& program, bool realPartOnly, TComplex& result);
-    static void MakeCode(TProgram& program);
-    static void AskFirst(const TkvMathEvaluator& evaluator);
-    static TComplex Nested(TEquation& equation, std::span<const TComplex> args);
-    static TComplex CheckedRun(TEquation& equation, std::span<const TComplex> args, bool again, int& faults);
-
-    template <bool Checked>
-    static TComplex Run(TEquation& equation, const TComplex* args, std::size_t count);
-    static inline TProgram* Linked(TEquation& equation);
-    template <bool Checked>
-    static TProgram* Enter(TEquation& equation);
-    static inline void BindParameters(TEquation& equation, const TComplex* args, std::size_t count);
-    template <bool Checked>
-    static TComplex Activate(TEquation& equation, TProgram& program, const TComplex* args, std::size_t count);
-    template <bool Checked>
-    static TComplex Execute(TProgram& program);
-    template <bool Checked>
-    static TComplex CallCached(TEquation& callee);
-
-    // The unchecked run's real programs.
-    static TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, bool& exact);
-    static inline TComplex ActivateReal(TEquation& equation, TProgram& program, const TComplex* args,
-                                        std::size_t count, bool& exact, bool realPartOnly = false);
-    template <bool Signs>
-    static long double ExecuteReal(TProgram& program);
-    static inline TComplex ActivateGenerated(TProgram& program, const TGeneratedCode& code);
-    static TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
-    template <bool Checked>
-    static void Unbuilt(TEquation& equation);
+    std::atomic<int>* FCount;
 };
 
-} // namespace kv
+// An equation that needs nothing else, on a thread where no evaluation runs
+// and with every fault masked: built, linked at the present revision, without
+// parameters. Its machine code runs here, after one question to the
+// cancellation hook where there is one; where it has none, and there is no
+// hook to ask, its programs, where it calls no equation and nothing of the
+// host's and draws no Rand (there is then nothing to mark running, record or
+// show). Done with its result where it ran without fault, error or leaving
+// the real numbers (the real part alone where that is all the caller reads).
+// Flagged where it ran with a fault flagged: what the first run would find,
+// so the checked run follows at once. LeftReal where the code left the real
+// numbers, Declined where nothing ran: the whole protocol takes the
+// evaluation from the start (the code again, the same flags; the hook, once
+// asked, not again).
+[[gnu::always_inline]] inline TStraight Straight(TEquation& equation, bool realPartOnly, TComplex& result)
+{
+    TProgram* program = Linked(equation);
+    if (!program || EvaluationState.Depth > 0 || equation.Locals().Count() != 0)
+        return TStraight::Declined;
+    if (program->CodePending)
+        MakeCode(*program);
+    const TContext& context = *program->Context;
+    const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
+    if (!code)
+        return context.CancelQuery() ? TStraight::Declined : Interpreted(*program, realPartOnly, result);
+    if (!Fpu::FaultsMasked())
+        return TStraight::Declined;
+    long double real;
+    {
+        // The count through the equation, not the program's context: the
+        // straight way then keeps no more registers across its calls, each
+        // of which a fault's unwinding restores.
+        TEvaluating busy(&ContextOf(equation)->Evaluations());
+        if (context.CancelQuery())
+            AskFirst(context);
+        real = code();
+    }
+    if (Fpu::Pending())
+        return TStraight::Flagged;
+    if (real != real)
+        return TStraight::LeftReal;
+    result.Real = real;
+    if (!realPartOnly) // copied as bytes: no trip through the x87 unit
+        std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));
+    return TStraight::Done;
+}
+
+// The protocol for the front. A fault is raised here, once the protocol's
+// frames have put everything back: it unwinds no frame of the machine's
+// (several times faster than from the checked run).
+[[gnu::always_inline]] inline TComplex Protocol(TEquation& equation, std::span<const TComplex> args,
+                                                bool realPartOnly, TStraight straight = TStraight::Declined)
+{
+    int faults = 0;
+    const TComplex result = Evaluate(equation, args, realPartOnly, straight, faults);
+    if (faults)
+        Fpu::Throw(faults);
+    return result;
+}
+
+} // namespace kv::Machine

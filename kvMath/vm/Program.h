@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kvMath/builtins/RealForms.h"
+#include "kvMath/context/Context.h"
 #include "kvMath/core/Complex.h"
 #include "kvMath/equation/Equation.h"
-#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/registry/Registries.h"
 #include "kvMath/vm/GeneratedCode.h"
 #include "kvMath/vm/Opcode.h"
@@ -70,7 +70,7 @@ struct TStep {
         TRealFunction RealFunction; // in a real program
         TEquation* Callee;
         TComplex* Target;
-        const TkvMathEvaluator* Evaluator; // Poll: whose hook to ask
+        const TContext* Context; // Poll: whose hook to ask
     };
     TOperand A;
     TOperand B;
@@ -91,8 +91,8 @@ struct TProgram {
     std::vector<TStep> Steps;
     std::deque<TComplex> Literals; // operands of the steps, at stable addresses
     std::vector<TComplex> Stack;   // slot 0 holds the base value (0, 0)
-    const TkvMathEvaluator* Evaluator = nullptr; // whose equation it runs
-    uint64_t Revision = 0;         // the evaluator's code revision it was linked at
+    const TContext* Context = nullptr; // of the evaluator whose equation it runs
+    uint64_t Revision = 0;             // the context's code revision it was linked at
     bool CallsHost = false;        // a routine of the host's may run, here or in a called equation
     bool Pure = false;             // nor Rand, nor an equation that failed to build or was never built
     bool CallsEquations = false;   // a step calls an equation

@@ -1,8 +1,8 @@
 #include "kvMath/vm/ReachOfCalls.h"
 
 #include "kvMath/builtins/Functions.h"
-#include "kvMath/evaluator/BuiltinTable.h"
-#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/registry/BuiltinTable.h"
+#include "kvMath/context/Context.h"
 
 #include <algorithm>
 
@@ -46,18 +46,18 @@ const TReach HostReach{true, false};
 
 bool IsRand(const TFunction& f) { return f.ParamCount() == 1 && f.Proc().Proc1 == FnRand; }
 
-TReachOfCalls::TReachOfCalls(const TkvMathEvaluator& evaluator)
-    : FEvaluator(evaluator), FStamp(evaluator.CallGraphRevision() + 1)
+TReachOfCalls::TReachOfCalls(const TContext& context)
+    : FContext(context), FStamp(context.CallGraphRevision() + 1)
 {
-    const auto count = static_cast<std::size_t>(evaluator.Equations().Count());
+    const auto count = static_cast<std::size_t>(context.Equations().Count());
     if (Nodes.size() < count)
         Nodes.resize(count);
 }
 
 TReach TReachOfCalls::Of(int32_t place, TEquation& equation)
 {
-    if (equation.FKnownReach.Stamp == FStamp)
-        return equation.FKnownReach.Reach;
+    if (equation.KnownReach().Stamp == FStamp)
+        return equation.KnownReach().Reach;
     Search(place);
     return Nodes[static_cast<std::size_t>(place)].Reach;
 }
@@ -78,7 +78,7 @@ void TReachOfCalls::Search(int32_t place)
 // Looks at an equation's own list for the first time in this search.
 void TReachOfCalls::Open(int32_t place)
 {
-    const TEquation& e = *FEvaluator.Equations().Items(place);
+    const TEquation& e = *FContext.Equations().Items(place);
     TNode& node = Nodes[static_cast<std::size_t>(place)];
     node = TNode{Searches, Opened, Opened, true, false, TReach{}, node.Collected, node.Turn};
     ++Opened;
@@ -103,24 +103,24 @@ bool TReachOfCalls::Advance()
     while (const TInstruction* n = frame.Next) {
         frame.Next = n->Next;
         if (n->Kind == ikOperator) {
-            const TOperator* op = FEvaluator.Operators().Items(n->Index);
+            const TOperator* op = FContext.Operators().Items(n->Index);
             node.Provisional = node.Provisional || !op;
             if (!op || BuiltinOperatorIndex(op->Proc()) < 0)
                 node.Reach = HostReach;
         } else if (n->Kind == ikFunction) {
-            const TFunction* f = FEvaluator.Functions().Items(n->Index);
+            const TFunction* f = FContext.Functions().Items(n->Index);
             node.Provisional = node.Provisional || !f;
             if (!f || BuiltinFunctionIndex(f->Proc(), f->ParamCount()) < 0)
                 node.Reach = HostReach;
             else
                 node.Reach.Pure = node.Reach.Pure && !IsRand(*f);
         } else if (n->Kind == ikLocalFunction) {
-            TEquation* callee = FEvaluator.Equations().Items(n->Index);
+            TEquation* callee = FContext.Equations().Items(n->Index);
             if (!callee) {
                 node.Reach = HostReach;
                 node.Provisional = true;
-            } else if (callee->FKnownReach.Stamp == FStamp) {
-                node.Reach.Add(callee->FKnownReach.Reach);
+            } else if (callee->KnownReach().Stamp == FStamp) {
+                node.Reach.Add(callee->KnownReach().Reach);
             } else if (Nodes[static_cast<std::size_t>(n->Index)].Search != Searches) {
                 Open(n->Index);
                 return true;
@@ -167,7 +167,7 @@ void TReachOfCalls::Close()
             member.Provisional = node.Provisional;
             member.Open = false;
             if (!member.Provisional)
-                Keep(*FEvaluator.Equations().Items(*it), member.Reach);
+                Keep(*FContext.Equations().Items(*it), member.Reach);
         }
         Component.erase(first, Component.end());
     }
@@ -177,8 +177,8 @@ void TReachOfCalls::Close()
 
 void TReachOfCalls::Keep(TEquation& equation, TReach reach) const
 {
-    equation.FKnownReach.Stamp = FStamp;
-    equation.FKnownReach.Reach = reach;
+    equation.KnownReach().Stamp = FStamp;
+    equation.KnownReach().Reach = reach;
 }
 
 void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& parameters)
@@ -189,7 +189,7 @@ void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& paramet
 
 bool TReachOfCalls::ParametersKnown(const TEquation& equation) const
 {
-    return equation.Locals().Count() == 0 && equation.FKnownReach.ParametersStamp == FStamp;
+    return equation.Locals().Count() == 0 && equation.KnownReach().ParametersStamp == FStamp;
 }
 
 // Shows look(place, equation) every equation reachable from the one at place,
@@ -205,13 +205,13 @@ int32_t TReachOfCalls::Walk(int32_t place, TLook look)
     while (!Pending.empty()) {
         const int32_t at = Pending.back();
         Pending.pop_back();
-        const TEquation& e = *FEvaluator.Equations().Items(at);
+        const TEquation& e = *FContext.Equations().Items(at);
         if (look(at, e))
             return at;
         if (ParametersKnown(e) || !e.Built() || e.Status() != scOk)
             continue;
         for (const TInstruction* n = e.First(); n; n = n->Next) {
-            if (n->Kind != ikLocalFunction || !FEvaluator.Equations().Items(n->Index))
+            if (n->Kind != ikLocalFunction || !FContext.Equations().Items(n->Index))
                 continue;
             uint64_t& collected = Nodes[static_cast<std::size_t>(n->Index)].Collected;
             if (collected != Collections) {
@@ -229,7 +229,7 @@ void TReachOfCalls::Collect(int32_t place, std::vector<TComplex*>& parameters)
 {
     Walk(place, [&](int32_t, const TEquation& e) {
         if (ParametersKnown(e)) {
-            parameters.insert(parameters.end(), e.FKnownReach.Parameters.begin(), e.FKnownReach.Parameters.end());
+            parameters.insert(parameters.end(), e.KnownReach().Parameters.begin(), e.KnownReach().Parameters.end());
             return false;
         }
         for (int32_t i = 0; i < e.Locals().Count(); ++i)
@@ -258,22 +258,22 @@ void TReachOfCalls::KnowParameters(int32_t place)
             continue;
         }
         Unknown.pop_back();
-        TEquation& e = *FEvaluator.Equations().Items(top);
+        TEquation& e = *FContext.Equations().Items(top);
         if (e.Locals().Count() > 0 || ParametersKnown(e))
             continue;
-        std::vector<TComplex*>& found = e.FKnownReach.Parameters;
+        std::vector<TComplex*>& found = e.KnownReach().Parameters;
         found.clear();
         Collect(top, found);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        e.FKnownReach.ParametersStamp = FStamp;
+        e.KnownReach().ParametersStamp = FStamp;
     }
 }
 
 void TReachOfCalls::KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters) const
 {
-    equation.FKnownReach.ParametersStamp = FStamp;
-    equation.FKnownReach.Parameters.assign(parameters.begin(), parameters.end());
+    equation.KnownReach().ParametersStamp = FStamp;
+    equation.KnownReach().Parameters.assign(parameters.begin(), parameters.end());
 }
 
 } // namespace kv

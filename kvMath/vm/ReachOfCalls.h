@@ -10,7 +10,7 @@ namespace kv {
 
 class TEquation;
 class TFunction;
-class TkvMathEvaluator;
+class TContext;
 
 // Whether a function is the built-in Rand, whose calls make an equation impure.
 bool IsRand(const TFunction& f);
@@ -29,7 +29,7 @@ bool IsRand(const TFunction& f);
 // middle of a plot) allocates nothing new.
 class TReachOfCalls {
 public:
-    explicit TReachOfCalls(const TkvMathEvaluator& evaluator);
+    explicit TReachOfCalls(const TContext& context);
 
     // The reach of the equation at that place in the list.
     TReach Of(int32_t place, TEquation& equation);
@@ -57,7 +57,7 @@ private:
     void Collect(int32_t place, std::vector<TComplex*>& parameters);
     void KnowParameters(int32_t place);
 
-    const TkvMathEvaluator& FEvaluator;
+    const TContext& FContext;
     uint64_t FStamp; // the call graph revision, + 1
 };
 

@@ -1,8 +1,7 @@
 #include "kvMath/vm/RealLinker.h"
 
 #include "kvMath/builtins/Functions.h"
-#include "kvMath/evaluator/BuiltinTable.h"
-#include "kvMath/evaluator/Evaluator.h"
+#include "kvMath/registry/BuiltinTable.h"
 #include "kvMath/vm/Program.h"
 
 #include <algorithm>
@@ -314,7 +313,7 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     program.RealInputs.clear();
     program.ImaginaryInputs.clear();
     program.Real = program.Pure && !program.CallsHost &&
-                   program.Evaluator->MayTake(TkvMathEvaluator::epRealPrograms) && TRealTranslator(program).Translate();
+                   program.Context->MayTake(epRealPrograms) && TRealTranslator(program).Translate();
     if (!program.Real) {
         program.RealSteps.clear();
         program.RealInputs.clear();
@@ -323,7 +322,7 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     }
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
     program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
-    program.CodePending = CanGenerateCode() && program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode);
+    program.CodePending = CanGenerateCode() && program.Context->MayTake(epGeneratedCode);
 }
 
 void GenerateCode(TProgram& program)

@@ -118,7 +118,7 @@ TEST_P(HardCase, IsWithinAFewUlpsOfTheTruth)
     probe.A = c.a;
     probe.B = c.b;
     for (const uint8_t paths : CodePaths) {
-        probe.Model.Evaluator.SetEvaluationPaths(paths);
+        SetEvaluationPaths(probe.Model.Evaluator, paths);
         SCOPED_TRACE(testing::Message() << "paths " << int(paths));
         Warm(*probe.Equation);
         const TComplex v = probe.Equation->Evaluate();

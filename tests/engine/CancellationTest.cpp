@@ -55,7 +55,7 @@ TEST(Cancellation, IsAskedInsideALongList)
 {
     TModel m;
     std::string text = "a: x";
-    for (std::size_t i = 0; i < 3 * TLinker::PollInterval; ++i)
+    for (std::size_t i = 0; i < 3 * Linker::PollInterval; ++i)
         text += "+x";
     TEquation& eq = m.Add(text);
     m.X = 1;
@@ -64,7 +64,7 @@ TEST(Cancellation, IsAskedInsideALongList)
         ++asked;
         return false;
     };
-    EXPECT_EQ(eq.EvaluateReal(), 3.0L * TLinker::PollInterval + 1);
+    EXPECT_EQ(eq.EvaluateReal(), 3.0L * Linker::PollInterval + 1);
     EXPECT_EQ(asked, 3) << "once as it starts, then every PollInterval steps";
     asked = 0;
     m.Evaluator.OnCancelQuery = [&] { return ++asked == 2; };

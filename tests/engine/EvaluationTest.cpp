@@ -33,7 +33,7 @@ TEST_P(ValueTable, EvaluatesToTheExpectedValue)
     for (const char* line : c.lines)
         ASSERT_TRUE(m.Add(line).Status() == scOk) << line << ": " << m.Last().Message();
     for (const uint8_t paths : CodePaths) {
-        m.Evaluator.SetEvaluationPaths(paths);
+        SetEvaluationPaths(m.Evaluator, paths);
         SCOPED_TRACE(testing::Message() << "paths " << int(paths));
         Warm(m.Last());
         const TComplex v = m.Last().Evaluate();
@@ -180,7 +180,7 @@ TEST_P(ErrorTable, RaisesTheExpectedError)
     for (const char* line : c.lines)
         ASSERT_TRUE(m.Add(line).Status() == scOk) << line;
     for (const uint8_t paths : CodePaths) {
-        m.Evaluator.SetEvaluationPaths(paths);
+        SetEvaluationPaths(m.Evaluator, paths);
         SCOPED_TRACE(testing::Message() << "paths " << int(paths));
         Warm(m.Last());
         try {

@@ -82,12 +82,12 @@ TEST_F(GeneratedCode, TheEvaluatorsPathsSwitchItOffAndOn)
 {
     TModel m{"a: x*x + 1"};
     TEquation& a = m.Last();
-    m.Evaluator.SetEvaluationPaths(TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode);
+    SetEvaluationPaths(m.Evaluator, AllEvaluationPaths & ~epGeneratedCode);
     EXPECT_FALSE(HasGeneratedCode(a));
     EXPECT_NE(RealStepListing(a), "") << "the real interpreter runs it instead";
-    m.Evaluator.SetEvaluationPaths(TkvMathEvaluator::AllEvaluationPaths);
+    SetEvaluationPaths(m.Evaluator, AllEvaluationPaths);
     EXPECT_TRUE(HasGeneratedCode(a));
-    m.Evaluator.SetEvaluationPaths(TkvMathEvaluator::epGeneratedCode);
+    SetEvaluationPaths(m.Evaluator, epGeneratedCode);
     EXPECT_FALSE(HasGeneratedCode(a)) << "nothing to run without real programs";
 }
 

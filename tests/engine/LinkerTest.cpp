@@ -122,7 +122,7 @@ TEST(Linker, ALongListAsksTheCancellationHookEveryFewThousandSteps)
 {
     TModel m;
     std::string text = "a: x";
-    const int terms = 3 * static_cast<int>(TLinker::PollInterval);
+    const int terms = 3 * static_cast<int>(Linker::PollInterval);
     for (int i = 0; i < terms; ++i)
         text += "+x";
     TEquation& eq = m.Add(text);
@@ -149,14 +149,14 @@ TEST(Linker, TheEvaluationPathsTurnedOffAreNotLinked)
         const char* real;
         const char* complex;
     } cases[] = {
-        {TkvMathEvaluator::epRealPrograms, "CallEquation c/0\nCallEquation c/0\nAdd",
+        {epRealPrograms, "CallEquation c/0\nCallEquation c/0\nAdd",
          "CallEquation c/0\nCallEquation c/0\nAdd"},
-        {TkvMathEvaluator::epCachedCalls, "", "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
+        {epCachedCalls, "", "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
         {0, "", "CallEquation c/0\nCallEquation c/0\nAdd"},
-        {TkvMathEvaluator::AllEvaluationPaths, both.c_str(), "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
+        {AllEvaluationPaths, both.c_str(), "CallEquation c/0 cached\nCallEquation c/0 cached\nAdd"},
     };
     for (const auto& c : cases) {
-        m.Evaluator.SetEvaluationPaths(c.paths);
+        SetEvaluationPaths(m.Evaluator, c.paths);
         EXPECT_EQ(RealStepListing(m.Last()), c.real) << int(c.paths);
         EXPECT_EQ(StepListing(m.Last()), c.complex) << int(c.paths);
         m.X = 1.5;

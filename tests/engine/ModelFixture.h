@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/evaluator/EvaluatorContext.h"
 #include "kvMath/kvMath.h"
 
 #include <cstdint>
@@ -33,8 +34,8 @@ inline void Warm(TEquation& equation)
 
 // The evaluator's paths with and without machine code for real programs:
 // tests of values and faults run through both.
-inline const uint8_t CodePaths[] = {TkvMathEvaluator::AllEvaluationPaths,
-                                    TkvMathEvaluator::AllEvaluationPaths & ~TkvMathEvaluator::epGeneratedCode};
+inline const uint8_t CodePaths[] = {AllEvaluationPaths,
+                                    AllEvaluationPaths & ~epGeneratedCode};
 
 // A model of a few lines on a fresh evaluator, with the host variable x bound
 // to real storage; failed-build messages are collected instead of printed.

@@ -70,7 +70,7 @@ TEST_P(RealPrograms, GiveTheComplexRoutinesRealPartsAndFaults)
     TEquation& equation = m.Last();
     ASSERT_NE(RealStepListing(equation), "") << "the case must have a real program";
     for (const uint8_t paths : CodePaths) {
-        m.Evaluator.SetEvaluationPaths(paths);
+        SetEvaluationPaths(m.Evaluator, paths);
         for (const long double x : Inputs) {
             for (const long double yValue : Inputs) {
                 m.X = x;
@@ -348,7 +348,7 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
         EXPECT_NE(RealStepListing(equation), "") << lines.back();
         for (const long double x : {2.0L, -2.0L, 0.0L, -0.0L, 1.75L, -31.5L}) {
             for (const uint8_t paths : CodePaths) {
-                m.Evaluator.SetEvaluationPaths(paths);
+                SetEvaluationPaths(m.Evaluator, paths);
                 m.X = x;
                 y = 3 - x;
                 Warm(equation);
@@ -389,7 +389,7 @@ TEST(RealProgram, InvalidEncodingsOfTheHostsValuesGiveTheComplexProgramsResults)
         Nested = &equation;
         for (const auto& encoding : encodings) {
             for (const uint8_t paths : CodePaths) {
-                m.Evaluator.SetEvaluationPaths(paths);
+                SetEvaluationPaths(m.Evaluator, paths);
                 std::memcpy(&m.X, &encoding.mantissa, 8);
                 std::memcpy(reinterpret_cast<char*>(&m.X) + 8, &encoding.signExponent, 2);
                 Warm(equation);
@@ -421,12 +421,12 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
         ASSERT_EQ(e.Status(), scOk) << text;
         ASSERT_EQ(m.Evaluator.Equations().Items(1)->Status(), scOk);
         Nested = &e;
-        m.Evaluator.SetEvaluationPaths(TkvMathEvaluator::AllEvaluationPaths);
+        SetEvaluationPaths(m.Evaluator, AllEvaluationPaths);
         real += RealStepListing(e) != "";
         generated += HasGeneratedCode(e);
         for (const long double x : {0.0L, -0.0L, 0.75L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
             for (const uint8_t paths : CodePaths) {
-                m.Evaluator.SetEvaluationPaths(paths);
+                SetEvaluationPaths(m.Evaluator, paths);
                 m.X = x;
                 y = -x / 3;
                 Warm(e);
@@ -483,7 +483,7 @@ TEST(RealProgram, InlinedParametersAndCallsGiveTheComplexProgramsValues)
             TObserved observed[2];
             for (std::size_t p = 0; p < std::size(CodePaths); ++p) {
                 TModel m;
-                m.Evaluator.SetEvaluationPaths(CodePaths[p]);
+                SetEvaluationPaths(m.Evaluator, CodePaths[p]);
                 for (const char* line : c.lines)
                     ASSERT_EQ(m.Add(line).Status(), scOk) << line;
                 m.X = x;

@@ -106,11 +106,11 @@ TEST(Robustness, CycleOfCallsEndsWithAnError)
 TEST(Robustness, LongChainOfCallsIsRefusedBeyondTheNestingLimit)
 {
     TModel m{"e0: 1"};
-    for (int i = 1; i <= TMachine::MaxCallDepth + 10; ++i)
+    for (int i = 1; i <= Machine::MaxCallDepth + 10; ++i)
         m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+1");
-    TEquation* within = m.Evaluator.Equations().Items(TMachine::MaxCallDepth - 1);
+    TEquation* within = m.Evaluator.Equations().Items(Machine::MaxCallDepth - 1);
     for (int again = 0; again < 2; ++again) { // the second time, with whatever code the first made
-        EXPECT_EQ(within->EvaluateReal(), TMachine::MaxCallDepth);
+        EXPECT_EQ(within->EvaluateReal(), Machine::MaxCallDepth);
         EXPECT_THROW(m.Last().Evaluate(), EkvMathEvaluatorError);
     }
 }

@@ -4,7 +4,6 @@
 #include "kvMath/vm/codegen/CodeGenerator.h"
 
 #include "kvMath/builtins/RealForms.h"
-#include "kvMath/evaluator/Evaluator.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,7 +147,7 @@ thread_local std::vector<const long double*> FoundRealInputs, FoundImaginaryInpu
 
 TGeneratedCode GenerateRealCode(TProgram& program, bool signs)
 {
-    if (!program.Real || !CanGenerateCode() || !program.Evaluator->MayTake(TkvMathEvaluator::epGeneratedCode))
+    if (!program.Real || !CanGenerateCode() || !program.Context->MayTake(epGeneratedCode))
         return {};
     const TCallees callees = FindInlinedCallees(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs);
     program.CodePending = callees == TCallees::NotCurrent;

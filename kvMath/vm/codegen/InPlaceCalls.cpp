@@ -5,7 +5,6 @@
 #include "kvMath/vm/codegen/CodeGenerator.h"
 
 #include "kvMath/vm/Calls.h"
-#include "kvMath/vm/Linker.h"
 
 #include <utility>
 
@@ -29,7 +28,7 @@ TCodeGenerator::TCalleeState* TCodeGenerator::CalleeState(const long double* val
 // real interpreter does.
 bool TCodeGenerator::CallEquation(const TStep& s)
 {
-    const TProgram* callee = TLinker::Program(*s.Callee);
+    const TProgram* callee = s.Callee->Program();
     TCalleeState* state = callee ? CalleeState(&callee->InlinedValue) : nullptr;
     if (!state)
         return false;

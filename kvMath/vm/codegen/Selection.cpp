@@ -4,8 +4,8 @@
 #include "kvMath/vm/codegen/CodeGenerator.h"
 
 #include "kvMath/builtins/RealForms.h"
-#include "kvMath/evaluator/BuiltinTable.h"
-#include "kvMath/vm/Calls.h"
+#include "kvMath/registry/BuiltinTable.h"
+#include "kvMath/vm/Interpreter.h"
 
 #include <cstddef>
 

@@ -1,11 +1,10 @@
-#include "kvMath/evaluator/BuiltinTable.h"
+#include "kvMath/registry/BuiltinTable.h"
 
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Constants.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/builtins/Operators.h"
 #include "kvMath/builtins/RealForms.h"
-#include "kvMath/evaluator/Evaluator.h"
 
 #include <cmath>
 #include <cstdint>
@@ -97,14 +96,14 @@ const TOperatorEntry Operators[] = {
 
 } // namespace
 
-void RegisterBuiltins(TkvMathEvaluator& evaluator)
+void RegisterBuiltins(TFunctions& functions, TConstants& constants, TOperators& operators)
 {
     for (const TFunctionEntry& f : Functions)
-        evaluator.Functions().Add(f.Name, f.Arity, f.Proc);
-    evaluator.Constants().Add("e", std::exp(1.0L), 0.0L);
-    evaluator.Constants().Add("pi", Pi, 0.0L);
+        functions.Add(f.Name, f.Arity, f.Proc);
+    constants.Add("e", std::exp(1.0L), 0.0L);
+    constants.Add("pi", Pi, 0.0L);
     for (const TOperatorEntry& o : Operators)
-        evaluator.Operators().Add(o.Name, o.Level, o.Proc);
+        operators.Add(o.Name, o.Level, o.Proc);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kvMath/builtins/RealForms.h"
-#include "kvMath/evaluator/Evaluator.h"
 #include "kvMath/registry/Registries.h"
 
 #include <cstdint>
@@ -10,7 +9,7 @@ namespace kv {
 
 // Registers the built-in functions, constants and operators, in the order whose
 // positions compiled equations and the model viewer rely on.
-void RegisterBuiltins(TkvMathEvaluator& evaluator);
+void RegisterBuiltins(TFunctions& functions, TConstants& constants, TOperators& operators);
 
 // A routine's place among the built-in functions (with that arity) or
 // operators, wherever it is registered; -1 for a routine of the host's.

@@ -1,13 +1,12 @@
 #pragma once
 
+// How a run stops before its last step, for the evaluation protocol, the
+// calls and the interpreters alike: a fault already flagged, the model
+// changed under it, the host's cancellation hook asked to stop.
+#include "kvMath/context/Context.h"
 #include "kvMath/core/Exception.h"
-#include "kvMath/evaluator/Evaluator.h"
 
 namespace kv {
-
-// What the evaluation protocol (Evaluation.cpp) shares with the calls and the
-// interpreters: how a run stops, and the question to the host's cancellation
-// hook.
 
 // Thrown inside an unchecked run that must not go on: a fault is already
 // flagged, and what comes next (a message to the user) must not happen twice.
@@ -26,12 +25,12 @@ public:
 // Asks the host's cancellation hook; flags its own arithmetic raised are not
 // the evaluation's. The hook may evaluate equations of the model: those
 // evaluations are nested ones and do not ask it again.
-[[gnu::noinline]] void AskToCancel(const TkvMathEvaluator& evaluator);
+[[gnu::noinline]] void AskToCancel(const TContext& context);
 
-inline void Poll(const TkvMathEvaluator& evaluator)
+inline void Poll(const TContext& context)
 {
-    if (evaluator.OnCancelQuery)
-        AskToCancel(evaluator);
+    if (context.CancelQuery())
+        AskToCancel(context);
 }
 
 } // namespace kv

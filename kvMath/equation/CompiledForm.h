@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kvMath/core/Export.h"
+#include "kvMath/equation/Instruction.h"
+#include "kvMath/equation/Status.h"
+#include "kvMath/registry/Registries.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace kv KV_API {
+
+// What the compiler makes of an equation's text: the head's parameters, the
+// instruction list in postfix order, one class digit per character, and the
+// status and position of the first error. The compiler writes it in place, so
+// that the host's label hook sees the equation as its build stands.
+struct TCompiledForm {
+    // Parameters that count their changes in changes (the code revision of
+    // the evaluator whose list holds the equation), where it is given.
+    explicit TCompiledForm(uint64_t* changes) : Parameters(nullptr, changes) {}
+
+    // Appends a node to the list, linked from the one before.
+    void Emit(uint8_t kind, int32_t index, long double value)
+    {
+        Code.push_back(TInstruction{kind, index, value, nullptr});
+        if (Code.size() > 1)
+            Code[Code.size() - 2].Next = &Code.back();
+    }
+
+    TConstants Parameters;         // the head's, in order
+    std::deque<TInstruction> Code; // a deque keeps node addresses, so Next links stay valid
+    std::string CharClasses;       // a TCharClass digit per character read
+    int32_t Status = scOk;         // a TStatusCode
+    int32_t Position = 0;          // 1-based, of the first error
+};
+
+} // namespace kv
