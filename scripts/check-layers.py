@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks the include graph of the source tree against the layers: each folder
 includes only folders of its own layer or above it, in the order of the README's
-table of the tree, and Qt (or the windows) only where the layers allow it.
-Prints every violation; exits 1 when there is one."""
+table of the tree, Qt (or the windows) only where the layers allow it, and no
+file includes itself through others. Prints every violation; exits 1 when
+there is one."""
 import os
 import re
 import sys
@@ -78,21 +79,68 @@ def layer(folder):
     return found
 
 
-def includes():
-    """(folder of the including file, file, included folder or "Qt")"""
+def sources():
+    """(path of each source file, its includes as (kind, target))"""
     for top in SOURCES:
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
             for name in files:
-                if not name.endswith(('.h', '.cpp')):
-                    continue
-                path = os.path.join(folder, name)
-                source = os.path.relpath(folder, ROOT)
-                with open(path, encoding='utf-8', errors='replace') as f:
-                    for kind, target in INCLUDE.findall(f.read()):
-                        if kind == '<' and target.startswith('Q'):
-                            yield source, path, 'Qt'
-                        elif kind == '"' and '/' in target:
-                            yield source, path, os.path.dirname(target)
+                if name.endswith(('.h', '.cpp')):
+                    path = os.path.join(folder, name)
+                    with open(path, encoding='utf-8', errors='replace') as f:
+                        yield path, INCLUDE.findall(f.read())
+
+
+def includes():
+    """(folder of the including file, file, included folder or "Qt")"""
+    for path, found in sources():
+        source = os.path.relpath(os.path.dirname(path), ROOT)
+        for kind, target in found:
+            if kind == '<' and target.startswith('Q'):
+                yield source, path, 'Qt'
+            elif kind == '"' and '/' in target:
+                yield source, path, os.path.dirname(target)
+
+
+def circles():
+    """Each set of files that include each other in a loop, as a sorted list."""
+    graph = {}
+    for path, found in sources():
+        name = os.path.relpath(path, ROOT)
+        graph[name] = [t for k, t in found if k == '"' and os.path.isfile(os.path.join(ROOT, t))]
+    # Tarjan's strongly connected components, without recursion.
+    index, low, stack, on_stack, found_circles = {}, {}, [], set(), []
+    for start in graph:
+        if start in index:
+            continue
+        work = [(start, iter(graph[start]))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, targets = work[-1]
+            target = next(targets, None)
+            if target is None:
+                work.pop()
+                if work:
+                    low[work[-1][0]] = min(low[work[-1][0]], low[node])
+                if low[node] == index[node]:
+                    component = []
+                    while True:
+                        member = stack.pop()
+                        on_stack.discard(member)
+                        component.append(member)
+                        if member == node:
+                            break
+                    if len(component) > 1 or node in graph.get(node, []):
+                        found_circles.append(sorted(component))
+            elif target not in index:
+                index[target] = low[target] = len(index)
+                stack.append(target)
+                on_stack.add(target)
+                work.append((target, iter(graph.get(target, []))))
+            elif target in on_stack:
+                low[node] = min(low[node], index[target])
+    return found_circles
 
 
 def violation(source, target):
@@ -117,6 +165,8 @@ def main():
         problem = violation(source, target)
         if problem:
             problems.append(f'{os.path.relpath(path, ROOT)} {problem}')
+    for circle in circles():
+        problems.append('files include each other in a circle: ' + ', '.join(circle))
     for p in problems:
         print(p)
     return 1 if problems else 0
