@@ -247,6 +247,19 @@ inline bool ComplexOfReal(const TStep& s, long double& x, unsigned& sign)
     return x == x;
 }
 
+// A step's one-argument built-in on the top value acc, whose imaginary
+// zero's sign is sign where the program follows signs: false where the value
+// leaves the real numbers. Both forms of the call take it inline.
+template <bool Signs>
+[[gnu::always_inline]] inline bool CallOnTop(const TStep& s, long double& acc, unsigned& sign)
+{
+    if (Signs && s.SignFromValue)
+        return ComplexOfReal(s, acc, sign);
+    acc = s.RealFunction(acc);
+    sign = 0;
+    return acc == acc;
+}
+
 } // namespace
 
 long double SignedByComplexRoutine(long double x, unsigned& sign, int32_t builtin)
@@ -338,14 +351,7 @@ long double Machine::ExecuteReal(TProgram& program)
             break;
         }
         case TOpcode::Call1:
-            if (Signs && s->SignFromValue) {
-                if (!ComplexOfReal(*s, acc, sign))
-                    return NotReal;
-                break;
-            }
-            acc = s->RealFunction(acc);
-            sign = 0;
-            if (acc != acc)
+            if (!CallOnTop<Signs>(*s, acc, sign))
                 return NotReal;
             break;
         case TOpcode::CallOperand1:
@@ -353,14 +359,7 @@ long double Machine::ExecuteReal(TProgram& program)
             acc = *s->A.Re;
             if constexpr (Signs)
                 sign = ImagSignOf(s->A);
-            if (Signs && s->SignFromValue) {
-                if (!ComplexOfReal(*s, acc, sign))
-                    return NotReal;
-                break;
-            }
-            acc = s->RealFunction(acc);
-            sign = 0;
-            if (acc != acc)
+            if (!CallOnTop<Signs>(*s, acc, sign))
                 return NotReal;
             break;
         case TOpcode::CallEquation: {
