@@ -380,9 +380,13 @@ long double Machine::ExecuteReal(TProgram& program)
             const TComplex value = CallFromReal(*s, args, static_cast<std::size_t>(n), exact);
             if (!IsFiniteReal(value) || (exact && s->Guarded))
                 return NotReal; // the callee's complex program may have read a wrong sign of zero
-            sign = SignExponent(value.Imag) >> 15;
-            if (!Signs && sign)
-                return NotReal; // the linker took the value's imaginary part for +0
+            // The linker took the value's imaginary part for +0, following
+            // signs or not: what it knows of the steps after the call (the
+            // guards of products and quotients, the signs of the values they
+            // give) holds only then.
+            if (SignExponent(value.Imag) >> 15)
+                return NotReal;
+            sign = 0;
             acc = value.Real;
             break;
         }

@@ -365,6 +365,66 @@ TEST(RealProgram, KeepsTheComplexProgramsSignsOfImaginaryZeros)
     }
 }
 
+// Imaginary zeros of -0 that called (not inlined) equations give, taken by a
+// product or a quotient: the caller's real program knows its callees' values
+// as +0, and must stop where they are not, following signs or not. Every line
+// of each model (as a host adds them to a fresh evaluator, then builds them),
+// evaluated twice on every path and nested in a routine of the host's, gives
+// what the complex programs alone give, both parts bit for bit.
+TEST(RealProgram, SignsOfZerosFromCalledEquationsAreTheComplexPrograms)
+{
+    const std::vector<std::vector<const char*>> models = {
+        {"e4:-e", "e5:e4", "e6:e5", "e:e6*e"},
+        {"e3:e>6", "e4:-e", "e5:e4", "e7:e5", "e:e3/e7"},
+        {"c0: x", "c: -c0", "a: c*x"}, // a zero at x = 0 and -0
+        {"c0: x", "c: -c0", "d: c*1", "a: d*x + c/(x-x+1)"},
+    };
+    const uint8_t paths[] = {AllEvaluationPaths, AllEvaluationPaths & ~epGeneratedCode,
+                             epRealPrograms | epGeneratedCode, epRealPrograms, epCachedCalls};
+    for (const auto& lines : models) {
+        for (const long double x : {0.0L, -0.0L, 2.0L}) {
+            const auto observe = [&](uint8_t evaluationPaths, bool nested) {
+                TModel m;
+                long double c[2] = {0.5L, 0.25L};
+                m.Evaluator.Variables().Add("C", &c[0], &c[1]);
+                m.Evaluator.OnCancelQuery = [] { return false; };
+                m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
+                SetEvaluationPaths(m.Evaluator, evaluationPaths);
+                m.X = x;
+                std::vector<TEquation*> equations;
+                for (const char* line : lines)
+                    equations.push_back(m.Evaluator.Equations().Add(line));
+                for (TEquation* equation : equations)
+                    EXPECT_EQ(equation->Build(), true) << equation->Text();
+                TEquation& outer = m.Add("r: Nest(0)");
+                std::vector<TObserved> observed;
+                for (TEquation* equation : equations) {
+                    for (int again = 0; again < 2; ++again) {
+                        Nested = equation;
+                        if (nested)
+                            outer.Evaluate();
+                        observed.push_back(nested ? NestedObserved : Observe(*equation));
+                    }
+                }
+                return observed;
+            };
+            const std::vector<TObserved> reference = observe(0, false);
+            for (const uint8_t p : paths) {
+                for (const bool nested : {false, true}) {
+                    const std::vector<TObserved> observed = observe(p, nested);
+                    for (std::size_t i = 0; i < observed.size(); ++i) {
+                        SCOPED_TRACE(std::string(lines[i / 2]) + (i % 2 ? ", again" : "") + " at x = " +
+                                     std::to_string(double(x)) + ", paths " + std::to_string(p) +
+                                     (nested ? ", nested" : ""));
+                        NestedObserved = reference[i];
+                        ExpectSameAsNested(observed[i]);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Encodings the x87 unit does not produce, in the host's storage: a
 // pseudo-denormal (exponent 0, integer bit set), an unnormal (integer bit clear
 // under a nonzero exponent) and a pseudo-infinity give what the complex program
@@ -469,7 +529,7 @@ TEST(RealProgram, InlinedParametersAndCallsGiveTheComplexProgramsValues)
         {{"t0: x>1", "t: t0 or x<-2", "a: If(t; x; -x) + t*3"}, true}, // truth values
         {{"d0: x", "d: d0-1", "a: (x+(x+(x+(x+(x+d)))))*d"}, true},      // the kept value given up for registers
         {{"f(u): u*u", "g0: x", "g: f(g0)+1", "a: g*g + f(2)"}, false},   // g binds f's parameter
-        {{"c0: x", "c: -c0", "a: c*x"}, true},        // c's imaginary part is -0: a follows signs
+        {{"c0: x", "c: -c0", "a: c*x"}, false}, // c's imaginary part is -0, which a's real program stops at
         {{"p0: x", "p: p0*p0", "q: p*p0", "a: q - p*2"}, true}, // the signs of p's and q's are known as they run
         {{"p0: x", "p: p0*p0", "a: p - 0"}, true}, // p's is -0 for x < 0, where a's real program stops
         // values held across a built-in's call, truth values among them: the

@@ -22,10 +22,9 @@ TCodeGenerator::TCalleeState* TCodeGenerator::CalleeState(const long double* val
 }
 
 // A call of an equation computed in place: the first computes it here, the
-// others read the value it left. Its imaginary zero's sign is the one the
-// callee's linker knows, or the one it computed. A program that does not
-// follow signs stops where that is -0 (its own linker took it for +0), as the
-// real interpreter does.
+// others read the value it left. The program stops where its imaginary zero
+// is -0, following signs or not, as the real interpreter does: its own linker
+// took it for +0. Where the callee's linker knows it is -0, there is no code.
 bool TCodeGenerator::CallEquation(const TStep& s)
 {
     const TProgram* callee = s.Callee->Program();
@@ -33,23 +32,15 @@ bool TCodeGenerator::CallEquation(const TStep& s)
     if (!state)
         return false;
     const bool known = !callee->RealSignOfResult;
-    const int sign = SignExponent(callee->RealImaginary) >> 15;
-    if (!FSigns && known && sign)
+    if (known && SignExponent(callee->RealImaginary) >> 15)
         return false;
     if (!(state->Computed ? Reload(*state) : Compute(*state)))
         return false;
-    const std::size_t top = FStack.Size() - 1;
-    const std::size_t slot = static_cast<std::size_t>(state - Callees.data());
-    if (known) {
-        FStack[top].Sign = sign;
-    } else if (FSigns) {
-        FEmit.Mov(Ecx, frame::CalleeSign(slot));
-        FStack.SetSign(top, Ecx);
-    } else {
-        FEmit.Cmp(frame::CalleeSign(slot), 0);
+    if (!known) {
+        FEmit.Cmp(frame::CalleeSign(static_cast<std::size_t>(state - Callees.data())), 0);
         FEmit.Jump(TCondition::NotEqual, Exit());
-        FStack[top].Sign = 0;
     }
+    FStack[FStack.Size() - 1].Sign = 0;
     return true;
 }
 
