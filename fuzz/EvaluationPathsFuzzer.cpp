@@ -5,6 +5,13 @@
 // in a routine of the host's (a checked run). All must
 // agree bit for bit: the value's two parts, the message of the error, the
 // messages shown, and the parameters a successful evaluation left bound.
+//
+// Random text seldom makes a chain of calls, and what a called equation's
+// value carries into its caller (the sign of a zero imaginary part, taken by
+// a product or a quotient whose value is zero) makes no new coverage for the
+// fuzzer to follow. So the last equation without parameters that built is
+// also called two calls deep (its first caller inlines it, the second calls
+// that one) by a product and a quotient with x, which +0 and -0 make zero.
 #include "Lines.h"
 #include "kvMath/builtins/Random.h"
 #include "kvMath/evaluator/EvaluatorContext.h"
@@ -73,23 +80,46 @@ public:
         for (const std::string& line : Lines(text))
             FEvaluator.Equations().Add(line)->Build();
         const int32_t lines = FEvaluator.Equations().Count();
+        std::vector<TEquation*> tested;
+        for (int32_t i = 0; i < lines; ++i) {
+            if (FEvaluator.Equations().Items(i)->Status() == scOk)
+                tested.push_back(FEvaluator.Equations().Items(i));
+        }
+        AddCallers(tested);
         TEquation* outer = FEvaluator.Equations().Add("nest_outer: Nest(0)");
         outer->Build();
-        for (int32_t i = 0; i < lines; ++i) {
-            TEquation& equation = *FEvaluator.Equations().Items(i);
-            if (equation.Status() != scOk)
-                continue;
-            for (const long double x : {0.75L, -0.0L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
+        for (TEquation* equation : tested) {
+            for (const long double x :
+                 {0.75L, 0.0L, -0.0L, -2.5L, 3.0e9L, std::numeric_limits<long double>::infinity()}) {
                 FX = x;
                 FY = -x / 3;
                 FW[0] = 1 - x;
                 FW[1] = x < 0 ? -0.0L : 0.0L;
-                Compare(equation, *outer);
+                Compare(*equation, *outer);
             }
         }
     }
 
 private:
+    // The callers of the last equation without parameters that built, which
+    // are tested too.
+    void AddCallers(std::vector<TEquation*>& tested)
+    {
+        const auto callee = std::find_if(tested.rbegin(), tested.rend(), [](TEquation* e) {
+            return e->Locals().Count() == 0 && !e->Name().empty();
+        });
+        if (callee == tested.rend())
+            return;
+        const std::string name = (*callee)->Name();
+        FEvaluator.Equations().Add("call_once: " + name)->Build();
+        FEvaluator.Equations().Add("call_twice: call_once")->Build();
+        for (const char* caller : {"called_product: call_twice*x", "called_quotient: x/call_twice"}) {
+            TEquation* equation = FEvaluator.Equations().Add(caller);
+            if (equation->Build())
+                tested.push_back(equation);
+        }
+    }
+
     void Compare(TEquation& equation, TEquation& outer)
     {
         SetEvaluationPaths(FEvaluator, 0);
