@@ -29,6 +29,10 @@ struct TReach {
 struct TKnownReach {
     uint64_t Stamp = 0; // the call graph revision Reach was found at
     TReach Reach;       // what the equation reaches
+    // The equations running at once at the deepest point of its evaluation,
+    // itself included (at least: a cycle of calls counts once).
+    int32_t Depth = 1;
+    bool Calls = false; // its list calls an equation: its callers do not inline it
     // For a pure equation without parameters: the parameters its evaluation
     // binds, of every equation it reaches.
     uint64_t ParametersStamp = 0;      // the code revision Parameters were found at

@@ -26,6 +26,8 @@ void Cache(TProgram& program, const TComplex& value, bool exact)
         program.BoundValues[i] = *program.BoundParameters[i];
 }
 
+void TooDeep() { throw EkvMathEvaluatorError("Equation calls are nested too deeply"); }
+
 void Stale() { throw EkvMathEvaluatorError("The model changed after this equation was built; build it again"); }
 
 template <bool Checked>

@@ -91,6 +91,7 @@ bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact);
 void Cache(TProgram& program, const TComplex& value, bool exact);
 
 [[noreturn]] void Stale();
+[[noreturn]] void TooDeep();
 
 // Marks a program running for the thread's evaluation, so that a second entry
 // is seen as a cycle, and counts the depth of calls.
@@ -115,9 +116,6 @@ private:
 };
 
 namespace Machine {
-
-// Nesting limit of calls between equations; beyond it an evaluation fails.
-inline constexpr int MaxCallDepth = 2000;
 
 // The equation's program where it is built without error and linked at the
 // present revision: what an evaluation may run without entering it.
@@ -157,12 +155,14 @@ template <bool Checked>
     if (program && program->Running == EvaluationState.Generation)
         throw EkvMathEvaluatorError("Equations call each other in a cycle");
     if (EvaluationState.Depth >= MaxCallDepth)
-        throw EkvMathEvaluatorError("Equation calls are nested too deeply");
+        TooDeep();
     if (!program || program->Revision != context->CodeRevision()) {
         program = Linker::Current(equation);
         if (!program)
             Stale();
     }
+    if (EvaluationState.Depth + program->Depth > MaxCallDepth)
+        TooDeep(); // known as it was linked: fails at once, not at the bottom of the calls
     return program;
 }
 

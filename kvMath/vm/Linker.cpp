@@ -124,6 +124,8 @@ public:
                     continue;
                 const TReach reach = FReach.Of(node->Index, *callee);
                 FReached.Add(reach);
+                if (callee->Built() && callee->Status() == scOk) // one that fails to build does not run
+                    FNesting = std::max(FNesting, 1 + FReach.Depth(node->Index, *callee));
                 Called.push_back(node->Index);
                 step = CallStep(*callee);
                 step.Cached = reach.Pure && step.Count == 0 && FContext.MayTake(epCachedCalls);
@@ -137,6 +139,8 @@ public:
     }
 
     int32_t Deepest() const { return FDeepest; }
+    // The program's TProgram::Depth.
+    int32_t Nesting() const { return FNesting; }
     TReach Reached() const { return FReached; }
 
     // The parameters that evaluating a pure root binds, each once: those of
@@ -284,6 +288,7 @@ private:
     int32_t FDepth = 0;
     int32_t FFloor = 0; // values below it belong to the caller of an inlined list
     int32_t FDeepest = 0;
+    int32_t FNesting = 1; // the calls' depth, as TProgram::Depth
     TReach FReached;
     TEquation& FRoot; // the equation linked; the others are inlined
     // The places of the equations the root calls without inlining them; the
@@ -379,6 +384,7 @@ bool Linker::Link(TEquation& equation)
     program.Pure = builder.Reached().Pure;
     program.CallsEquations = std::any_of(program.Steps.begin(), program.Steps.end(),
                                          [](const TStep& s) { return s.Op == TOpcode::CallEquation; });
+    program.Depth = builder.Nesting();
     program.Running = 0;
     program.CachedRun = 0;
     if (program.Pure && equation.Locals().Count() == 0)

@@ -76,6 +76,9 @@ struct TStep {
     TOperand B;
 };
 
+// Nesting limit of calls between equations; beyond it an evaluation fails.
+inline constexpr int MaxCallDepth = 2000;
+
 // The executable form of an equation's instruction list: the same postfix
 // order, every registry position turned into the address it designates, and
 // operands fused into the operation that consumes them.
@@ -96,6 +99,11 @@ struct TProgram {
     bool CallsHost = false;        // a routine of the host's may run, here or in a called equation
     bool Pure = false;             // nor Rand, nor an equation that failed to build or was never built
     bool CallsEquations = false;   // a step calls an equation
+    // The equations running at once at the deepest point of its evaluation,
+    // itself included (at least: a cycle of calls, or an equation not built
+    // yet, on the way counts once). An evaluation that would nest deeper than
+    // MaxCallDepth fails as it enters the program, before anything runs.
+    int32_t Depth = 1;
     uint32_t Running = 0;          // the generation of the evaluation running it, 0 when none
 
     bool Real = false;            // it has a real program

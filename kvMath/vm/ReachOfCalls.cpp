@@ -20,6 +20,8 @@ struct TNode {
     bool Open = false;   // on the stack of its component
     bool Provisional = false;
     TReach Reach;
+    int32_t Depth = 1;  // as TKnownReach's, from the callees closed when it was read
+    bool Calls = false; // its list calls an equation
     uint64_t Collected = 0; // the last walk for parameters that reached it
     uint64_t Turn = 0;      // the last search for parameters that came to it
 };
@@ -62,6 +64,22 @@ TReach TReachOfCalls::Of(int32_t place, TEquation& equation)
     return Nodes[static_cast<std::size_t>(place)].Reach;
 }
 
+int32_t TReachOfCalls::Depth(int32_t place, const TEquation& equation) const
+{
+    if (equation.KnownReach().Stamp == FStamp)
+        return equation.KnownReach().Depth;
+    return Nodes[static_cast<std::size_t>(place)].Depth;
+}
+
+namespace {
+
+// What a callee adds to its caller's depth: nothing where the caller's program
+// inlines it (its list calls no equation) or it does not run (it failed to
+// build), its own depth where it is called.
+int32_t CalledDepth(bool calls, int32_t depth) { return calls ? depth : 0; }
+
+} // namespace
+
 void TReachOfCalls::Search(int32_t place)
 {
     ++Searches;
@@ -80,7 +98,7 @@ void TReachOfCalls::Open(int32_t place)
 {
     const TEquation& e = *FContext.Equations().Items(place);
     TNode& node = Nodes[static_cast<std::size_t>(place)];
-    node = TNode{Searches, Opened, Opened, true, false, TReach{}, node.Collected, node.Turn};
+    node = TNode{Searches, Opened, Opened, true, false, TReach{}, 1, false, node.Collected, node.Turn};
     ++Opened;
     Component.push_back(place);
     const TInstruction* first = nullptr;
@@ -116,11 +134,13 @@ bool TReachOfCalls::Advance()
                 node.Reach.Pure = node.Reach.Pure && !IsRand(*f);
         } else if (n->Kind == ikLocalFunction) {
             TEquation* callee = FContext.Equations().Items(n->Index);
+            node.Calls = true;
             if (!callee) {
                 node.Reach = HostReach;
                 node.Provisional = true;
-            } else if (callee->KnownReach().Stamp == FStamp) {
-                node.Reach.Add(callee->KnownReach().Reach);
+            } else if (const TKnownReach& known = callee->KnownReach(); known.Stamp == FStamp) {
+                node.Reach.Add(known.Reach);
+                node.Depth = std::max(node.Depth, 1 + CalledDepth(known.Calls, known.Depth));
             } else if (Nodes[static_cast<std::size_t>(n->Index)].Search != Searches) {
                 Open(n->Index);
                 return true;
@@ -144,6 +164,7 @@ void TReachOfCalls::Follow(int32_t place)
     }
     caller.Reach.Add(callee.Reach);
     caller.Provisional = caller.Provisional || callee.Provisional;
+    caller.Depth = std::max(caller.Depth, 1 + CalledDepth(callee.Calls, callee.Depth));
 }
 
 // The top equation's list is read: where it opened its component, the
@@ -167,7 +188,7 @@ void TReachOfCalls::Close()
             member.Provisional = node.Provisional;
             member.Open = false;
             if (!member.Provisional)
-                Keep(*FContext.Equations().Items(*it), member.Reach);
+                Keep(*it);
         }
         Component.erase(first, Component.end());
     }
@@ -175,10 +196,14 @@ void TReachOfCalls::Close()
         Follow(place);
 }
 
-void TReachOfCalls::Keep(TEquation& equation, TReach reach) const
+void TReachOfCalls::Keep(int32_t place) const
 {
-    equation.KnownReach().Stamp = FStamp;
-    equation.KnownReach().Reach = reach;
+    const TNode& node = Nodes[static_cast<std::size_t>(place)];
+    TKnownReach& known = FContext.Equations().Items(place)->KnownReach();
+    known.Stamp = FStamp;
+    known.Reach = node.Reach;
+    known.Depth = node.Depth;
+    known.Calls = node.Calls;
 }
 
 void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& parameters)

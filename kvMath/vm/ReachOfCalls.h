@@ -33,6 +33,10 @@ public:
 
     // The reach of the equation at that place in the list.
     TReach Of(int32_t place, TEquation& equation);
+    // After Of: the equations running at once at the deepest point of its
+    // evaluation, itself included; at least that many where a cycle of calls
+    // or an equation not built yet is on the way.
+    int32_t Depth(int32_t place, const TEquation& equation) const;
 
     // Adds to parameters those that evaluating the equation at that place
     // binds: its own and those of every equation it reaches. For a pure one,
@@ -50,7 +54,7 @@ private:
     bool Advance();
     void Close();
     void Follow(int32_t place);
-    void Keep(TEquation& equation, TReach reach) const;
+    void Keep(int32_t place) const;
     bool ParametersKnown(const TEquation& equation) const;
     template <class TLook>
     int32_t Walk(int32_t place, TLook look);

@@ -312,7 +312,9 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     program.RealSteps.clear();
     program.RealInputs.clear();
     program.ImaginaryInputs.clear();
-    program.Real = program.Pure && !program.CallsHost &&
+    // A program nested too deeply fails as it is entered: the faster ways,
+    // which enter no program, must not run it.
+    program.Real = program.Pure && !program.CallsHost && program.Depth <= MaxCallDepth &&
                    program.Context->MayTake(epRealPrograms) && TRealTranslator(program).Translate();
     if (!program.Real) {
         program.RealSteps.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 
 namespace kv {
@@ -106,13 +107,38 @@ TEST(Robustness, CycleOfCallsEndsWithAnError)
 TEST(Robustness, LongChainOfCallsIsRefusedBeyondTheNestingLimit)
 {
     TModel m{"e0: 1"};
-    for (int i = 1; i <= Machine::MaxCallDepth + 10; ++i)
+    for (int i = 1; i <= MaxCallDepth + 10; ++i)
         m.Add("e" + std::to_string(i) + ": e" + std::to_string(i - 1) + "+1");
-    TEquation* within = m.Evaluator.Equations().Items(Machine::MaxCallDepth - 1);
+    TEquation* within = m.Evaluator.Equations().Items(MaxCallDepth - 1);
     for (int again = 0; again < 2; ++again) { // the second time, with whatever code the first made
-        EXPECT_EQ(within->EvaluateReal(), Machine::MaxCallDepth);
+        EXPECT_EQ(within->EvaluateReal(), MaxCallDepth);
         EXPECT_THROW(m.Last().Evaluate(), EkvMathEvaluatorError);
     }
+}
+
+// How deep a chain's calls nest is known as it is linked: an evaluation that
+// would nest too deeply fails as it starts, before any of it runs (the
+// routine of the host's each line calls before its callee is never called),
+// at the top and nested in an evaluation that is deep already.
+TEST(Robustness, ChainBeyondTheNestingLimitFailsBeforeAnythingRuns)
+{
+    TModel m{"e0: 1"};
+    int calls = 0;
+    m.Evaluator.Functions().Add("Count", 1, [&](std::span<const TComplex> a) {
+        ++calls;
+        return a[0];
+    });
+    for (int i = 1; i <= MaxCallDepth + 1; ++i)
+        m.Add("e" + std::to_string(i) + ": Count(1) + e" + std::to_string(i - 1));
+    EXPECT_EQ(ErrorOf(m.Last()), "Equation calls are nested too deeply");
+    EXPECT_EQ(calls, 0);
+    TEquation& deepest = *m.Evaluator.Equations().Items(MaxCallDepth); // calls nested MaxCallDepth deep
+    EXPECT_EQ(deepest.EvaluateReal(), MaxCallDepth + 1);
+    EXPECT_EQ(calls, MaxCallDepth);
+    calls = 0;
+    m.Evaluator.Functions().Add("Deeper", 1, [&](std::span<const TComplex>) { return deepest.Evaluate(); });
+    EXPECT_EQ(ErrorOf(m.Add("f: Deeper(0)")), "Equation calls are nested too deeply");
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Robustness, HostItemsRemovedAfterBuildAreRefusedNotRead)
