@@ -102,9 +102,13 @@ TCompiler::TCompiler(const std::string& text, const TSyntax& syntax, const TCont
 {
 }
 
+// Every node of the list comes from characters of its own outside comments,
+// so that many nodes are room enough: a long list is not copied as it grows.
 void TCompiler::Run()
 {
     FindGroups();
+    FForm.CharClasses.reserve(FText.size());
+    FForm.Code.reserve(static_cast<std::size_t>(FCodeBefore.back()));
     TLevel top;
     top.Length = static_cast<int32_t>(FText.size());
     FLevels.push_back(std::move(top));
@@ -113,6 +117,7 @@ void TCompiler::Run()
             continue; // a group opened: compile it first
         FinishLevel();
     }
+    FForm.Fit();
 }
 
 // One pass over the text pairs every parenthesis that stands outside comments.

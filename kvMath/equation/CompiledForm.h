@@ -6,8 +6,8 @@
 #include "kvMath/registry/Registries.h"
 
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 namespace kv KV_API {
 
@@ -23,16 +23,36 @@ struct TCompiledForm {
     // Appends a node to the list, linked from the one before.
     void Emit(uint8_t kind, int32_t index, long double value)
     {
-        Code.push_back(TInstruction{kind, index, value, nullptr});
-        if (Code.size() > 1)
+        const bool moves = Code.size() == Code.capacity();
+        Code.push_back(TInstruction{value, nullptr, index, kind});
+        if (moves)
+            Link();
+        else if (Code.size() > 1)
             Code[Code.size() - 2].Next = &Code.back();
     }
+    // Gives the list memory of its own size once it is complete.
+    void Fit()
+    {
+        if (Code.capacity() == Code.size())
+            return;
+        Code.shrink_to_fit();
+        Link();
+    }
 
-    TConstants Parameters;         // the head's, in order
-    std::deque<TInstruction> Code; // a deque keeps node addresses, so Next links stay valid
+    TConstants Parameters;          // the head's, in order
+    // The nodes in one block (a deque takes 600 bytes for the shortest list);
+    // their Next links are set again whenever the block moves.
+    std::vector<TInstruction> Code;
     std::string CharClasses;       // a TCharClass digit per character read
     int32_t Status = scOk;         // a TStatusCode
     int32_t Position = 0;          // 1-based, of the first error
+
+private:
+    void Link()
+    {
+        for (std::size_t i = 0; i < Code.size(); ++i)
+            Code[i].Next = i + 1 < Code.size() ? &Code[i + 1] : nullptr;
+    }
 };
 
 } // namespace kv

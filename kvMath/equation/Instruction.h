@@ -32,11 +32,12 @@ const char* InstructionCaption(uint8_t kind);
 
 // One node of an equation's compiled list, in postfix order. Names are resolved:
 // Index is a position in the registry that Kind names; literals carry Value.
+// The widest member first: a node takes 32 bytes, not 48.
 struct TInstruction {
-    uint8_t Kind;       // a TInstructionKind
-    int32_t Index;      // a position in the registry that Kind names; unused by a literal
     long double Value;  // a literal's value
     TInstruction* Next; // the next node in postfix order; null after the last
+    int32_t Index;      // a position in the registry that Kind names; unused by a literal
+    uint8_t Kind;       // a TInstructionKind
 };
 
 } // namespace kv

@@ -94,6 +94,44 @@ TStep CallStep(TEquation& callee)
     return s;
 }
 
+// The step after the pushes, with their operands fused in: the first as A,
+// the second as B.
+TStep FusedStep(const TStep* pushes, int count)
+{
+    TStep fused = pushes[count];
+    fused.Op = fused.Op == TOpcode::Call1 ? TOpcode::CallOperand1 : Fused(fused.Op, count);
+    fused.A = pushes[0].A;
+    fused.ASource = pushes[0].ASource;
+    if (count == 2) {
+        fused.B = pushes[1].A;
+        fused.BSource = pushes[1].ASource;
+    }
+    return fused;
+}
+
+// Folds operands into the step just appended, which consumes them: "a b op"
+// becomes one step that pushes the result, "op b" after a computed value one
+// that works in place, and "a F" for a one-argument function one that pushes
+// F(a). Most code then needs about half the dispatches and stack traffic, and
+// the list never holds the unfused steps.
+void FuseOperands(std::vector<TStep>& steps)
+{
+    const std::size_t n = steps.size();
+    const TOpcode op = steps[n - 1].Op;
+    if (!IsBinary(op) && op != TOpcode::Call1)
+        return;
+    int pushes = 0;
+    if (IsBinary(op) && n >= 3 && steps[n - 2].Op == TOpcode::Push && steps[n - 3].Op == TOpcode::Push)
+        pushes = 2;
+    else if (n >= 2 && steps[n - 2].Op == TOpcode::Push)
+        pushes = 1;
+    if (pushes == 0)
+        return;
+    const std::size_t first = n - 1 - static_cast<std::size_t>(pushes);
+    steps[first] = FusedStep(&steps[first], pushes);
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(first) + 1, steps.end());
+}
+
 // Builds the steps of one program: the equation's own list, with each call of
 // an equation that calls no other one inlined as the binding of its parameters
 // followed by its list. The result, the parameter values left behind and the
@@ -105,7 +143,6 @@ public:
         : FProgram(program), FContext(context), FReach(context), FRoot(root)
     {
         FProgram.Steps.clear();
-        FProgram.Literals.clear();
         FProgram.BoundParameters.clear();
         Called.clear();
     }
@@ -158,7 +195,7 @@ public:
 
 private:
     struct TMark {
-        std::size_t Steps, Literals;
+        std::size_t Steps;
         std::size_t Parameters, Called;
         int32_t Depth, Floor, Deepest;
         TReach Reached;
@@ -166,14 +203,13 @@ private:
 
     TMark Mark() const
     {
-        return {FProgram.Steps.size(), FProgram.Literals.size(), FProgram.BoundParameters.size(), Called.size(),
-                FDepth, FFloor, FDeepest, FReached};
+        return {FProgram.Steps.size(), FProgram.BoundParameters.size(), Called.size(), FDepth, FFloor, FDeepest,
+                FReached};
     }
 
     void Restore(const TMark& m)
     {
         FProgram.Steps.erase(FProgram.Steps.begin() + static_cast<std::ptrdiff_t>(m.Steps), FProgram.Steps.end());
-        FProgram.Literals.resize(m.Literals); // shrinking a deque keeps the other elements in place
         FProgram.BoundParameters.resize(m.Parameters);
         Called.resize(m.Called);
         FDepth = m.Depth;
@@ -224,23 +260,20 @@ private:
         FDepth += Leaves(step) - Takes(step);
         FDeepest = std::max(FDeepest, FDepth);
         FProgram.Steps.push_back(step);
+        FuseOperands(FProgram.Steps);
         return true;
-    }
-
-    TStep Literal(TComplex value)
-    {
-        FProgram.Literals.push_back(value);
-        return PushStep(ValueOperand(FProgram.Literals.back()), TSource::Literal);
     }
 
     bool Translate(TEquation& equation, const TInstruction& node, TStep& step)
     {
         switch (node.Kind) {
+        // A literal's operand is its node's value, with a shared zero for the
+        // other part: the list outlives the program linked from it.
         case ikRealNumber:
-            step = Literal(Complex(node.Value, 0.0L));
+            step = PushStep(TOperand{&node.Value, &MissingPart}, TSource::Literal);
             return true;
         case ikImaginaryNumber:
-            step = Literal(Complex(0.0L, node.Value));
+            step = PushStep(TOperand{&MissingPart, &node.Value}, TSource::Literal);
             return true;
         case ikOperator:
             if (const TOperator* op = FContext.Operators().Items(node.Index)) {
@@ -296,66 +329,24 @@ private:
     static inline thread_local std::vector<int32_t> Called;
 };
 
-// How many pushes from step i on the step after them takes in as operands:
-// two before a binary operation, one before a binary operation or a call of a
-// one-argument function; 0 where nothing fuses.
-int PushesToFuse(const std::vector<TStep>& steps, std::size_t i)
-{
-    const auto op = [&](std::size_t k) { return i + k < steps.size() ? steps[i + k].Op : TOpcode::Skip; };
-    if (op(0) != TOpcode::Push)
-        return 0;
-    if (op(1) == TOpcode::Push && IsBinary(op(2)))
-        return 2;
-    return IsBinary(op(1)) || op(1) == TOpcode::Call1 ? 1 : 0;
-}
-
-// The step after the pushes, with their operands fused in: the first as A,
-// the second as B.
-TStep FusedStep(const TStep* pushes, int count)
-{
-    TStep fused = pushes[count];
-    fused.Op = fused.Op == TOpcode::Call1 ? TOpcode::CallOperand1 : Fused(fused.Op, count);
-    fused.A = pushes[0].A;
-    fused.ASource = pushes[0].ASource;
-    if (count == 2) {
-        fused.B = pushes[1].A;
-        fused.BSource = pushes[1].ASource;
-    }
-    return fused;
-}
-
-// Folds operands into the step that consumes them: "a b op" becomes one step
-// that pushes the result, "op b" after a computed value one that works in
-// place, and "a F" for a one-argument function one that pushes F(a). Most
-// code then needs about half the dispatches and stack traffic.
-void FuseOperands(std::vector<TStep>& steps)
-{
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const int pushes = PushesToFuse(steps, i);
-        steps[out++] = pushes > 0 ? FusedStep(&steps[i], pushes) : steps[i];
-        i += static_cast<std::size_t>(pushes);
-    }
-    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(out), steps.end());
-}
-
 // A long list asks the cancellation hook every PollInterval steps; a short one
-// never does, so it pays nothing.
+// never does, so it pays nothing. In place, from the end.
 void InsertPolls(std::vector<TStep>& steps, const TContext& context)
 {
-    if (steps.size() <= Linker::PollInterval)
+    const std::size_t n = steps.size();
+    if (n <= Linker::PollInterval)
         return;
     TStep poll{};
     poll.Op = TOpcode::Poll;
     poll.Context = &context;
-    std::vector<TStep> polled;
-    polled.reserve(steps.size() + steps.size() / Linker::PollInterval);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (i > 0 && i % Linker::PollInterval == 0)
-            polled.push_back(poll);
-        polled.push_back(steps[i]);
+    steps.reserve(n + (n - 1) / Linker::PollInterval);
+    steps.insert(steps.end(), (n - 1) / Linker::PollInterval, poll);
+    for (std::size_t i = n; i-- > 1;) {
+        const std::size_t at = i + i / Linker::PollInterval;
+        steps[at] = steps[i];
+        if (i % Linker::PollInterval == 0)
+            steps[at - 1] = poll;
     }
-    steps.swap(polled);
 }
 
 } // namespace
@@ -375,8 +366,8 @@ bool Linker::Link(TEquation& equation)
         equation.SetProgram(nullptr);
         return false;
     }
-    FuseOperands(program.Steps);
     InsertPolls(program.Steps, *context);
+    program.Steps.shrink_to_fit(); // the program is kept as long as the model: no room to spare
     program.Stack.assign(static_cast<std::size_t>(builder.Deepest()) + 1, Complex(0.0L, 0.0L));
     program.Context = context;
     program.Revision = context->CodeRevision();

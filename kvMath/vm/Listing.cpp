@@ -41,20 +41,20 @@ public:
         };
         switch (s.Op) {
         case TOpcode::Push:
-            add(Operand(s.A));
+            add(Operand(s.A, s.ASource));
             break;
 #define KV_BINARY_LISTING(unused, name, complex, real, realOnly) \
-    case TOpcode::name:                       \
-        add(OperatorName(s));                 \
-        break;                                \
-    case TOpcode::name##Operand:              \
-        add(OperatorName(s));                 \
-        add(Operand(s.A));                    \
-        break;                                \
-    case TOpcode::Push##name:                 \
-        add(OperatorName(s));                 \
-        add(Operand(s.A));                    \
-        add(Operand(s.B));                    \
+    case TOpcode::name:                   \
+        add(OperatorName(s));             \
+        break;                            \
+    case TOpcode::name##Operand:          \
+        add(OperatorName(s));             \
+        add(Operand(s.A, s.ASource));     \
+        break;                            \
+    case TOpcode::Push##name:             \
+        add(OperatorName(s));             \
+        add(Operand(s.A, s.ASource));     \
+        add(Operand(s.B, s.BSource));     \
         break;
             KV_BINARY_OPERATIONS(KV_BINARY_LISTING, )
 #undef KV_BINARY_LISTING
@@ -62,12 +62,12 @@ public:
             add(std::to_string(s.Count));
             break;
         case TOpcode::PushPowerInt:
-            add(Operand(s.A));
+            add(Operand(s.A, s.ASource));
             add(std::to_string(s.Count));
             break;
         case TOpcode::CallOperand1:
             add(FunctionName(s, 1));
-            add(Operand(s.A));
+            add(Operand(s.A, s.ASource));
             break;
         case TOpcode::Call0:
         case TOpcode::Call1:
@@ -136,11 +136,10 @@ private:
         return "?";
     }
 
-    std::string Operand(const TOperand& a) const
+    std::string Operand(const TOperand& a, TSource source) const
     {
-        for (const TComplex& literal : FProgram.Literals)
-            if (ValueOperand(literal) == a)
-                return Number(literal);
+        if (source == TSource::Literal)
+            return Number(a.Value());
         for (int i = 0; i < FContext.Constants().Count(); ++i)
             if (ValueOperand(FContext.Constants().Items(i)->Value()) == a)
                 return "#" + FContext.Constants().Items(i)->Name();

@@ -9,7 +9,6 @@
 #include "kvMath/vm/Opcode.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace kv {
@@ -92,7 +91,6 @@ inline constexpr int MaxCallDepth = 2000;
 // instead.
 struct TProgram {
     std::vector<TStep> Steps;
-    std::deque<TComplex> Literals; // operands of the steps, at stable addresses
     std::vector<TComplex> Stack;   // slot 0 holds the base value (0, 0)
     const TContext* Context = nullptr; // of the evaluator whose equation it runs
     uint64_t Revision = 0;             // the context's code revision it was linked at
