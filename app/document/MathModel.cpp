@@ -1,5 +1,6 @@
 #include "app/document/MathModel.h"
 
+#include "app/document/ModelMemory.h"
 #include "app/file/OutputFile.h"
 #include "kvMath/core/Names.h"
 #include "kvMath/stream/Reader.h"
@@ -8,6 +9,7 @@
 #include "kvMath/stream/Writer.h"
 
 #include <climits>
+#include <string>
 
 namespace kv {
 
@@ -126,8 +128,20 @@ void TMathModel::ReadModel(std::span<const std::string> path, TReader& reader)
         InvalidPropertyValue();
     reader.ReadListBegin();
     Model->Clear();
-    while (!reader.EndOfList())
-        Model->Add(reader.ReadString());
+    const uint64_t limit = ModelMemoryLimit();
+    uint64_t bytes = 0;
+    uint64_t lines = 0;
+    while (!reader.EndOfList()) {
+        const std::string line = reader.ReadString();
+        bytes += line.size() + 1;
+        try {
+            RefuseOversizedModel(bytes, ++lines, limit); // before the editor or the tool builds it
+        } catch (const Exception&) {
+            Model->Clear(); // nothing of a model too large is kept
+            throw;
+        }
+        Model->Add(line);
+    }
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "tools/kvmath/Session.h"
 
+#include "app/document/ModelMemory.h"
 #include "kvMath/core/Names.h"
 #include "kvMath/core/NumberText.h"
 #include "kvMath/model/Rebuild.h"
@@ -86,6 +87,11 @@ void TSession::Load(const std::string& argument)
 {
     Source = argument == "-" ? StandardInputName : argument;
     std::string content = ReadInput(argument);
+    try {
+        RefuseOversizedModel(content.size(), LineCount(content)); // a model file's lines are measured as read
+    } catch (const Exception& e) {
+        throw TModelError(Source + ": " + e.Message());
+    }
     if (NamesModelFile(argument) || (!content.empty() && static_cast<unsigned char>(content[0]) == 0xFF)) {
         std::istringstream in(content);
         try {
