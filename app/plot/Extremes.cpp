@@ -24,6 +24,10 @@ constexpr long double Golden = 0.381966011250105151795413165634361882L;
 // More than the bracket ever needs to close on 80-bit counters: each step
 // keeps 0.618 of it, from a counter step down to one unit in the last place.
 constexpr int MostSteps = 400;
+// The parts a bracket of two counter steps is sampled in before it is closed on.
+constexpr int ScanParts = 64;
+// At most the counters a closed bracket still holds.
+constexpr int LastCounters = 16;
 
 // What the search makes smallest: the value, or its negative for a largest.
 long double Objective(TExtremeKind kind, long double x, long double y)
@@ -65,8 +69,29 @@ public:
         FBest = Objective(extreme.Kind, extreme.X, extreme.Y);
     }
 
-    // Golden-section search of [a, b] for the objective's smallest value.
+    // The extreme in [a, b]: the bracket is first sampled in ScanParts parts,
+    // since between two counter steps of a coarse plot the curve may turn more
+    // than once and a golden section alone would close on a lesser turn; the
+    // golden section then closes on the best sample's neighbourhood.
     void Run(long double a, long double b)
+    {
+        const long double part = (b - a) / ScanParts;
+        int best = 0;
+        long double bestValue = std::numeric_limits<long double>::infinity();
+        for (int k = 0; k <= ScanParts; ++k) {
+            Fpu::ClearIfSet();
+            const long double f = At(k == ScanParts ? b : a + k * part);
+            if (f < bestValue) {
+                bestValue = f;
+                best = k;
+            }
+        }
+        Close(best == 0 ? a : a + (best - 1) * part, best >= ScanParts - 1 ? b : a + (best + 1) * part);
+    }
+
+private:
+    // Golden-section search of [a, b] for the objective's smallest value.
+    void Close(long double a, long double b)
     {
         long double x1 = a + Golden * (b - a);
         long double x2 = b - Golden * (b - a);
@@ -90,9 +115,15 @@ public:
                 f2 = At(x2);
             }
         }
+        // The section stops where its two inner counters no longer fit apart,
+        // a few counters short of the extreme (a minimum at exactly C = 1):
+        // those left in the bracket are each asked.
+        for (int left = LastCounters; a <= b && left > 0; --left, a = std::nextafter(a, b + 1)) {
+            Fpu::ClearIfSet();
+            At(a);
+        }
     }
 
-private:
     // The objective at counter c, infinite where the point faults; the best kept.
     long double At(long double c)
     {

@@ -90,6 +90,20 @@ TEST_F(Extremes, AreRefinedBetweenTheStepsToTheClosedFormValues)
     EXPECT_NEAR(static_cast<double>(extremes[1].Y), std::pow(Pi / 2 - 1, 2) - 2, 1e-8);
 }
 
+// Between two steps of a coarse plot the curve turns several times: the
+// largest turn is found, not the one a golden section of the whole bracket
+// would close on. Y' = 0 where tan(20C - 0.5) = -1/20.
+TEST_F(Extremes, AreFoundWhereTheCurveTurnsSeveralTimesBetweenSteps)
+{
+    const std::vector<TExtreme> extremes = Find({"X: C", "Y: Cos(20*C-0.5)*Exp(0-C)", "Red: 1"}, 2, 3);
+    const long double counter = (0.5L - std::atan(0.05L)) / 20;
+    const long double value = std::exp(-counter) / std::sqrt(1.0025L);
+    ASSERT_EQ(extremes.size(), 4u);
+    EXPECT_EQ(ExtremeName(extremes[3]), "Y largest");
+    EXPECT_NEAR(static_cast<double>(extremes[3].Value()), static_cast<double>(value), 1e-17);
+    EXPECT_NEAR(static_cast<double>(extremes[3].Counter), static_cast<double>(counter), 1e-8);
+}
+
 // The sampled point stands where nothing between the steps is more extreme:
 // a constant, the first point that reaches it.
 TEST_F(Extremes, AFlatCurveKeepsItsFirstPoint)
