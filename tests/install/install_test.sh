@@ -6,6 +6,8 @@
 # Arguments: build dir, consumer source dir, application id, whether the
 # application and the editor are built (1 or 0 each).
 set -euo pipefail
+# Under pipefail a reader that stops early (grep -q, head) fails its writer with
+# SIGPIPE at random: the pipes here read their input whole.
 build=$1 consumer=$2 app_id=$3 with_app=$4 with_editor=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -110,12 +112,12 @@ check_output() { # WHAT GOT
 consumer_build engine -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 check_output "CMake consumer, shared engine" "$("$scratch/engine/consumer")"
 check_output "CMake consumer, static engine" "$("$scratch/engine/static_consumer")"
-readelf -d "$scratch/engine/consumer" | grep -q 'NEEDED.*libkvmath\.so\.0' \
+readelf -d "$scratch/engine/consumer" | grep 'NEEDED.*libkvmath\.so\.0' > /dev/null \
   || { echo "FAIL: the consumer does not load libkvmath.so.0"; status=1; }
-if readelf -d "$scratch/engine/static_consumer" | grep -q 'libkvmath'; then
+if readelf -d "$scratch/engine/static_consumer" | grep 'libkvmath' > /dev/null; then
   echo "FAIL: the static consumer loads a kvmath library"; status=1
 fi
-if ldd "$scratch/engine/consumer" | grep -q 'libQt'; then echo "FAIL: the engine brings Qt"; status=1; fi
+if ldd "$scratch/engine/consumer" | grep 'libQt' > /dev/null; then echo "FAIL: the engine brings Qt"; status=1; fi
 if [ "$with_editor" = 1 ]; then
   consumer_build editor -DWITH_EDITOR=ON
   got=$(QT_QPA_PLATFORM=offscreen "$scratch/editor/editor_consumer" 2>/dev/null) || true

@@ -7,6 +7,8 @@
 # Arguments: source dir, build dir (the tests' one), application id, whether
 # the application is built (1 or 0).
 set -euo pipefail
+# Under pipefail a reader that stops early (grep -q, head) fails its writer with
+# SIGPIPE at random: the pipes here read their input whole.
 source=$1 build=$2 app_id=$3 with_app=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -115,7 +117,7 @@ fi
 # Each package its own synopsis; Multi-Arch and Architecture as Debian has
 # them for libraries ("same": every architecture's at once), programs and
 # data whose interface is the same on every architecture ("foreign").
-synopses=$(for deb in "$scratch"/out/*.deb; do dpkg-deb --field "$deb" Description | head -1; done)
+synopses=$(for deb in "$scratch"/out/*.deb; do dpkg-deb --field "$deb" Description | sed -n 1p; done)
 [ "$(sort -u <<< "$synopses" | wc -l)" = "$(ls "$scratch"/out/*.deb | wc -l)" ] \
   || fail "packages share a synopsis: $synopses"
 field() { # DEB FIELD EXPECTED
@@ -134,7 +136,7 @@ if [ "$with_app" = 1 ]; then
 fi
 # The shared libraries list their symbols.
 for deb in "$engine" ${editor:+"$editor"}; do
-  dpkg-deb --info "$deb" symbols | grep -q '^ _ZN2kv' || fail "$(basename "$deb") has no symbols file"
+  dpkg-deb --info "$deb" symbols | grep '^ _ZN2kv' > /dev/null || fail "$(basename "$deb") has no symbols file"
 done
 
 # Installed into a scratch root, the programs run with the system's libraries.
