@@ -33,10 +33,11 @@ struct TKnownReach {
     // itself included (at least: a cycle of calls counts once).
     int32_t Depth = 1;
     bool Calls = false; // its list calls an equation: its callers do not inline it
-    // For a pure equation without parameters: the parameters its evaluation
-    // binds, of every equation it reaches.
+    // For a pure equation: the parameters its evaluation binds, its own and
+    // those of every equation it reaches, where they are few enough to keep.
     uint64_t ParametersStamp = 0;      // the code revision Parameters were found at
     std::vector<TComplex*> Parameters; // the values of those parameters
+    bool FewParameters = true;         // false: too many, Parameters empty
 };
 
 } // namespace kv

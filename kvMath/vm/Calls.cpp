@@ -2,14 +2,37 @@
 // a run caches.
 #include "kvMath/vm/Calls.h"
 
+#include <cstring>
 #include <string>
 
 namespace kv {
 
-bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact)
+namespace {
+
+// The i-th argument as it is bound.
+TComplex Argument(const TComplex* args, std::size_t count, std::size_t i)
 {
-    if (!program || program->CachedRun != EvaluationState.Run || !(program->CachedExact || real))
+    return i < count ? args[i] : Complex(0.0L, 0.0L);
+}
+
+// Both parts bit for bit: the signs of zeros and the payloads of NaNs count.
+bool SameBits(const TComplex& a, const TComplex& b)
+{
+    return std::memcmp(&a.Real, &b.Real, 10) == 0 && std::memcmp(&a.Imag, &b.Imag, 10) == 0;
+}
+
+} // namespace
+
+bool CachedValue(TProgram* program, const TComplex* args, std::size_t count, bool real, TComplex& value,
+                 bool& exact)
+{
+    if (!program || !program->Reusable || program->CachedRun != EvaluationState.Run ||
+        !(program->CachedExact || real))
         return false;
+    for (std::size_t i = 0; i < program->CachedArguments.size(); ++i) {
+        if (!SameBits(program->CachedArguments[i], Argument(args, count, i)))
+            return false;
+    }
     for (std::size_t i = 0; i < program->BoundParameters.size(); ++i)
         *program->BoundParameters[i] = program->BoundValues[i];
     value = program->Cached;
@@ -17,11 +40,15 @@ bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact)
     return true;
 }
 
-void Cache(TProgram& program, const TComplex& value, bool exact)
+void Cache(TProgram& program, const TComplex* args, std::size_t count, const TComplex& value, bool exact)
 {
+    if (!program.Reusable)
+        return;
     program.CachedRun = EvaluationState.Run;
     program.Cached = value;
     program.CachedExact = exact;
+    for (std::size_t i = 0; i < program.CachedArguments.size(); ++i)
+        program.CachedArguments[i] = Argument(args, count, i);
     for (std::size_t i = 0; i < program.BoundParameters.size(); ++i)
         program.BoundValues[i] = *program.BoundParameters[i];
 }

@@ -84,11 +84,12 @@ inline bool ArgumentsReal(const TComplex* args, std::size_t count, int32_t param
     return true;
 }
 
-// The value this run cached in an equation's program (one without
-// parameters): from its complex program, or, where a real program asks, from
-// either.
-bool CachedValue(TProgram* program, bool real, TComplex& value, bool& exact);
-void Cache(TProgram& program, const TComplex& value, bool exact);
+// The value this run cached in an equation's program for these arguments
+// (missing ones are 0, as they are bound): from its complex program, or,
+// where a real program asks, from either.
+bool CachedValue(TProgram* program, const TComplex* args, std::size_t count, bool real, TComplex& value,
+                 bool& exact);
+void Cache(TProgram& program, const TComplex* args, std::size_t count, const TComplex& value, bool exact);
 
 [[noreturn]] void Stale();
 [[noreturn]] void TooDeep();

@@ -66,7 +66,8 @@ private:
 
     static bool Computable(const TProgram& callee)
     {
-        return callee.Real && !callee.CallsHost && !callee.RealSigns && callee.BoundParameters.empty();
+        return callee.Real && !callee.CallsHost && !callee.RealSigns && callee.Reusable &&
+               callee.BoundParameters.empty();
     }
 
     void AddInputs(const TProgram& callee)

@@ -186,7 +186,7 @@ TComplex Machine::Execute(TProgram& program)
         }
         case TOpcode::CallEquation:
             top -= s->Count - 1; // the arguments are top[0] .. top[Count - 1]
-            *top = s->Cached ? CallCached<Checked>(*s->Callee)
+            *top = s->Cached ? CallCached<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count))
                              : Run<Checked>(*s->Callee, top, static_cast<std::size_t>(s->Count));
             break;
         case TOpcode::Bind:
@@ -433,11 +433,11 @@ TComplex Machine::RunReal(TEquation& equation, const TComplex* args, std::size_t
 TComplex Machine::CallFromReal(const TStep& s, const TComplex* args, std::size_t count, bool& exact)
 {
     TComplex value;
-    if (s.Cached && CachedValue(s.Callee->Program(), true, value, exact))
+    if (s.Cached && CachedValue(s.Callee->Program(), args, count, true, value, exact))
         return value;
     value = RunReal(*s.Callee, args, count, exact);
     if (s.Cached)
-        Cache(*s.Callee->Program(), value, exact);
+        Cache(*s.Callee->Program(), args, count, value, exact);
     return value;
 }
 

@@ -98,17 +98,17 @@ template <bool Checked>
     return Execute<false>(program);
 }
 
-// A call of an equation without parameters whose value cannot change within
-// a run: the first call computes it, the others reuse it.
+// A call of a pure equation, whose value for the same arguments cannot change
+// within a run: the first call with them computes it, the next reuses it.
 template <bool Checked>
-inline TComplex CallCached(TEquation& callee)
+inline TComplex CallCached(TEquation& callee, const TComplex* args, std::size_t count)
 {
     TComplex value;
     bool exact;
-    if (CachedValue(callee.Program(), false, value, exact))
+    if (CachedValue(callee.Program(), args, count, false, value, exact))
         return value;
-    value = Run<Checked>(callee, nullptr, 0);
-    Cache(*callee.Program(), value, true);
+    value = Run<Checked>(callee, args, count);
+    Cache(*callee.Program(), args, count, value, true);
     return value;
 }
 

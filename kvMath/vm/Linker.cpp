@@ -165,7 +165,7 @@ public:
                     FNesting = std::max(FNesting, 1 + FReach.Depth(node->Index, *callee));
                 Called.push_back(node->Index);
                 step = CallStep(*callee);
-                step.Cached = reach.Pure && step.Count == 0 && FContext.MayTake(epCachedCalls);
+                step.Cached = reach.Pure && FContext.MayTake(epCachedCalls);
             } else if (!Translate(equation, *node, step)) {
                 return false;
             }
@@ -180,17 +180,26 @@ public:
     int32_t Nesting() const { return FNesting; }
     TReach Reached() const { return FReached; }
 
-    // The parameters that evaluating a pure root binds, each once: those of
-    // the lists inlined and of every equation called, however deep. Kept on
-    // the root for the callers linked after it.
-    void FindBoundParameters()
+    // The parameters that evaluating a pure root binds, each once: its own,
+    // those of the lists inlined and of every equation called, however deep.
+    // Kept on the root for the callers linked after it. False where they are
+    // more than MaxBoundParameters: the root's value is never reused then.
+    bool FindBoundParameters()
     {
         std::vector<TComplex*>& parameters = FProgram.BoundParameters;
+        TConstants& own = FRoot.Locals();
+        for (int32_t i = 0; i < own.Count(); ++i)
+            parameters.push_back(&own.Items(i)->Value());
+        bool few = true;
         for (const int32_t place : Called)
-            FReach.AddParameters(place, parameters);
+            few = FReach.AddParameters(place, parameters) && few;
         std::sort(parameters.begin(), parameters.end());
         parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
-        FReach.KeepParameters(FRoot, parameters);
+        few = few && parameters.size() <= Linker::MaxBoundParameters;
+        if (!few)
+            parameters.clear();
+        FReach.KeepParameters(FRoot, parameters, few);
+        return few;
     }
 
 private:
@@ -378,11 +387,11 @@ bool Linker::Link(TEquation& equation)
     program.Depth = builder.Nesting();
     program.Running = 0;
     program.CachedRun = 0;
-    if (program.Pure && equation.Locals().Count() == 0)
-        builder.FindBoundParameters();
-    else
+    program.Reusable = program.Pure && builder.FindBoundParameters();
+    if (!program.Reusable)
         program.BoundParameters.clear(); // its value is never reused
     program.BoundValues.resize(program.BoundParameters.size());
+    program.CachedArguments.resize(static_cast<std::size_t>(equation.Locals().Count()));
     LinkRealProgram(program, builder.Deepest());
     return true;
 }

@@ -28,6 +28,10 @@ TProgram* Current(TEquation& equation);
 // Steps between two questions to the host's cancellation hook in a long program.
 inline constexpr std::size_t PollInterval = 4096;
 
+// The parameters an evaluation may bind for its value to be reused by a later
+// call in the same run: each program that may be reused keeps their values.
+inline constexpr std::size_t MaxBoundParameters = 64;
+
 } // namespace Linker
 
 } // namespace kv

@@ -145,14 +145,19 @@ struct TProgram {
         return FollowsSigns(realPartOnly) ? RealSignedCode : RealCode;
     }
 
-    // The value of the last run that evaluated it (a pure equation without
-    // parameters), and whether that came from the complex program. A call
-    // that takes the value leaves the parameters of the equations the
-    // evaluation binds as a second evaluation would: as they were after it.
+    // The value of the last run that evaluated it (a pure equation), with the
+    // arguments it was evaluated with, and whether that came from the complex
+    // program. A call with the same arguments, bit for bit, takes the value
+    // and leaves the parameters of the equations the evaluation binds as a
+    // second evaluation would: as they were after it. Reusable: pure, and
+    // its evaluation binds at most MaxBoundParameters parameters (each
+    // program keeps their values).
+    bool Reusable = false;
     uint64_t CachedRun = 0;
     TComplex Cached{};
     bool CachedExact = false;
-    std::vector<TComplex*> BoundParameters;
+    std::vector<TComplex> CachedArguments; // one per parameter
+    std::vector<TComplex*> BoundParameters; // its own parameters among them
     std::vector<TComplex> BoundValues;
 };
 

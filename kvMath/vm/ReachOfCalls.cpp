@@ -3,6 +3,7 @@
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/registry/BuiltinTable.h"
 #include "kvMath/context/Context.h"
+#include "kvMath/vm/Linker.h"
 
 #include <algorithm>
 
@@ -206,15 +207,15 @@ void TReachOfCalls::Keep(int32_t place) const
     known.Calls = node.Calls;
 }
 
-void TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& parameters)
+bool TReachOfCalls::AddParameters(int32_t place, std::vector<TComplex*>& parameters)
 {
     KnowParameters(place);
-    Collect(place, parameters);
+    return Collect(place, parameters);
 }
 
 bool TReachOfCalls::ParametersKnown(const TEquation& equation) const
 {
-    return equation.Locals().Count() == 0 && equation.KnownReach().ParametersStamp == FStamp;
+    return equation.KnownReach().ParametersStamp == FStamp;
 }
 
 // Shows look(place, equation) every equation reachable from the one at place,
@@ -249,24 +250,28 @@ int32_t TReachOfCalls::Walk(int32_t place, TLook look)
 }
 
 // Adds the parameters of the equation at place and of every equation it
-// reaches, taking those known of an equation without parameters whole.
-void TReachOfCalls::Collect(int32_t place, std::vector<TComplex*>& parameters)
+// reaches, taking those known of an equation whole; stops where they are too
+// many (false).
+bool TReachOfCalls::Collect(int32_t place, std::vector<TComplex*>& parameters)
 {
-    Walk(place, [&](int32_t, const TEquation& e) {
-        if (ParametersKnown(e)) {
-            parameters.insert(parameters.end(), e.KnownReach().Parameters.begin(), e.KnownReach().Parameters.end());
-            return false;
-        }
-        for (int32_t i = 0; i < e.Locals().Count(); ++i)
-            parameters.push_back(&e.Locals().Items(i)->Value());
-        return false;
-    });
+    const std::size_t start = parameters.size();
+    return Walk(place, [&](int32_t, const TEquation& e) {
+               if (ParametersKnown(e)) {
+                   const TKnownReach& known = e.KnownReach();
+                   parameters.insert(parameters.end(), known.Parameters.begin(), known.Parameters.end());
+               } else {
+                   for (int32_t i = 0; i < e.Locals().Count(); ++i)
+                       parameters.push_back(&e.Locals().Items(i)->Value());
+               }
+               return (ParametersKnown(e) && !e.KnownReach().FewParameters) ||
+                      parameters.size() - start > Linker::MaxBoundParameters;
+           }) < 0;
 }
 
-// Finds the parameters of every equation without parameters reachable from
-// the one at place, callees before callers, so that each is collected one
-// call deep. An equation whose turn has come but not ended (in a cycle of
-// calls) is walked through, which still finds all that it reaches.
+// Finds the parameters of every equation reachable from the one at place,
+// callees before callers, so that each is collected one call deep. An
+// equation whose turn has come but not ended (in a cycle of calls) is walked
+// through, which still finds all that it reaches.
 void TReachOfCalls::KnowParameters(int32_t place)
 {
     ++Turns;
@@ -275,7 +280,7 @@ void TReachOfCalls::KnowParameters(int32_t place)
     while (!Unknown.empty()) {
         const int32_t top = Unknown.back();
         const int32_t next = Walk(top, [&](int32_t at, const TEquation& e) {
-            return e.Locals().Count() == 0 && !ParametersKnown(e) && Nodes[static_cast<std::size_t>(at)].Turn != Turns;
+            return !ParametersKnown(e) && Nodes[static_cast<std::size_t>(at)].Turn != Turns;
         });
         if (next >= 0) {
             Nodes[static_cast<std::size_t>(next)].Turn = Turns;
@@ -284,21 +289,25 @@ void TReachOfCalls::KnowParameters(int32_t place)
         }
         Unknown.pop_back();
         TEquation& e = *FContext.Equations().Items(top);
-        if (e.Locals().Count() > 0 || ParametersKnown(e))
+        if (ParametersKnown(e))
             continue;
-        std::vector<TComplex*>& found = e.KnownReach().Parameters;
-        found.clear();
-        Collect(top, found);
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        e.KnownReach().ParametersStamp = FStamp;
+        TKnownReach& known = e.KnownReach();
+        known.Parameters.clear();
+        known.FewParameters = Collect(top, known.Parameters);
+        std::sort(known.Parameters.begin(), known.Parameters.end());
+        known.Parameters.erase(std::unique(known.Parameters.begin(), known.Parameters.end()), known.Parameters.end());
+        known.FewParameters = known.FewParameters && known.Parameters.size() <= Linker::MaxBoundParameters;
+        if (!known.FewParameters)
+            known.Parameters.clear();
+        known.ParametersStamp = FStamp;
     }
 }
 
-void TReachOfCalls::KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters) const
+void TReachOfCalls::KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters, bool few) const
 {
     equation.KnownReach().ParametersStamp = FStamp;
     equation.KnownReach().Parameters.assign(parameters.begin(), parameters.end());
+    equation.KnownReach().FewParameters = few;
 }
 
 } // namespace kv

@@ -40,13 +40,14 @@ public:
 
     // Adds to parameters those that evaluating the equation at that place
     // binds: its own and those of every equation it reaches. For a pure one,
-    // whose reach is known. Those of each equation without parameters on the
-    // way are kept on it (TKnownReach) for the next callers.
-    void AddParameters(int32_t place, std::vector<TComplex*>& parameters);
+    // whose reach is known. Those of each equation on the way are kept on it
+    // (TKnownReach) for the next callers. False where they are more than
+    // Linker::MaxBoundParameters, and parameters then holds only some of them.
+    bool AddParameters(int32_t place, std::vector<TComplex*>& parameters);
 
-    // Keeps the parameters found for a pure equation without parameters,
-    // which callers linked later add whole.
-    void KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters) const;
+    // Keeps the parameters found for a pure equation, which callers linked
+    // later add whole; few: whether they are all.
+    void KeepParameters(TEquation& equation, const std::vector<TComplex*>& parameters, bool few) const;
 
 private:
     void Search(int32_t place);
@@ -58,7 +59,7 @@ private:
     bool ParametersKnown(const TEquation& equation) const;
     template <class TLook>
     int32_t Walk(int32_t place, TLook look);
-    void Collect(int32_t place, std::vector<TComplex*>& parameters);
+    bool Collect(int32_t place, std::vector<TComplex*>& parameters);
     void KnowParameters(int32_t place);
 
     const TContext& FContext;

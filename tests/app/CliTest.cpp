@@ -380,7 +380,7 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
     Put("zeros.mat", std::string(40, '\0'));
     Put("fails.txt", "y: 1/(C-2)\ns: If(C<1; 2j; C)\nf(x): x\n");
     Put("bom.txt", "\xEF\xBB\xBF" "a: 1\n");
-    std::string hostile = "f0(x): x\n";
+    std::string hostile = "f0(x): x+Rand(0)\n"; // Rand makes every call compute its value
     for (int i = 1; i < 40; ++i)
         hostile += "f" + std::to_string(i) + "(x): f" + std::to_string(i - 1) + "(x)+f" + std::to_string(i - 1) + "(x)\n";
     Put("hostile.txt", hostile + "z: f39(1)\nX: z\nY: z\nRed: z\n");

@@ -1,7 +1,7 @@
-// A call of an equation without parameters whose value cannot change within
-// one run (no Rand, no routine of the host's, no failed equation, however
-// deep) is computed once per run and reused: one run, never the next, nor the
-// run that locates a fault, nor an evaluation nested in it.
+// A call of an equation whose value cannot change within one run (no Rand, no
+// routine of the host's, no failed equation, however deep) is computed once
+// per run for the same arguments, bit for bit, and reused: one run, never the
+// next, nor the run that locates a fault, nor an evaluation nested in it.
 #include "ModelFixture.h"
 #include "kvMath/builtins/Random.h"
 #include "kvMath/vm/Listing.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace kv {
@@ -98,6 +100,95 @@ TEST(CachedCall, EveryCallOfAnImpureHelperRunsIt)
         EXPECT_EQ(HostCalls, c.hostCalls);
         EXPECT_EQ(m.Shown, c.shown);
     }
+}
+
+// f0(u): u, f1(u): f0(u)+f0(u), ... f40(u): f39(u)+f39(u): 2^40 calls if each
+// computed; each level computed once with its argument.
+TEST(CachedCall, ATreeOfCallsWithArgumentsTakesOneEvaluationPerLevel)
+{
+    for (const uint8_t paths : {AllEvaluationPaths, uint8_t(epCachedCalls)}) {
+        TModel m{"f0(u): u"};
+        for (int i = 1; i <= 40; ++i)
+            m.Add("f" + std::to_string(i) + "(u): f" + std::to_string(i - 1) + "(u)+f" + std::to_string(i - 1) + "(u)");
+        TEquation& tree = m.Add("t: f40(x)");
+        SetEvaluationPaths(m.Evaluator, paths);
+        int started = 0;
+        m.Evaluator.OnCancelQuery = [&] { return ++started < 0; };
+        m.X = 3;
+        EXPECT_EQ(tree.EvaluateReal(), 3 * std::ldexp(1.0L, 40)) << "paths " << int(paths);
+        EXPECT_EQ(started, 41) << "t, then f40 down to f1 (which holds f0 inlined), each started once";
+        EXPECT_EQ(m.Evaluator.Equations().Items(40)->Locals().Items(0)->Value().Real, 3.0L);
+    }
+}
+
+// Arguments are the same where every part is, bit for bit: zeros of either
+// sign and NaNs of other payloads are other arguments.
+TEST(CachedCall, OtherArgumentsAreComputedAgain)
+{
+    long double nanA = std::numeric_limits<long double>::quiet_NaN(), nanB = nanA;
+    reinterpret_cast<unsigned char*>(&nanB)[0] ^= 1;
+    const struct {
+        const char* text;
+        int started; // the equation and each evaluation of g
+    } cases[] = {
+        {"a: g(x) + g(x) + g(2)", 3},
+        {"a: g(0) + g(-0)", 3},
+        {"a: g(0) + g(0*x)", 2},
+        {"a: g(na) + g(nb) + g(na)", 4},
+        {"a: g(2j) + g(2j) + g(2)", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TModel m{"f(u): u*3", "g(v): f(v)-v"};
+        m.Evaluator.Variables().Add("na", &nanA, nullptr);
+        m.Evaluator.Variables().Add("nb", &nanB, nullptr);
+        TEquation& a = m.Add(c.text);
+        int started = 0;
+        m.Evaluator.OnCancelQuery = [&] { return ++started < 0; };
+        m.X = 5;
+        a.Evaluate();
+        EXPECT_EQ(started, c.started);
+    }
+}
+
+// A reused value puts back every parameter the evaluation bound (its own, an
+// inlined helper's, those of the equations it called) as it left them, over
+// what other calls bound since.
+TEST(CachedCall, ParametersAreLeftAsByTheReusedEvaluation)
+{
+    TModel m{"f(u): u*2", "g(v): f(v+1)*1", "h(w): g(w)+f(w)", "a: h(x) + f(7) + g(9) + h(x)"};
+    m.X = 5;
+    EXPECT_EQ(m.Last().EvaluateReal(), (12 + 10) + 14 + 20 + (12 + 10));
+    TEquations& list = m.Evaluator.Equations();
+    EXPECT_EQ(list.Items(0)->Locals().Items(0)->Value().Real, 5.0L) << "f's, as h(x) left it";
+    EXPECT_EQ(list.Items(1)->Locals().Items(0)->Value().Real, 5.0L) << "g's";
+    EXPECT_EQ(list.Items(2)->Locals().Items(0)->Value().Real, 5.0L) << "h's";
+}
+
+// Calls with arguments of an impure equation run at every call.
+TEST(CachedCall, ImpureEquationsWithArgumentsRunAtEveryCall)
+{
+    RandomState() = 0;
+    TModel m{"r(u): Rand(u)", "s(v): r(v)*1", "a: s(65000) - s(65000)"};
+    EXPECT_NEAR(m.Last().EvaluateReal(), -2039.0L, 1e-12L);
+    EXPECT_EQ(RandomState(), 134775814u) << "two draws";
+}
+
+// An evaluation that binds more parameters than a program keeps values of is
+// computed at every call, with the same value: in a chain of 70 equations with
+// parameters, f70 down to f64 bind more than 64 (their own and those below).
+TEST(CachedCall, AnEvaluationBindingManyParametersIsComputedAtEveryCall)
+{
+    TModel m{"f0(u): u+1"};
+    for (int i = 1; i <= 70; ++i)
+        m.Add("f" + std::to_string(i) + "(u): f" + std::to_string(i - 1) + "(u)*1");
+    m.Add("g(u): f5(u)*1");
+    TEquation& a = m.Add("a: f70(x) + f70(x) + g(x) + g(x)");
+    int started = 0;
+    m.Evaluator.OnCancelQuery = [&] { return ++started < 0; };
+    m.X = 2;
+    EXPECT_EQ(a.EvaluateReal(), 12.0L);
+    EXPECT_EQ(started, 1 + 70 + 7 + 1) << "f70 to f64 again at the second call, f63 reused, g once (f5 reused)";
 }
 
 // The linker keeps what each equation reaches from one link to the next: a

@@ -18,12 +18,12 @@ namespace {
 
 const char* const Cancelled = "The evaluation was cancelled";
 
-// e0(u): u, e1(u): e0(u)+e0(u), ... e40(u): e39(u)+e39(u), and e: e40(1):
-// 2^40 additions, hours of work (an equation with parameters is computed at
-// every call).
+// e0(u): u+Rand(0), e1(u): e0(u)+e0(u), ... e40(u): e39(u)+e39(u), and e:
+// e40(1): 2^40 additions, hours of work (Rand, which is 0 here, makes every
+// call compute its value).
 TEquation& AddDoublingChain(TModel& m)
 {
-    m.Add("e0(u): u");
+    m.Add("e0(u): u+Rand(0)");
     for (int i = 1; i <= 40; ++i) {
         const std::string callee = "e" + std::to_string(i - 1) + "(u)";
         m.Add("e" + std::to_string(i) + "(u): " + callee + "+" + callee);

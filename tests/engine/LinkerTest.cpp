@@ -64,7 +64,7 @@ const TLinkCase Cases[] = {
     // An equation that calls another is called
     {{"e0: 1", "e1: e0+e0", "e2: e1*2"}, "CallEquation e1/0 cached\nMultiplyOperand 2"},
     {{"e0: 1", "e1: e0+e0"}, "PushAdd 1 1"},
-    {{"f(u): u*2", "g(v): f(v)+1", "h: g(3)-1"}, "Push 3\nCallEquation g/1\nSubtractOperand 1"},
+    {{"f(u): u*2", "g(v): f(v)+1", "h: g(3)-1"}, "Push 3\nCallEquation g/1 cached\nSubtractOperand 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Linker, LinkedSteps, ::testing::ValuesIn(Cases));
@@ -92,7 +92,7 @@ const TLinkCase RealCases[] = {
      "Push $x\nBind @f.u\nPushMultiply @f.u @f.u\nPush $x\nNegate\nBind @f.u -0\nPushMultiply @f.u @f.u guarded\n"
      "MultiplyOperand #k guarded\nAdd\nsigns"},
     {{"f(u): u*2", "g(v): f(v)", "a: g(x) + g(x*x)"},
-     "Push $x\nCallEquation g/1\nPushMultiply $x $x\nCallEquation g/1 guarded\nAdd\nsigns"},
+     "Push $x\nCallEquation g/1 cached\nPushMultiply $x $x\nCallEquation g/1 guarded cached\nAdd\nsigns"},
     // a called equation's value is +0 in its imaginary part, or the program stops
     {{"b: x*2", "c: b+1", "a: c*c"}, "CallEquation c/0 cached\nCallEquation c/0 cached\nMultiply\nsigns"},
     // signs known without running: -0 bound, absorbed by a sum with +0

@@ -699,9 +699,9 @@ private slots:
     void aCancelEndsEvenALongPoint()
     {
         Start();
-        // 2^40 additions in the first point alone (an equation with a parameter
-        // is computed at every call)
-        std::vector<std::string> chain = {"e0(u): u"};
+        // 2^40 additions in the first point alone (Rand, which is 0 here,
+        // makes every call compute its value)
+        std::vector<std::string> chain = {"e0(u): u+Rand(0)"};
         for (int i = 1; i <= 40; ++i) {
             const std::string callee = "e" + std::to_string(i - 1) + "(u)";
             chain.push_back("e" + std::to_string(i) + "(u): " + callee + "+" + callee);
