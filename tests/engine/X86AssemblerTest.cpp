@@ -73,6 +73,16 @@ const TForm Forms[] = {
     KV_FORM("D8 C9", Fmul(St0, St1)),
     KV_FORM("D8 C8", Fmul(St0, St0)),
     KV_FORM("DC C9", Fmul(St1, St0)),
+    KV_FORM("D8 C2", Farith(op::TX87Arithmetic::Add, St0, St(2))),
+    KV_FORM("D8 E3", Farith(op::TX87Arithmetic::Subtract, St0, St(3))),
+    KV_FORM("D8 F1", Farith(op::TX87Arithmetic::Divide, St0, St1)),
+    KV_FORM("DC C2", Farith(op::TX87Arithmetic::Add, St(2), St0)),
+    KV_FORM("DC EA", Farith(op::TX87Arithmetic::Subtract, St(2), St0)),
+    KV_FORM("DC FA", Farith(op::TX87Arithmetic::Divide, St(2), St0)),
+    KV_FORM("DE C2", Farithp(op::TX87Arithmetic::Add, St(2))),
+    KV_FORM("DE CB", Farithp(op::TX87Arithmetic::Multiply, St(3))),
+    KV_FORM("DE EA", Farithp(op::TX87Arithmetic::Subtract, St(2))),
+    KV_FORM("DE FA", Farithp(op::TX87Arithmetic::Divide, St(2))),
     KV_FORM("DB F1", Fcomi(St1)),
     KV_FORM("DB E9", Fucomi(St1)),
     KV_FORM("DF E9", Fucomip(St1)),
@@ -99,6 +109,12 @@ const TForm Forms[] = {
     KV_FORM("41 DB 6C 24 08", Fld(Tword(R12, 8))),
     KV_FORM("41 DB 28", Fld(Tword(R8))),
     KV_FORM("DB 38", Fstp(Tword(Rax))),
+    KV_FORM("DD 00", Fld(Qword(Rax))),
+    KV_FORM("DD 44 24 08", Fld(Qword(Rsp, 8))),
+    KV_FORM("DC 00", Farith(op::TX87Arithmetic::Add, Qword(Rax))),
+    KV_FORM("DC 48 08", Farith(op::TX87Arithmetic::Multiply, Qword(Rax, 8))),
+    KV_FORM("DC 20", Farith(op::TX87Arithmetic::Subtract, Qword(Rax))),
+    KV_FORM("DC 34 24", Farith(op::TX87Arithmetic::Divide, Qword(Rsp))),
     KV_FORM("DB 7C 24 10", Fstp(Tword(Rsp, 16))),
     KV_FORM("DB 84 24 E0 00 00 00", Fild(Dword(Rsp, 224))),
     // mov
@@ -240,6 +256,16 @@ const TSequence Sequences[] = {
          a.Bind(data);
          a.Embed(&Constant, 10);
      }},
+    {"a double of the code's data, an operand of the x87 arithmetic",
+     "DC 0D 01 00 00 00 C3 00 00 00 00 00 00 00 40",
+     [](TAssembler& a) {
+         const TLabel data = a.NewLabel();
+         a.Farith(op::TX87Arithmetic::Multiply, TMem{{}, 0, 8, data});
+         a.Ret();
+         a.Bind(data);
+         const double two = 2.0;
+         a.Embed(&two, 8);
+     }},
     {"data relative to an instruction with an immediate after the displacement",
      "83 3D 01 00 00 00 07 C3 05 00 00 00",
      [](TAssembler& a) {
@@ -298,6 +324,9 @@ TEST(X86Assembler, RefusesWhatItCannotEncode)
         {"fcmov on a condition the x87 cannot test", [](TAssembler& a) { a.Fcmov(TCondition::Less, St1); }},
         {"an x87 register past st7", [](TAssembler& a) { a.Fld(St(8)); }},
         {"fmul without st0", [](TAssembler& a) { a.Fmul(St1, St(2)); }},
+        {"x87 arithmetic without st0", [](TAssembler& a) { a.Farith(op::TX87Arithmetic::Add, St1, St(2)); }},
+        {"x87 arithmetic on an extended value in memory",
+         [](TAssembler& a) { a.Farith(op::TX87Arithmetic::Add, Tword(Rax)); }},
         {"fld of a dword", [](TAssembler& a) { a.Fld(Dword(Rax)); }},
         {"fild of a tword", [](TAssembler& a) { a.Fild(Tword(Rax)); }},
         {"mov between widths", [](TAssembler& a) { a.Mov(Eax, Cx); }},

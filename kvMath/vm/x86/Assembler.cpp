@@ -85,13 +85,42 @@ void TAssembler::X87(op::TX87St op, TSt st)
     Byte(static_cast<uint8_t>(op.Second + st.Index));
 }
 
-void TAssembler::Fmul(TSt to, TSt by)
+namespace {
+
+// The second byte of an x87 arithmetic form on st(i): where st(i) is the
+// destination, the subtractions' and divisions' digits swap.
+uint8_t ArithmeticSecond(op::TX87Arithmetic op, bool toSt, TSt st)
 {
-    if (to.Index == 0)
-        return X87(op::FmulToSt0, by);
-    if (by.Index != 0)
+    uint8_t digit = static_cast<uint8_t>(op);
+    if (toSt && (op == op::TX87Arithmetic::Subtract || op == op::TX87Arithmetic::Divide))
+        ++digit;
+    return static_cast<uint8_t>(0xC0 + digit * 8 + st.Index);
+}
+
+} // namespace
+
+void TAssembler::Farith(op::TX87Arithmetic op, TSt to, TSt by)
+{
+    if (to.Index > 7 || by.Index > 7 || (to.Index != 0 && by.Index != 0))
         return Invalid();
-    X87(op::FmulFromSt0, to);
+    const bool toSt = to.Index != 0;
+    Byte(toSt ? op::X87ToSt : op::X87ToSt0);
+    Byte(ArithmeticSecond(op, toSt, toSt ? to : by));
+}
+
+void TAssembler::Farithp(op::TX87Arithmetic op, TSt to)
+{
+    if (to.Index > 7)
+        return Invalid();
+    Byte(op::X87ToStPopped);
+    Byte(ArithmeticSecond(op, true, to));
+}
+
+void TAssembler::Farith(op::TX87Arithmetic op, const TMem& by)
+{
+    if (by.Bytes != 8)
+        return Invalid();
+    ModRm({{op::X87Double}, 1, static_cast<uint8_t>(op)}, 0, {static_cast<uint8_t>(op)}, by);
 }
 
 void TAssembler::Fcmov(TCondition when, TSt from)
@@ -118,6 +147,8 @@ void TAssembler::Fnstsw(TGp to)
 
 void TAssembler::Fld(const TMem& from)
 {
+    if (from.Bytes == 8)
+        return ModRm(op::FldDouble, 0, {op::FldDouble.Digit}, from);
     if (from.Bytes != 10)
         return Invalid();
     ModRm(op::FldExtended, 0, {op::FldExtended.Digit}, from);

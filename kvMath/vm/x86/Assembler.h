@@ -41,22 +41,28 @@ public:
     void Fld(TSt from) { X87(op::FldSt, from); }
     void Fstp(TSt to) { X87(op::FstpSt, to); }
     void Fxch(TSt with) { X87(op::FxchSt, with); }
-    void Faddp(TSt to) { X87(op::Faddp, to); }
-    void Fsubp(TSt to) { X87(op::Fsubp, to); }
-    void Fmulp(TSt to) { X87(op::Fmulp, to); }
-    void Fdivp(TSt to) { X87(op::Fdivp, to); }
+    void Faddp(TSt to) { Farithp(op::TX87Arithmetic::Add, to); }
+    void Fsubp(TSt to) { Farithp(op::TX87Arithmetic::Subtract, to); }
+    void Fmulp(TSt to) { Farithp(op::TX87Arithmetic::Multiply, to); }
+    void Fdivp(TSt to) { Farithp(op::TX87Arithmetic::Divide, to); }
     void Fdivrp(TSt to) { X87(op::Fdivrp, to); }
     void Fcomi(TSt with) { X87(op::Fcomi, with); }
     void Fucomi(TSt with) { X87(op::Fucomi, with); }
     void Fucomip(TSt with) { X87(op::Fucomip, with); }
     // to *= by; one of them st0.
-    void Fmul(TSt to, TSt by);
+    void Fmul(TSt to, TSt by) { Farith(op::TX87Arithmetic::Multiply, to, by); }
+    // to = to op by, one of them st0; st(i) = st(i) op st0, popped; st0 =
+    // st0 op a double in memory.
+    void Farith(op::TX87Arithmetic op, TSt to, TSt by);
+    void Farithp(op::TX87Arithmetic op, TSt to);
+    void Farith(op::TX87Arithmetic op, const TMem& by);
     // st0 = from where the condition holds (Below, Equal, BelowEqual, Parity
     // and their negations: those the x87 can test).
     void Fcmov(TCondition when, TSt from);
     // The status word into ax.
     void Fnstsw(TGp to);
-    // An extended value (Tword) pushed, or popped into memory.
+    // An extended value (Tword) or a double (Qword) pushed; an extended value
+    // popped into memory.
     void Fld(const TMem& from);
     void Fstp(const TMem& to);
     // A dword integer pushed.

@@ -96,10 +96,7 @@ inline constexpr TX87 Fldz{0xD9, 0xEE}, Fld1{0xD9, 0xE8}, Fchs{0xD9, 0xE0}, Fxam
 // An x87 instruction on st(i): the second byte is Second + i.
 using TX87St = TX87;
 inline constexpr TX87St FldSt{0xD9, 0xC0}, FstpSt{0xDD, 0xD8}, FxchSt{0xD9, 0xC8};
-inline constexpr TX87St Faddp{0xDE, 0xC0}, Fmulp{0xDE, 0xC8}, Fsubp{0xDE, 0xE8}, Fdivrp{0xDE, 0xF0},
-    Fdivp{0xDE, 0xF8};                                // st(i) op= st0, pop
-inline constexpr TX87St FmulToSt0{0xD8, 0xC8};       // st0 *= st(i)
-inline constexpr TX87St FmulFromSt0{0xDC, 0xC8};     // st(i) *= st0
+inline constexpr TX87St Fdivrp{0xDE, 0xF0}; // st(i) = st0 / st(i), pop
 inline constexpr TX87St Fucomi{0xDB, 0xE8}, Fcomi{0xDB, 0xF0}, Fucomip{0xDF, 0xE8}, Fcomip{0xDF, 0xF0};
 // fcmovcc: the conditions the x87 can test, the rest have none.
 inline constexpr TX87St Fcmovb{0xDA, 0xC0}, Fcmove{0xDA, 0xC8}, Fcmovbe{0xDA, 0xD0}, Fcmovu{0xDA, 0xD8},
@@ -112,7 +109,16 @@ struct TModRm {
     uint8_t Length;
     uint8_t Digit = 0;
 };
-inline constexpr TModRm FldExtended{{0xDB}, 1, 5}, FstpExtended{{0xDB}, 1, 7}, FildDword{{0xDB}, 1, 0};
+inline constexpr TModRm FldExtended{{0xDB}, 1, 5}, FstpExtended{{0xDB}, 1, 7}, FildDword{{0xDB}, 1, 0},
+    FldDouble{{0xDD}, 1, 0};
+
+// The x87 arithmetic by its digit: st0 op= st(i) is D8 (C0 + digit·8 + i),
+// st0 op= a double in memory DC /digit. The forms with st(i) as the
+// destination (DC, and DE popped) swap the digits of the two subtractions and
+// of the two divisions (Intel SDM vol. 2, FSUB and FDIV): the reversed form
+// of each there is the plain one here.
+enum class TX87Arithmetic : uint8_t { Add = 0, Multiply = 1, Subtract = 4, Divide = 6 };
+inline constexpr uint8_t X87ToSt0 = 0xD8, X87ToSt = 0xDC, X87ToStPopped = 0xDE, X87Double = 0xDC;
 
 // The arithmetic group, by its digit: op r/m, r is Digit * 8 + 1 (+ 0 on
 // bytes), op r, r/m is + 3 (+ 2), op r/m, imm is 81 /digit (83 for an
