@@ -1,8 +1,9 @@
 // Builds the input's lines as one model and evaluates every equation that
 // built through each evaluation path of the machine: with real programs (as
 // machine code where it is generated, and interpreted) and cached calls, with
-// either, with neither (the complex programs alone, the reference), and nested
-// in a routine of the host's (a checked run). All must
+// either, with neither (the complex programs alone, the reference), the
+// complex programs as machine code, and nested in a routine of the host's (a
+// checked run). All must
 // agree bit for bit: the value's two parts, the message of the error, the
 // messages shown, and the parameters a successful evaluation left bound.
 //
@@ -126,8 +127,10 @@ private:
         const TObserved reference = Observe(equation);
         if (reference.Error == Cancelled)
             return; // the budget is spent differently by different paths
+        // Without real programs, machine code runs every complex program.
         const uint8_t paths[] = {AllEvaluationPaths, AllEvaluationPaths & ~epGeneratedCode,
-                                 epRealPrograms | epGeneratedCode, epRealPrograms, epCachedCalls};
+                                 epRealPrograms | epGeneratedCode, epRealPrograms, epCachedCalls,
+                                 epCachedCalls | epGeneratedCode, epGeneratedCode};
         for (const uint8_t p : paths) {
             SetEvaluationPaths(FEvaluator, p);
             Check(equation, reference, Observe(equation), "paths " + std::to_string(p));

@@ -45,6 +45,15 @@ inline void ClearIfSet()
 inline constexpr uint16_t X87Masks = 0x3F;  // control word: the six exception masks
 inline constexpr uint32_t SseMasks = 0x1F80; // MXCSR: the six exception masks
 
+// The x87 unit's alone: a few cycles, where reading the SSE unit's costs
+// about as much as the status word's read.
+inline bool X87FaultsMasked()
+{
+    uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (control & X87Masks) == X87Masks;
+}
+
 inline bool FaultsMasked()
 {
     uint16_t control;

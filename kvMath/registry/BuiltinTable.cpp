@@ -29,6 +29,7 @@ struct TFunctionEntry {
     TRealFunction Real;
     bool PlusZero;
     TSignedRealFunction Signed = nullptr; // where PlusZero is false, the real form with the sign, if any
+    bool RealOnly = false;                // refuses a complex argument
 };
 
 // Every operator routine but the four arithmetic primitives gives a real
@@ -39,6 +40,7 @@ struct TOperatorEntry {
     TOperatorProc Proc;
     TOperatorProc Checked;
     TRealOperator Real;
+    bool RealOnly = false; // refuses a complex operand
 };
 
 using Fpu::TChecked;
@@ -48,29 +50,29 @@ using Fpu::TChecked;
 // Neg and If have no real routine: the machine runs both inline.
 const TFunctionEntry Functions[] = {
     {"Neg", 1, FnNeg, {}, nullptr, false},
-    {"Not", 1, FnNot, {}, RealNot, true},
+    {"Not", 1, FnNot, {}, RealNot, true, nullptr, true},
     {"Exp", 1, ComplexExp, ComplexExp<TChecked>, RealExp, false, SignedRealExp},
     {"Sin", 1, FnSin, FnSin<TChecked>, RealSin, false, SignedRealSin},
     {"Cos", 1, FnCos, FnCos<TChecked>, RealCos, false, SignedRealCos},
     {"Tan", 1, FnTan, FnTan<TChecked>, RealTan, false},
-    {"If", 3, FnIf, {}, nullptr, false},
+    {"If", 3, FnIf, {}, nullptr, false, nullptr, true},
     {"Abs", 1, FnAbs, {}, RealAbs, true},
     {"Sqrt", 1, FnSqrt, FnSqrt<TChecked>, RealSqrt, true},
-    {"U", 1, FnU, {}, RealU, true},
-    {"Rect", 1, FnRect, {}, RealRect, true},
+    {"U", 1, FnU, {}, RealU, true, nullptr, true},
+    {"Rect", 1, FnRect, {}, RealRect, true, nullptr, true},
     {"Sinc", 1, FnSinc, FnSinc<TChecked>, RealSinc, false},
     {"Ln", 1, ComplexLn, ComplexLn<TChecked>, RealLn, true},
     {"Imp", 1, FnImp, {}, RealImp, true},
-    {"Round", 1, FnRound, {}, RealRound, true},
-    {"Int", 1, FnInt, {}, RealInt, true},
-    {"Odd", 1, FnOdd, {}, RealOdd, true},
-    {"Rand", 1, FnRand, {}, nullptr, true},
+    {"Round", 1, FnRound, {}, RealRound, true, nullptr, true},
+    {"Int", 1, FnInt, {}, RealInt, true, nullptr, true},
+    {"Odd", 1, FnOdd, {}, RealOdd, true, nullptr, true},
+    {"Rand", 1, FnRand, {}, nullptr, true, nullptr, true},
     {"Cosh", 1, FnCosh, FnCosh<TChecked>, RealCosh, false},
     {"Sinh", 1, FnSinh, FnSinh<TChecked>, RealSinh, false, SignedRealSinh},
     {"Tanh", 1, FnTanh, FnTanh<TChecked>, RealTanh, false},
     {"Re", 1, FnRe, {}, RealRe, true},
     {"Im", 1, FnIm, {}, nullptr, true},
-    {"Diode", 1, FnDiode, {}, RealDiode, true},
+    {"Diode", 1, FnDiode, {}, RealDiode, true, nullptr, true},
     {"Asin", 1, FnAsin, FnAsin<TChecked>, RealAsin, true},
     {"ACos", 1, FnACos, FnACos<TChecked>, RealACos, true},
     {"ATan", 1, FnATan, FnATan<TChecked>, RealATan, true},
@@ -80,18 +82,18 @@ const TOperatorEntry Operators[] = {
     {"^", 0, ComplexPower, ComplexPower<TChecked>, RealPower},
     {"*", 1, ComplexProduct, ComplexProduct<TChecked>, RealProduct},
     {"/", 1, ComplexQuotient, ComplexQuotient<TChecked>, RealQuotient},
-    {"\\", 1, OpRemainder, nullptr, RealRemainder},
+    {"\\", 1, OpRemainder, nullptr, RealRemainder, true},
     {"+", 2, ComplexSum, ComplexSum<TChecked>, RealSum},
     {"-", 2, ComplexDifference, ComplexDifference<TChecked>, RealDifference},
-    {">", 3, OpGreater, nullptr, RealGreater},
-    {"<", 3, OpLess, nullptr, RealLess},
-    {">=", 3, OpGreaterEqual, nullptr, RealGreaterEqual},
-    {"<=", 3, OpLessEqual, nullptr, RealLessEqual},
+    {">", 3, OpGreater, nullptr, RealGreater, true},
+    {"<", 3, OpLess, nullptr, RealLess, true},
+    {">=", 3, OpGreaterEqual, nullptr, RealGreaterEqual, true},
+    {"<=", 3, OpLessEqual, nullptr, RealLessEqual, true},
     {"<>", 3, OpNotEqual, nullptr, RealNotEqual},
     {"=", 3, OpEqual, nullptr, RealEqual},
-    {"and", 4, OpAnd, nullptr, RealAnd},
-    {"or", 4, OpOr, nullptr, RealOr},
-    {"xor", 4, OpXor, nullptr, RealXor},
+    {"and", 4, OpAnd, nullptr, RealAnd, true},
+    {"or", 4, OpOr, nullptr, RealOr, true},
+    {"xor", 4, OpXor, nullptr, RealXor, true},
 };
 
 } // namespace
@@ -189,5 +191,9 @@ TRealFunctionForm RealFunctionForm(int32_t index)
 TRealOperator RealOperatorForm(int32_t index) { return Operators[index].Real; }
 
 TSignedRealFunction SignedRealForm(int32_t index) { return Functions[index].Signed; }
+
+bool BuiltinFunctionRealOnly(int32_t index) { return Functions[index].RealOnly; }
+
+bool BuiltinOperatorRealOnly(int32_t index) { return Operators[index].RealOnly; }
 
 } // namespace kv

@@ -40,4 +40,9 @@ TRealOperator RealOperatorForm(int32_t index);
 // where it has none.
 TSignedRealFunction SignedRealForm(int32_t index);
 
+// Whether the built-in function or operator at that place refuses a complex
+// argument ("Number must be real"): the only errors built-ins raise.
+bool BuiltinFunctionRealOnly(int32_t index);
+bool BuiltinOperatorRealOnly(int32_t index);
+
 } // namespace kv

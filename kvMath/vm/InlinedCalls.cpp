@@ -11,9 +11,9 @@ namespace {
 
 class TCalleeSearch {
 public:
-    TCalleeSearch(std::vector<TInlinedCallee>& callees, std::vector<const long double*>& realInputs,
+    TCalleeSearch(bool complex, std::vector<TInlinedCallee>& callees, std::vector<const long double*>& realInputs,
                   std::vector<const long double*>& imaginaryInputs)
-        : FCallees(callees), FRealInputs(realInputs), FImaginaryInputs(imaginaryInputs)
+        : FComplex(complex), FCallees(callees), FRealInputs(realInputs), FImaginaryInputs(imaginaryInputs)
     {
         FCallees.clear();
         FPath.clear();
@@ -23,12 +23,13 @@ public:
     // each is met.
     TCallees Calls(const TProgram& program)
     {
-        FSteps += program.RealSteps.size();
+        const std::vector<TStep>& steps = FComplex ? program.Steps : program.RealSteps;
+        FSteps += steps.size();
         if (FPath.size() >= MaxInlinedDepth || FSteps > Linker::PollInterval)
             return TCallees::Refused;
         FPath.push_back(&program);
         TCallees found = TCallees::Inlinable;
-        for (const TStep& s : program.RealSteps) {
+        for (const TStep& s : steps) {
             if (s.Op == TOpcode::CallEquation)
                 found = Worse(found, Call(s, program));
             if (found == TCallees::Refused)
@@ -64,14 +65,18 @@ private:
         return Calls(*callee);
     }
 
-    static bool Computable(const TProgram& callee)
+    // A callee that binds no parameter, whose value is its real program's
+    // (and that program does not follow signs) or its complex program's.
+    bool Computable(const TProgram& callee) const
     {
-        return callee.Real && !callee.CallsHost && !callee.RealSigns && callee.Reusable &&
-               callee.BoundParameters.empty();
+        const bool program = FComplex || (callee.Real && !callee.RealSigns);
+        return program && !callee.CallsHost && callee.Reusable && callee.BoundParameters.empty();
     }
 
     void AddInputs(const TProgram& callee)
     {
+        if (FComplex)
+            return;
         for (const long double* re : callee.RealInputs)
             AddOnce(FRealInputs, re);
         for (const long double* im : callee.ImaginaryInputs)
@@ -84,6 +89,7 @@ private:
             inputs.push_back(input);
     }
 
+    bool FComplex;          // the complex programs' steps, or the real programs'
     std::size_t FSteps = 0; // of the program and its callees, each once
     std::vector<TInlinedCallee>& FCallees;
     std::vector<const long double*>& FRealInputs;
@@ -101,7 +107,13 @@ TCallees FindInlinedCallees(const TProgram& program, std::vector<TInlinedCallee>
 {
     realInputs.assign(program.RealInputs.begin(), program.RealInputs.end());
     imaginaryInputs.assign(program.ImaginaryInputs.begin(), program.ImaginaryInputs.end());
-    return TCalleeSearch(callees, realInputs, imaginaryInputs).Calls(program);
+    return TCalleeSearch(false, callees, realInputs, imaginaryInputs).Calls(program);
+}
+
+TCallees FindComputedCallees(const TProgram& program, std::vector<TInlinedCallee>& callees)
+{
+    static thread_local std::vector<const long double*> none;
+    return TCalleeSearch(true, callees, none, none).Calls(program);
 }
 
 } // namespace kv

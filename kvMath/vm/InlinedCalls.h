@@ -8,11 +8,11 @@ namespace kv {
 struct TProgram;
 
 // An equation whose value a program's machine code computes in place: called
-// without arguments and cached (pure), with a real program, binding no
-// parameter. The code computes
-// it at its first call, as the interpreter does once per run, and keeps the
-// value for the others (Uses: the calls of it in the program and in the other
-// callees, each computed once).
+// without arguments and cached (pure), binding no parameter, with a real
+// program (for the code of a real program). The code computes it at its first
+// call, as the interpreter does once per run, and keeps the value for the
+// others (Uses: the calls of it in the program and in the other callees, each
+// computed once).
 struct TInlinedCallee {
     const TProgram* Program;
     int Uses;
@@ -32,6 +32,11 @@ enum class TCallees {
 TCallees FindInlinedCallees(const TProgram& program, std::vector<TInlinedCallee>& callees,
                             std::vector<const long double*>& realInputs,
                             std::vector<const long double*>& imaginaryInputs);
+
+// The same for a complex program's machine code: the equations its complex
+// program calls without arguments, pure and binding no parameter, computed in
+// place with their complex programs.
+TCallees FindComputedCallees(const TProgram& program, std::vector<TInlinedCallee>& callees);
 
 inline constexpr std::size_t MaxInlinedDepth = 64;
 

@@ -41,6 +41,18 @@ TComplex RunReal(TEquation& equation, const TComplex* args, std::size_t count, b
 // step says. exact: the callee's complex program ran.
 TComplex CallFromReal(const TStep& step, const TComplex* args, std::size_t count, bool& exact);
 
+// The complex program without tests: its machine code where it has some,
+// the interpreter where not or where the code gives up. Code that computes
+// the equations it calls in place counts no depth of calls: here, where the
+// depth is counted, the interpreter runs those programs.
+[[gnu::always_inline]] inline TComplex ExecuteUnchecked(TProgram& program)
+{
+    TComplex result;
+    if (program.ComplexCode && !program.CallsEquations && program.ComplexCode(&result) == 0)
+        return result;
+    return Execute<false>(program);
+}
+
 template <bool Checked>
 [[gnu::always_inline]] inline TComplex Activate(TEquation& equation, TProgram& program, const TComplex* args,
                                                 std::size_t count)
@@ -48,7 +60,7 @@ template <bool Checked>
     BindParameters(equation, args, count);
     TActivation active(program);
     if constexpr (!Checked) {
-        return Execute<false>(program);
+        return ExecuteUnchecked(program);
     } else {
         try {
             return Execute<true>(program);
@@ -82,7 +94,7 @@ template <bool Checked>
             real = program.FollowsSigns(realPartOnly) ? ExecuteReal<true>(program) : ExecuteReal<false>(program);
     }
     exact = real != real;
-    return exact ? Execute<false>(program) : Complex(real, program.RealImaginary);
+    return exact ? ExecuteUnchecked(program) : Complex(real, program.RealImaginary);
 }
 
 // The machine code of a program without parameters, and its complex program
@@ -94,6 +106,17 @@ template <bool Checked>
     const long double real = code();
     if (real == real)
         return Complex(real, program.RealImaginary);
+    TActivation active(program);
+    return Execute<false>(program);
+}
+
+// The complex program's machine code of a program without parameters, and
+// its interpreter where the code gives up. As above, no running mark.
+[[gnu::always_inline]] inline TComplex ActivateComplexCode(TProgram& program)
+{
+    TComplex result;
+    if (program.ComplexCode(&result) == 0)
+        return result;
     TActivation active(program);
     return Execute<false>(program);
 }

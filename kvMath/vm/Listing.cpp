@@ -201,4 +201,12 @@ bool HasGeneratedCode(TEquation& equation)
     return program && (program->RealCode || program->RealSignedCode);
 }
 
+bool HasComplexCode(TEquation& equation)
+{
+    TProgram* program = Linker::Current(equation);
+    if (program && program->CodePending)
+        GenerateCode(*program);
+    return program && program->ComplexCode;
+}
+
 } // namespace kv

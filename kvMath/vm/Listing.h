@@ -26,5 +26,7 @@ std::string RealStepListing(TEquation& equation);
 // GenerateRealCode), following signs or not; made here where it waits for
 // the equation's first evaluation.
 bool HasGeneratedCode(TEquation& equation);
+// Whether its complex program runs as machine code (GenerateComplexCode).
+bool HasComplexCode(TEquation& equation);
 
 } // namespace kv

@@ -63,14 +63,14 @@ void BeginFirstRun()
             if (program->CodePending)
                 MakeCode(*program);
             const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
-            const bool generated = code && equation.Locals().Count() == 0;
+            const bool generated = (code || program->ComplexCode) && equation.Locals().Count() == 0;
             if (generated || !program->CallsEquations) {
                 if (!asked)
                     Poll(*program->Context);
                 if (generated && program->CallsEquations)
-                    state.Run = NextRun(); // its complex program, where the code gives NaN, calls them
+                    state.Run = NextRun(); // its complex program, where the code gives up, calls them
                 if (generated)
-                    return ActivateGenerated(*program, code);
+                    return code ? ActivateGenerated(*program, code) : ActivateComplexCode(*program);
                 bool exact;
                 return ActivateReal(equation, *program, args.data(), args.size(), exact, realPartOnly);
             }

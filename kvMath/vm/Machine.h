@@ -93,9 +93,11 @@ private:
 // the real numbers (the real part alone where that is all the caller reads).
 // Flagged where it ran with a fault flagged: what the first run would find,
 // so the checked run follows at once. LeftReal where the code left the real
-// numbers, Declined where nothing ran: the whole protocol takes the
-// evaluation from the start (the code again, the same flags; the hook, once
-// asked, not again).
+// numbers (or the complex program's code gave up), Declined where nothing
+// ran: the whole protocol takes the evaluation from the start (the code
+// again, the same flags; the hook, once asked, not again). The exception
+// masks of the SSE unit are read only for code that calls routines: the
+// code's own arithmetic is the x87 unit's.
 [[gnu::always_inline]] inline TStraight Straight(TEquation& equation, bool realPartOnly, TComplex& result)
 {
     TProgram* program = Linked(equation);
@@ -105,11 +107,13 @@ private:
         MakeCode(*program);
     const TContext& context = *program->Context;
     const TGeneratedCode& code = program->RealCodeFor(realPartOnly);
-    if (!code)
+    const TComplexCode& complex = program->ComplexCode;
+    if (!code && !complex)
         return context.CancelQuery() ? TStraight::Declined : Interpreted(*program, realPartOnly, result);
-    if (!Fpu::FaultsMasked())
+    if (!((code ? code.CallsRoutines() : complex.CallsRoutines()) ? Fpu::FaultsMasked() : Fpu::X87FaultsMasked()))
         return TStraight::Declined;
-    long double real;
+    long double real = 0.0L;
+    int gaveUp = 0;
     {
         // The count through the equation, not the program's context: the
         // straight way then keeps no more registers across its calls, each
@@ -117,12 +121,17 @@ private:
         TEvaluating busy(&ContextOf(equation)->Evaluations());
         if (context.CancelQuery())
             AskFirst(context);
-        real = code();
+        if (code)
+            real = code();
+        else
+            gaveUp = complex(&result);
     }
     if (Fpu::Pending())
         return TStraight::Flagged;
-    if (real != real)
+    if (real != real || gaveUp)
         return TStraight::LeftReal;
+    if (!code)
+        return TStraight::Done;
     result.Real = real;
     if (!realPartOnly) // copied as bytes: no trip through the x87 unit
         std::memcpy(&result.Imag, &program->RealImaginary, sizeof(long double));

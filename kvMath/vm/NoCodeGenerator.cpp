@@ -5,7 +5,9 @@ namespace kv {
 
 TGeneratedCode GenerateRealCode(TProgram&, bool) { return {}; }
 
-void TGeneratedCode::Release() {}
+TComplexCode GenerateComplexCode(TProgram&) { return {}; }
+
+void ReleaseCode(const void*) {}
 
 bool CanGenerateCode() { return false; }
 

@@ -115,6 +115,9 @@ struct TProgram {
     // it runs instead of the real interpreter.
     TGeneratedCode RealCode;
     TGeneratedCode RealSignedCode;
+    // Where it has no real program's code: its complex program's, which runs
+    // instead of the complex interpreter's run without tests.
+    TComplexCode ComplexCode;
     // Its code is made as its first evaluation starts, not as it is linked:
     // building a model pays for the code of the equations evaluated at the
     // top only, whatever its shape. Code that computes the equations it calls

@@ -309,6 +309,9 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
 {
     program.RealCode = {};
     program.RealSignedCode = {};
+    program.ComplexCode = {};
+    program.CodePending = CanGenerateCode() && program.Context->MayTake(epGeneratedCode) && program.Pure &&
+                          !program.CallsHost;
     program.RealSteps.clear();
     program.RealInputs.clear();
     program.ImaginaryInputs.clear();
@@ -324,7 +327,6 @@ void LinkRealProgram(TProgram& program, int32_t deepest)
     }
     program.RealStack.assign(static_cast<std::size_t>(deepest) + 2, 0.0L);
     program.RealSignStack.assign(program.RealSigns || program.RealSignOfResult ? program.RealStack.size() : 0, 0);
-    program.CodePending = CanGenerateCode() && program.Context->MayTake(epGeneratedCode);
 }
 
 void GenerateCode(TProgram& program)
@@ -334,6 +336,8 @@ void GenerateCode(TProgram& program)
         program.RealCode = GenerateRealCode(program, false);
     if (program.RealSigns || program.RealSignOfResult)
         program.RealSignedCode = GenerateRealCode(program, true);
+    if (!program.CodePending && !program.RealCode && !program.RealSignedCode)
+        program.ComplexCode = GenerateComplexCode(program);
 }
 
 } // namespace kv

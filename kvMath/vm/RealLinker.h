@@ -16,8 +16,9 @@ struct TProgram;
 void LinkRealProgram(TProgram& program, int32_t deepest);
 
 // Makes the real program's machine code, where it can have some (see
-// GenerateRealCode); its CodePending is left set only where the equations it
-// calls are not linked at its revision yet.
+// GenerateRealCode), or else the complex program's (GenerateComplexCode); its
+// CodePending is left set only where the equations it calls are not linked at
+// its revision yet.
 void GenerateCode(TProgram& program);
 
 } // namespace kv

@@ -28,7 +28,7 @@ TRealCode TCodeGenerator::Program(const TProgram& program, const std::vector<TIn
     for (const TInlinedCallee& c : callees)
         Callees.push_back({c.Program, c.Uses, false, false});
     FFrame = frame::Bytes(callees.size());
-    return Body(program, realInputs, imaginaryInputs) ? FEmit.Finish() : nullptr;
+    return Body(program, realInputs, imaginaryInputs) ? FEmit.Finish<TRealCode>() : nullptr;
 }
 
 bool TCodeGenerator::Body(const TProgram& program, const std::vector<const long double*>& realInputs,
@@ -153,7 +153,9 @@ TGeneratedCode GenerateRealCode(TProgram& program, bool signs)
     program.CodePending = callees == TCallees::NotCurrent;
     if (callees != TCallees::Inlinable)
         return {};
-    return TGeneratedCode(TCodeGenerator(signs).Program(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs));
+    TCodeGenerator generator(signs);
+    const TRealCode entry = generator.Program(program, FoundCallees, FoundRealInputs, FoundImaginaryInputs);
+    return TGeneratedCode(entry, generator.CallsRoutines());
 }
 
 } // namespace kv

@@ -33,6 +33,8 @@ public:
     TRealCode Program(const TProgram& program, const std::vector<TInlinedCallee>& callees,
                       const std::vector<const long double*>& realInputs,
                       const std::vector<const long double*>& imaginaryInputs);
+    // Whether the code calls a routine.
+    bool CallsRoutines() const { return FCalls; }
 
 private:
     // What the code knows of an equation it computes in place, as it goes.
@@ -96,6 +98,7 @@ private:
     TEmitter& FEmit = TEmitter::OfThisThread();
     TX87Stack FStack{FEmit};
     bool FSigns; // the program (or the equation computed in place) follows the signs of imaginary zeros
+    bool FCalls = false;
     int32_t FFrame = 0;
     TLabel FNotReal = FEmit.NewLabel();
     TLabel FNaN = FEmit.NewLabel();

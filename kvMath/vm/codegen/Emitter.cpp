@@ -4,17 +4,8 @@
 
 namespace kv {
 
-TRealCode TEmitter::Finish()
-{
-    if (!Resolve())
-        return nullptr;
-    return reinterpret_cast<TRealCode>(x86::PlaceCode(Code()));
-}
+void* TEmitter::Placed() { return Resolve() ? x86::PlaceCode(Code()) : nullptr; }
 
-void TGeneratedCode::Release()
-{
-    x86::ReleaseCode(reinterpret_cast<const void*>(FEntry));
-    FEntry = nullptr;
-}
+void ReleaseCode(const void* entry) { x86::ReleaseCode(entry); }
 
 } // namespace kv

@@ -39,7 +39,14 @@ public:
 
     // The code in executable pages (its entry), or null where it did not
     // assemble or there is no room.
-    TRealCode Finish();
+    template <class TEntry>
+    TEntry Finish()
+    {
+        return reinterpret_cast<TEntry>(Placed());
+    }
+
+private:
+    void* Placed();
 };
 
 } // namespace kv

@@ -378,6 +378,7 @@ bool TCodeGenerator::Call(const void* routine, std::size_t arguments, bool signe
         FEmit.Mov(Esi, builtin);
     FEmit.MovAddress(Rax, routine);
     FEmit.Call(Rax);
+    FCalls = true;
     if (kept > 0) {
         FEmit.Fstp(frame::Argument(0));
         for (std::size_t i = 0; i < kept; ++i)

@@ -1,0 +1,381 @@
+// The routine around a complex program's steps, and the moves of its values'
+// parts between the x87 registers, the frame and memory.
+#include "kvMath/vm/codegen/ComplexGenerator.h"
+
+#include "kvMath/vm/codegen/ComplexFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kv {
+
+using namespace x86;
+
+namespace {
+
+// A constant's bits, read without the x87 unit: the generator runs inside an
+// evaluation, whose flags it must not touch.
+struct TBits {
+    uint64_t Mantissa;
+    uint16_t SignExponent;
+};
+
+TBits BitsOf(long double v)
+{
+    TBits bits;
+    std::memcpy(&bits.Mantissa, &v, 8);
+    std::memcpy(&bits.SignExponent, reinterpret_cast<const char*>(&v) + 8, 2);
+    return bits;
+}
+
+bool SameBits(long double a, long double b)
+{
+    const TBits x = BitsOf(a), y = BitsOf(b);
+    return x.Mantissa == y.Mantissa && x.SignExponent == y.SignExponent;
+}
+
+bool IsPlusZero(long double v) { return SameBits(v, 0.0L); }
+bool IsOne(long double v) { return SameBits(v, 1.0L); }
+
+// The double whose value the constant has, where there is one: a zero, or a
+// normal value whose significand fits in 53 bits.
+bool AsDouble(long double v, uint64_t& bits)
+{
+    const TBits b = BitsOf(v);
+    const uint64_t sign = static_cast<uint64_t>(b.SignExponent >> 15) << 63;
+    const int exponent = (b.SignExponent & 0x7FFF) - 16383;
+    if (b.Mantissa == 0 && (b.SignExponent & 0x7FFF) == 0) {
+        bits = sign;
+        return true;
+    }
+    if (!(b.Mantissa >> 63) || exponent < -1022 || exponent > 1023 || (b.Mantissa & 0x7FF) != 0)
+        return false;
+    bits = sign | static_cast<uint64_t>(exponent + 1023) << 52 | ((b.Mantissa >> 11) & ((uint64_t{1} << 52) - 1));
+    return true;
+}
+
+TMem Qword(const TMem& m, int32_t offset = 0) { return x86::Qword(m.Base, m.Offset + offset); }
+TMem Word(const TMem& m, int32_t offset) { return x86::Word(m.Base, m.Offset + offset); }
+
+} // namespace
+
+TComplexRoutine TComplexGenerator::Program(const TProgram& program, const std::vector<TInlinedCallee>& callees)
+{
+    FValues.clear();
+    FConstants.clear();
+    FBindings.clear();
+    FCallees.clear();
+    for (const TInlinedCallee& c : callees)
+        FCallees.push_back({c.Program, c.Uses, false});
+    FFrame = complexframe::Bytes(callees.size());
+    return Body(program) && !FRegisters.Overflowed() ? FEmit.Finish<TComplexRoutine>() : nullptr;
+}
+
+bool TComplexGenerator::Body(const TProgram& program)
+{
+    FEmit.Sub(Rsp, FFrame);
+    FEmit.Mov(x86::Qword(Rsp, complexframe::ResultOffset), Rdi);
+    for (const TStep& s : program.Steps) {
+        if (!Step(s))
+            return false;
+    }
+    Result();
+    FEmit.Bind(FDeclined);
+    FEmit.Mov(Eax, 1);
+    FEmit.Add(Rsp, FFrame);
+    FEmit.Ret();
+    Constants();
+    return true;
+}
+
+// The top value, or the base value (0, 0) of an empty program, where the
+// caller's pointer says; no x87 register left in use.
+void TComplexGenerator::Result()
+{
+    const TComplexValue v = FValues.empty() ? TComplexValue{ConstantPart(0.0L), ConstantPart(0.0L)} : FValues.back();
+    FEmit.Mov(Rdx, x86::Qword(Rsp, complexframe::ResultOffset));
+    Store(v.Re, Tword(Rdx, offsetof(TComplex, Real)));
+    Store(v.Im, Tword(Rdx, offsetof(TComplex, Imag)));
+    FValues.clear();
+    DropDead();
+    FEmit.Xor(Eax, Eax);
+    FEmit.Add(Rsp, FFrame);
+    FEmit.Ret();
+}
+
+TPart TComplexGenerator::PartAt(const long double* address, TSource source) const
+{
+    if (address == &MissingPart)
+        return ConstantPart(0.0L);
+    switch (source) {
+    case TSource::Literal:
+        return ConstantPart(*address);
+    case TSource::Input:
+        return MemoryPart(address, true);
+    case TSource::Bound:
+        for (const TBinding& b : FBindings) {
+            if (b.Parameter == address)
+                return b.Part;
+        }
+        return MemoryPart(address, false);
+    default:
+        return MemoryPart(address, false);
+    }
+}
+
+bool TComplexGenerator::Push(const TOperand& a, TSource source)
+{
+    if (FValues.size() >= complexframe::MaxValues)
+        return false;
+    FValues.push_back({PartAt(a.Re, source), PartAt(a.Im, source)});
+    return true;
+}
+
+TComplexValue TComplexGenerator::Pop()
+{
+    const TComplexValue v = FValues.back();
+    FValues.pop_back();
+    return v;
+}
+
+bool TComplexGenerator::Cheap(const TPart& p)
+{
+    uint64_t bits;
+    return p.In(TPart::TKind::Register) || (p.In(TPart::TKind::Constant) && AsDouble(p.Value, bits));
+}
+
+int TComplexGenerator::Load(const TPart& p)
+{
+    switch (p.Kind) {
+    case TPart::TKind::Register:
+        FEmit.Fld(St(FRegisters.St(p.Id)));
+        break;
+    case TPart::TKind::Constant: {
+        uint64_t bits;
+        if (IsPlusZero(p.Value))
+            FEmit.Fldz();
+        else if (IsOne(p.Value))
+            FEmit.Fld1();
+        else if (AsDouble(p.Value, bits))
+            FEmit.Fld(ConstantData(p.Value, 8));
+        else
+            FEmit.Fld(ConstantData(p.Value, 10));
+        break;
+    }
+    case TPart::TKind::Memory:
+        FEmit.MovAddress(Rax, p.Address);
+        FEmit.Fld(Tword(Rax));
+        break;
+    case TPart::TKind::Frame:
+        FEmit.Fld(Tword(Rsp, p.Offset));
+        break;
+    }
+    return FRegisters.Pushed();
+}
+
+void TComplexGenerator::Operate(TArithmetic op, const TPart& b)
+{
+        if (b.In(TPart::TKind::Register))
+        return FEmit.Farith(op, St0, St(FRegisters.St(b.Id)));
+    if (Cheap(b))
+        return FEmit.Farith(op, ConstantData(b.Value, 8));
+    Load(b);
+    Combine(op);
+}
+
+void TComplexGenerator::Combine(TArithmetic op)
+{
+    FEmit.Farithp(op, St1);
+    FRegisters.Popped();
+}
+
+// The result in a's register: where b is on top, b's is popped; where a is,
+// b is read where it is (a register or a double); else b is loaded on top.
+void TComplexGenerator::InPlace(TArithmetic op, TPart& a, const TPart& b)
+{
+        if (!a.In(TPart::TKind::Register))
+        a = RegisterPart(Load(a));
+    if (b.In(TPart::TKind::Register) && FRegisters.St(b.Id) == 0) {
+        FEmit.Farithp(op, St(FRegisters.St(a.Id)));
+        FRegisters.Popped();
+        return;
+    }
+    if (Cheap(b)) {
+        ToTop(a.Id);
+        return Operate(op, b);
+    }
+    Load(b);
+    FEmit.Farithp(op, St(FRegisters.St(a.Id)));
+    FRegisters.Popped();
+}
+
+void TComplexGenerator::ToTop(int id)
+{
+    const uint32_t st = FRegisters.St(id);
+    if (st == 0)
+        return;
+    FEmit.Fxch(St(st));
+    FRegisters.Exchanged(st);
+}
+
+bool TComplexGenerator::Room(int registers, std::size_t operands)
+{
+    for (std::size_t i = 0; FRegisters.Free() < registers && i + operands < FValues.size(); ++i)
+        Spill(i);
+    return FRegisters.Free() >= registers;
+}
+
+void TComplexGenerator::Spill(std::size_t index)
+{
+    TComplexValue& v = FValues[index];
+    for (TPart* p : {&v.Re, &v.Im}) {
+        if (!p->In(TPart::TKind::Register))
+            continue;
+        const int32_t offset = complexframe::Value(index) + (p == &v.Im ? complexframe::ImagOffset : 0);
+        ToTop(p->Id);
+        FEmit.Fstp(Tword(Rsp, offset));
+        FRegisters.Popped();
+        *p = FramePart(offset);
+    }
+}
+
+void TComplexGenerator::Detach(const long double* address)
+{
+    for (std::size_t i = 0; i < FValues.size(); ++i) {
+        TComplexValue& v = FValues[i];
+        for (TPart* p : {&v.Re, &v.Im}) {
+            if (!p->In(TPart::TKind::Memory) || p->Address != address)
+                continue;
+            const int32_t offset = complexframe::Value(i) + (p == &v.Im ? complexframe::ImagOffset : 0);
+            Store(*p, Tword(Rsp, offset));
+            *p = FramePart(offset);
+        }
+    }
+}
+
+void TComplexGenerator::SpillAll()
+{
+    for (std::size_t i = 0; i < FValues.size(); ++i)
+        Spill(i);
+}
+
+bool TComplexGenerator::Holds(int id) const
+{
+    return std::any_of(FValues.begin(), FValues.end(), [id](const TComplexValue& v) {
+        return (v.Re.In(TPart::TKind::Register) && v.Re.Id == id) || (v.Im.In(TPart::TKind::Register) && v.Im.Id == id);
+    });
+}
+
+// Each register no value holds goes: the top popped, or one under it
+// overwritten by the top (fstp st(i)), which is popped.
+void TComplexGenerator::DropDead()
+{
+    for (;;) {
+        uint32_t dead = TX87Registers::Count;
+        for (uint32_t st = 0; st < static_cast<uint32_t>(FRegisters.Size()) && dead == TX87Registers::Count; ++st) {
+            if (!Holds(FRegisters.At(st)))
+                dead = st;
+        }
+        if (dead == TX87Registers::Count)
+            return;
+        FEmit.Fstp(St(dead));
+        if (dead == 0)
+            FRegisters.Popped();
+        else
+            FRegisters.StoredInto(dead);
+    }
+}
+
+// to is an extended value's place addressed by a register other than rax
+// and rcx, which the copies use.
+void TComplexGenerator::Store(const TPart& p, const TMem& to)
+{
+    switch (p.Kind) {
+    case TPart::TKind::Register:
+        ToTop(p.Id);
+        FEmit.Fstp(to);
+        FRegisters.Popped();
+        return;
+    case TPart::TKind::Constant: {
+        const TBits bits = BitsOf(p.Value);
+        FEmit.Mov(Rax, static_cast<int64_t>(bits.Mantissa));
+        FEmit.Mov(Qword(to), Rax);
+        FEmit.Mov(Word(to, 8), bits.SignExponent);
+        return;
+    }
+    case TPart::TKind::Memory:
+        FEmit.MovAddress(Rax, p.Address);
+        FEmit.Mov(Rcx, x86::Qword(Rax));
+        FEmit.Mov(Qword(to), Rcx);
+        FEmit.Movzx(Ecx, x86::Word(Rax, 8));
+        FEmit.Mov(Word(to, 8), Cx);
+        return;
+    case TPart::TKind::Frame:
+        FEmit.Mov(Rcx, x86::Qword(Rsp, p.Offset));
+        FEmit.Mov(Qword(to), Rcx);
+        FEmit.Movzx(Ecx, x86::Word(Rsp, p.Offset + 8));
+        FEmit.Mov(Word(to, 8), Cx);
+        return;
+    }
+}
+
+void TComplexGenerator::StoreCopy(const TPart& p, const TMem& to)
+{
+    if (!p.In(TPart::TKind::Register))
+        return Store(p, to);
+    FEmit.Fld(St(FRegisters.St(p.Id)));
+    FRegisters.Pushed();
+    FEmit.Fstp(to);
+    FRegisters.Popped();
+}
+
+TMem TComplexGenerator::ConstantData(long double value, uint8_t bytes)
+{
+    for (const TConstant& c : FConstants) {
+        if (c.Bytes == bytes && SameBits(c.Value, value))
+            return {{}, 0, bytes, c.At};
+    }
+    FConstants.push_back({value, bytes, FEmit.NewLabel()});
+    return {{}, 0, bytes, FConstants.back().At};
+}
+
+void TComplexGenerator::Constants()
+{
+    FEmit.AlignData(16);
+    for (const TConstant& c : FConstants) {
+        FEmit.Bind(c.At);
+        if (c.Bytes == 8) {
+            uint64_t bits = 0;
+            AsDouble(c.Value, bits);
+            FEmit.Embed(&bits, 8);
+        } else {
+            FEmit.Embed(&c.Value, 10);
+            FEmit.AlignData(16);
+        }
+    }
+}
+
+} // namespace kv
+
+namespace kv {
+
+namespace {
+
+thread_local std::vector<TInlinedCallee> ComputedCallees; // the thread's: a relink keeps its capacity
+
+} // namespace
+
+TComplexCode GenerateComplexCode(TProgram& program)
+{
+    if (!program.Pure || program.CallsHost || !CanGenerateCode() || !program.Context->MayTake(epGeneratedCode))
+        return {};
+    const TCallees callees = FindComputedCallees(program, ComputedCallees);
+    program.CodePending = callees == TCallees::NotCurrent;
+    if (callees != TCallees::Inlinable)
+        return {};
+    TComplexGenerator generator;
+    const TComplexRoutine entry = generator.Program(program, ComputedCallees);
+    return TComplexCode(entry, generator.CallsRoutines());
+}
+
+} // namespace kv
