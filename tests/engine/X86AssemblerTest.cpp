@@ -312,6 +312,29 @@ TEST(X86Assembler, ClearForgetsTheLastRoutine)
     EXPECT_EQ(Hex(a.Code()), "EB FE");
 }
 
+// The last instruction taken back, unless a label is bound or used after
+// where the code is taken back to.
+TEST(X86Assembler, TakesBackTheLastInstruction)
+{
+    TAssembler a;
+    a.Fld(St0);
+    a.Fld(St1);
+    ASSERT_TRUE(a.TakeBack(2));
+    a.Faddp(St1);
+    ASSERT_TRUE(a.Resolve());
+    EXPECT_EQ(Hex(a.Code()), "D9 C0 DE C1");
+
+    a.Clear();
+    a.Fld(St0);
+    a.Bind(a.NewLabel());
+    EXPECT_FALSE(a.TakeBack(0)) << "a label bound after";
+    a.Clear();
+    a.Fld(St0);
+    a.Jump(a.NewLabel());
+    EXPECT_FALSE(a.TakeBack(2)) << "a label used after";
+    EXPECT_FALSE(a.TakeBack(100)) << "past the end";
+}
+
 // What the processor cannot encode (or the assembler has no form for) makes
 // no code at all, rather than other bytes.
 TEST(X86Assembler, RefusesWhatItCannotEncode)

@@ -36,6 +36,10 @@ bool TCodeGenerator::Body(const TProgram& program, const std::vector<const long 
 {
     const std::vector<TStep>& steps = program.RealSteps;
     FindLastBindings(steps);
+    UnwrittenReads.clear();
+    CountReads(steps);
+    for (const TCalleeState& c : Callees)
+        CountReads(c.Program->RealSteps);
     FEmit.Sub(x86::Rsp, FFrame);
     Inputs(realInputs, imaginaryInputs);
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -53,7 +57,7 @@ bool TCodeGenerator::Body(const TProgram& program, const std::vector<const long 
     FEmit.Add(x86::Rsp, FFrame);
     FEmit.Ret();
     Exits();
-    Constants();
+    FConstants.Emit();
     return true;
 }
 
@@ -70,6 +74,28 @@ void TCodeGenerator::FindLastBindings(const std::vector<TStep>& steps)
         Seen.push_back(s.Target);
         LastBinding[i - 1] = true;
     }
+}
+
+// How often the steps read each host's value and the program's own
+// parameters (its callees' steps are computed once).
+void TCodeGenerator::CountReads(const std::vector<TStep>& steps)
+{
+    for (const TStep& s : steps) {
+        for (const auto& [operand, source] : {std::pair{&s.A, s.ASource}, std::pair{&s.B, s.BSource}}) {
+            if (source == TSource::Input || source == TSource::Parameter)
+                ++Reads(operand->Re);
+        }
+    }
+}
+
+int& TCodeGenerator::Reads(const long double* address)
+{
+    for (TReads& r : UnwrittenReads) {
+        if (r.Address == address)
+            return r.Count;
+    }
+    UnwrittenReads.push_back({address, 0});
+    return UnwrittenReads.back().Count;
 }
 
 // InputsReal (Calls.h) on the addresses the program reads: finite real
@@ -125,16 +151,9 @@ void TCodeGenerator::Exits()
         FEmit.Jump(FNotReal);
     }
     FEmit.Bind(FNotReal);
-    FEmit.Fld(Tword(FNaN));
+    FEmit.Fld(FConstants.Extended(NotReal));
     FEmit.Add(x86::Rsp, FFrame);
     FEmit.Ret();
-}
-
-void TCodeGenerator::Constants()
-{
-    FEmit.AlignData(16);
-    FEmit.Bind(FNaN);
-    FEmit.Embed(&NotReal, 10);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // precision are the same.
 #include "kvMath/vm/InlinedCalls.h"
 #include "kvMath/vm/Program.h"
+#include "kvMath/vm/codegen/Constants.h"
 #include "kvMath/vm/codegen/Emitter.h"
 #include "kvMath/vm/codegen/X87Stack.h"
 
@@ -50,11 +51,11 @@ private:
     bool Body(const TProgram& program, const std::vector<const long double*>& realInputs,
               const std::vector<const long double*>& imaginaryInputs);
     void FindLastBindings(const std::vector<TStep>& steps);
+    void CountReads(const std::vector<TStep>& steps);
     void Inputs(const std::vector<const long double*>& realInputs,
                 const std::vector<const long double*>& imaginaryInputs);
     TLabel Exit();
     void Exits();
-    void Constants();
     //@}
 
     // The code per opcode (Selection.cpp)
@@ -64,6 +65,7 @@ private:
     bool Load(const TOperand& a, TSource source);
     bool Negate();
     bool Binary(TOpcode op, const TStep& s);
+    bool OnItself(TOpcode op);
     bool Quotient(const TStep& s);
     bool Guard(const TStep& s);
     bool Comparison(TOpcode op);
@@ -74,6 +76,8 @@ private:
     bool Call1(const TStep& s);
     bool Call(const void* routine, std::size_t arguments, bool signedForm = false, int32_t builtin = -1);
     bool Bind(const TStep& s, bool last);
+    int& Reads(const long double* address);
+    void Keep(const long double* address);
     bool BindInMemory(const TStep& s);
     //@}
 
@@ -96,12 +100,13 @@ private:
     //@}
 
     TEmitter& FEmit = TEmitter::OfThisThread();
+    TConstantPool FConstants{FEmit};
     TX87Stack FStack{FEmit};
     bool FSigns; // the program (or the equation computed in place) follows the signs of imaginary zeros
     bool FCalls = false;
+    std::size_t FCopiedAt = 0; // where the code ended as a callee's value was last copied to the top
     int32_t FFrame = 0;
     TLabel FNotReal = FEmit.NewLabel();
-    TLabel FNaN = FEmit.NewLabel();
     TLabel FExits[frame::Registers + 1]; // by the numbers to drop, where needed
     // Of each step, whether it is a parameter's last binding; and the
     // parameters met looking for them. The thread's, so that a relink keeps
@@ -109,6 +114,12 @@ private:
     static inline thread_local std::vector<bool> LastBinding;
     static inline thread_local std::vector<const TComplex*> Seen;
     static inline thread_local std::vector<TCalleeState> Callees;
+    // The reads still to come of each value no step writes.
+    struct TReads {
+        const long double* Address;
+        int Count;
+    };
+    static inline thread_local std::vector<TReads> UnwrittenReads;
 };
 
 } // namespace kv

@@ -13,47 +13,6 @@ using namespace x86;
 
 namespace {
 
-// A constant's bits, read without the x87 unit: the generator runs inside an
-// evaluation, whose flags it must not touch.
-struct TBits {
-    uint64_t Mantissa;
-    uint16_t SignExponent;
-};
-
-TBits BitsOf(long double v)
-{
-    TBits bits;
-    std::memcpy(&bits.Mantissa, &v, 8);
-    std::memcpy(&bits.SignExponent, reinterpret_cast<const char*>(&v) + 8, 2);
-    return bits;
-}
-
-bool SameBits(long double a, long double b)
-{
-    const TBits x = BitsOf(a), y = BitsOf(b);
-    return x.Mantissa == y.Mantissa && x.SignExponent == y.SignExponent;
-}
-
-bool IsPlusZero(long double v) { return SameBits(v, 0.0L); }
-bool IsOne(long double v) { return SameBits(v, 1.0L); }
-
-// The double whose value the constant has, where there is one: a zero, or a
-// normal value whose significand fits in 53 bits.
-bool AsDouble(long double v, uint64_t& bits)
-{
-    const TBits b = BitsOf(v);
-    const uint64_t sign = static_cast<uint64_t>(b.SignExponent >> 15) << 63;
-    const int exponent = (b.SignExponent & 0x7FFF) - 16383;
-    if (b.Mantissa == 0 && (b.SignExponent & 0x7FFF) == 0) {
-        bits = sign;
-        return true;
-    }
-    if (!(b.Mantissa >> 63) || exponent < -1022 || exponent > 1023 || (b.Mantissa & 0x7FF) != 0)
-        return false;
-    bits = sign | static_cast<uint64_t>(exponent + 1023) << 52 | ((b.Mantissa >> 11) & ((uint64_t{1} << 52) - 1));
-    return true;
-}
-
 TMem Qword(const TMem& m, int32_t offset = 0) { return x86::Qword(m.Base, m.Offset + offset); }
 TMem Word(const TMem& m, int32_t offset) { return x86::Word(m.Base, m.Offset + offset); }
 
@@ -62,7 +21,6 @@ TMem Word(const TMem& m, int32_t offset) { return x86::Word(m.Base, m.Offset + o
 TComplexRoutine TComplexGenerator::Program(const TProgram& program, const std::vector<TInlinedCallee>& callees)
 {
     FValues.clear();
-    FConstants.clear();
     FBindings.clear();
     FCallees.clear();
     for (const TInlinedCallee& c : callees)
@@ -84,7 +42,7 @@ bool TComplexGenerator::Body(const TProgram& program)
     FEmit.Mov(Eax, 1);
     FEmit.Add(Rsp, FFrame);
     FEmit.Ret();
-    Constants();
+    FConstants.Emit();
     return true;
 }
 
@@ -140,8 +98,8 @@ TComplexValue TComplexGenerator::Pop()
 
 bool TComplexGenerator::Cheap(const TPart& p)
 {
-    uint64_t bits;
-    return p.In(TPart::TKind::Register) || (p.In(TPart::TKind::Constant) && AsDouble(p.Value, bits));
+    TMem operand;
+    return p.In(TPart::TKind::Register) || (p.In(TPart::TKind::Constant) && FConstants.AsOperand(p.Value, operand));
 }
 
 int TComplexGenerator::Load(const TPart& p)
@@ -150,18 +108,9 @@ int TComplexGenerator::Load(const TPart& p)
     case TPart::TKind::Register:
         FEmit.Fld(St(FRegisters.St(p.Id)));
         break;
-    case TPart::TKind::Constant: {
-        uint64_t bits;
-        if (IsPlusZero(p.Value))
-            FEmit.Fldz();
-        else if (IsOne(p.Value))
-            FEmit.Fld1();
-        else if (AsDouble(p.Value, bits))
-            FEmit.Fld(ConstantData(p.Value, 8));
-        else
-            FEmit.Fld(ConstantData(p.Value, 10));
+    case TPart::TKind::Constant:
+        FConstants.Load(p.Value);
         break;
-    }
     case TPart::TKind::Memory:
         FEmit.MovAddress(Rax, p.Address);
         FEmit.Fld(Tword(Rax));
@@ -175,10 +124,11 @@ int TComplexGenerator::Load(const TPart& p)
 
 void TComplexGenerator::Operate(TArithmetic op, const TPart& b)
 {
-        if (b.In(TPart::TKind::Register))
+    TMem operand;
+    if (b.In(TPart::TKind::Register))
         return FEmit.Farith(op, St0, St(FRegisters.St(b.Id)));
-    if (Cheap(b))
-        return FEmit.Farith(op, ConstantData(b.Value, 8));
+    if (b.In(TPart::TKind::Constant) && FConstants.AsOperand(b.Value, operand))
+        return FEmit.Farith(op, operand);
     Load(b);
     Combine(op);
 }
@@ -193,7 +143,7 @@ void TComplexGenerator::Combine(TArithmetic op)
 // b is read where it is (a register or a double); else b is loaded on top.
 void TComplexGenerator::InPlace(TArithmetic op, TPart& a, const TPart& b)
 {
-        if (!a.In(TPart::TKind::Register))
+    if (!a.In(TPart::TKind::Register))
         a = RegisterPart(Load(a));
     if (b.In(TPart::TKind::Register) && FRegisters.St(b.Id) == 0) {
         FEmit.Farithp(op, St(FRegisters.St(a.Id)));
@@ -297,7 +247,7 @@ void TComplexGenerator::Store(const TPart& p, const TMem& to)
         FRegisters.Popped();
         return;
     case TPart::TKind::Constant: {
-        const TBits bits = BitsOf(p.Value);
+        const TExtendedBits bits = BitsOf(p.Value);
         FEmit.Mov(Rax, static_cast<int64_t>(bits.Mantissa));
         FEmit.Mov(Qword(to), Rax);
         FEmit.Mov(Word(to, 8), bits.SignExponent);
@@ -327,32 +277,6 @@ void TComplexGenerator::StoreCopy(const TPart& p, const TMem& to)
     FRegisters.Pushed();
     FEmit.Fstp(to);
     FRegisters.Popped();
-}
-
-TMem TComplexGenerator::ConstantData(long double value, uint8_t bytes)
-{
-    for (const TConstant& c : FConstants) {
-        if (c.Bytes == bytes && SameBits(c.Value, value))
-            return {{}, 0, bytes, c.At};
-    }
-    FConstants.push_back({value, bytes, FEmit.NewLabel()});
-    return {{}, 0, bytes, FConstants.back().At};
-}
-
-void TComplexGenerator::Constants()
-{
-    FEmit.AlignData(16);
-    for (const TConstant& c : FConstants) {
-        FEmit.Bind(c.At);
-        if (c.Bytes == 8) {
-            uint64_t bits = 0;
-            AsDouble(c.Value, bits);
-            FEmit.Embed(&bits, 8);
-        } else {
-            FEmit.Embed(&c.Value, 10);
-            FEmit.AlignData(16);
-        }
-    }
 }
 
 } // namespace kv

@@ -10,6 +10,7 @@
 #include "kvMath/vm/InlinedCalls.h"
 #include "kvMath/vm/Program.h"
 #include "kvMath/vm/codegen/ComplexValues.h"
+#include "kvMath/vm/codegen/Constants.h"
 #include "kvMath/vm/codegen/Emitter.h"
 
 #include <cstddef>
@@ -50,7 +51,7 @@ private:
     TComplexValue Pop();
     // A part that arithmetic takes as it is: a register or a constant the
     // code holds as a double.
-    static bool Cheap(const TPart& p);
+    bool Cheap(const TPart& p);
     // Pushes a copy of the part onto the x87 stack: the new register's id.
     int Load(const TPart& p);
     // st0 = st0 op b; st1 = st1 op st0, popped.
@@ -74,8 +75,6 @@ private:
     void Store(const TPart& p, const TMem& to);
     // The same, a register kept.
     void StoreCopy(const TPart& p, const TMem& to);
-    TMem ConstantData(long double value, uint8_t bytes);
-    void Constants();
     //@}
 
     // The code per opcode (ComplexSteps.cpp)
@@ -87,6 +86,8 @@ private:
     bool Product();
     bool Quotient();
     void Materialize(TComplexValue& v);
+    // The parts of two operands that are not cheap.
+    int Loads(const TComplexValue& a, const TComplexValue& b);
     bool Negate();
     bool Call(const TStep& s, std::size_t arguments);
     bool Bind(const TStep& s);
@@ -95,12 +96,6 @@ private:
     TCalleeState* CalleeState(const TProgram* program);
     //@}
 
-    // The code's constants that are not loaded by an instruction of their own.
-    struct TConstant {
-        long double Value;
-        uint8_t Bytes; // 8: as a double, 10: as it is
-        TLabel At;
-    };
     // A parameter bound to a value that no step writes: where its part is.
     struct TBinding {
         const long double* Parameter;
@@ -108,13 +103,13 @@ private:
     };
 
     TEmitter& FEmit;
+    TConstantPool FConstants{FEmit};
     TX87Registers FRegisters;
     int32_t FFrame = 0;
     TLabel FDeclined = FEmit.NewLabel();
     bool FCalls = false;
     // The thread's, so that a relink keeps their capacity.
     static inline thread_local std::vector<TComplexValue> FValues;
-    static inline thread_local std::vector<TConstant> FConstants;
     static inline thread_local std::vector<TBinding> FBindings;
     static inline thread_local std::vector<TCalleeState> FCallees;
 };

@@ -174,20 +174,16 @@ void TComplexGenerator::Materialize(TComplexValue& v)
     }
 }
 
-namespace {
-
-int Loads(const TComplexValue& a, const TComplexValue& b, bool (*cheap)(const TPart&))
+int TComplexGenerator::Loads(const TComplexValue& a, const TComplexValue& b)
 {
-    return !cheap(a.Re) + !cheap(a.Im) + !cheap(b.Re) + !cheap(b.Im);
+    return !Cheap(a.Re) + !Cheap(a.Im) + !Cheap(b.Re) + !Cheap(b.Im);
 }
-
-} // namespace
 
 // (a.re·b.re − a.im·b.im, a.im·b.re + a.re·b.im), as ComplexProduct.
 bool TComplexGenerator::Product()
 {
     const std::size_t n = FValues.size();
-    if (!Room(Loads(FValues[n - 2], FValues[n - 1], Cheap) + 3, 2))
+    if (!Room(Loads(FValues[n - 2], FValues[n - 1]) + 3, 2))
         return false;
     Materialize(FValues[n - 2]);
     Materialize(FValues[n - 1]);
@@ -213,7 +209,7 @@ bool TComplexGenerator::Product()
 bool TComplexGenerator::Quotient()
 {
     const std::size_t n = FValues.size();
-    if (!Room(Loads(FValues[n - 2], FValues[n - 1], Cheap) + 4, 2))
+    if (!Room(Loads(FValues[n - 2], FValues[n - 1]) + 4, 2))
         return false;
     Materialize(FValues[n - 2]);
     Materialize(FValues[n - 1]);
@@ -251,8 +247,7 @@ bool TComplexGenerator::Negate()
     TComplexValue& v = FValues.back();
     for (TPart* p : {&v.Re, &v.Im}) {
         if (p->In(TPart::TKind::Constant)) {
-            char* sign = reinterpret_cast<char*>(&p->Value) + 9;
-            *sign = static_cast<char>(*sign ^ 0x80);
+            p->Value = Negated(p->Value);
             continue;
         }
         if (!p->In(TPart::TKind::Register))

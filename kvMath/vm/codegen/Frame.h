@@ -36,6 +36,8 @@ inline int32_t Bytes(std::size_t callees)
 inline TMem Argument(int i) { return Tword(x86::Rsp, i * SlotBytes); }
 inline TMem Slot(int i) { return Tword(x86::Rsp, ArgumentBytes + i * SlotBytes); }
 inline TMem Scratch() { return Dword(x86::Rsp, ScratchOffset); }
+// An extended value's place outside a call: the second argument's.
+inline TMem SignScratch() { return Tword(x86::Rsp, SlotBytes); }
 // The sign of the imaginary zero of the stack model's entry at index i.
 inline TMem SignAt(std::size_t i) { return Dword(x86::Rsp, SignsOffset + static_cast<int32_t>(i) * 4); }
 // The sign of the i-th callee computed in place.

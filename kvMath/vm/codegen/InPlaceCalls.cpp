@@ -61,6 +61,7 @@ bool TCodeGenerator::Compute(TCalleeState& state)
         return true;
     if (!FStack.PushNumber([this] { FEmit.Fld(St(0)); }))
         return false;
+    FCopiedAt = FEmit.Code().size();
     TEntry& kept = FStack[FStack.Size() - 2];
     kept.Parameter = &state.Program->InlinedValue;
     kept.CalleeStored = &state.InMemory;
@@ -107,8 +108,11 @@ bool TCodeGenerator::Reload(TCalleeState& state)
     if (TEntry* kept = FStack.HiddenEntry(value)) {
         const std::size_t at = FStack.IndexOf(*kept);
         if (last && Takeable(at)) {
-            // The last call takes the kept value itself, from under the top.
-            FEmit.Fxch(St(1));
+            // The last call takes the kept value itself, from under the top;
+            // where nothing ran since the top was copied from it, the two
+            // registers hold the same value and need no exchange.
+            if (FEmit.Code().size() != FCopiedAt)
+                FEmit.Fxch(St(1));
             std::swap(FStack[at], FStack.Top());
             FStack.Top() = TEntry{};
             return true;

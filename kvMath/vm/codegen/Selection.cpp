@@ -59,20 +59,30 @@ bool TCodeGenerator::Operands(const TStep& s, int fused, std::size_t operation)
 // Reads an operand where it lives; the sign of its imaginary zero is the
 // literal's, +0 for an input or a parameter (tested as the program starts,
 // and as it is bound), and read for one bound by the program.
+// A value that no step writes (a host's value, the program's own parameter)
+// read again later is kept as a hidden entry where it was first loaded, and
+// read there: a copy between registers costs a fraction of a load of 80 bits.
 bool TCodeGenerator::Load(const TOperand& a, TSource source)
 {
-    if (source == TSource::Bound) {
+    const bool unwritten = a.Re != &MissingPart && (source == TSource::Input || source == TSource::Parameter);
+    if (source == TSource::Bound || unwritten) {
         if (!FStack.RoomForEntry()) // first: the entries' places move as hidden ones go
             return false;
         if (const TEntry* hidden = FStack.HiddenEntry(a.Re)) {
             const uint32_t k = FStack.Register(FStack.IndexOf(*hidden));
-            return FStack.PushNumber([&] { FEmit.Fld(St(k)); });
+            if (unwritten)
+                --Reads(a.Re);
+            return FStack.PushNumber([&] { FEmit.Fld(St(k)); }); // an input's or parameter's sign: +0
         }
     }
-    const bool loaded = a.Re == &MissingPart ? FStack.PushNumber([this] { FEmit.Fldz(); }) : FStack.PushNumber([&] {
-        FEmit.MovAddress(Rax, a.Re);
-        FEmit.Fld(Tword(Rax));
-    });
+    const bool loaded = a.Re == &MissingPart ? FStack.PushNumber([this] { FEmit.Fldz(); })
+                        : source == TSource::Literal ? FStack.PushNumber([&] { FConstants.Load(*a.Re); })
+                                                     : FStack.PushNumber([&] {
+                                                           FEmit.MovAddress(Rax, a.Re);
+                                                           FEmit.Fld(Tword(Rax));
+                                                       });
+    if (loaded && unwritten && --Reads(a.Re) > 0 && FStack.HasRoom())
+        Keep(a.Re);
     if (!loaded || !FSigns)
         return loaded;
     if (source == TSource::Literal)
@@ -82,6 +92,17 @@ bool TCodeGenerator::Load(const TOperand& a, TSource source)
     else
         ReadSign(a.Im);
     return true;
+}
+
+// The top entry, just loaded from memory no step writes, stays as a hidden
+// entry; a copy on top is the step's operand.
+void TCodeGenerator::Keep(const long double* address)
+{
+    FEmit.Fld(St(0));
+    FStack.Push(TEntry{});
+    TEntry& kept = FStack[FStack.Size() - 2];
+    kept.Parameter = address;
+    kept.Stored = true;
 }
 
 bool TCodeGenerator::Negate()
@@ -105,8 +126,13 @@ bool TCodeGenerator::Binary(TOpcode op, const TStep& s)
         return Logic(op);
     if (!FStack.AsNumbers(2))
         return false;
+    // the values' signs are read through a copy
+    if (FSigns && (op == TOpcode::Multiply || op == TOpcode::Divide) && !FStack.Room(1))
+        return false;
     if (FSigns && op != TOpcode::Operator)
         BinarySign(op);
+    if ((op == TOpcode::Add || op == TOpcode::Subtract || op == TOpcode::Multiply) && OnItself(op))
+        return op == TOpcode::Multiply ? Guard(s) : true;
     switch (op) { // a in st1, b in st0
     case TOpcode::Add:
         FEmit.Faddp(St(1));
@@ -126,6 +152,21 @@ bool TCodeGenerator::Binary(TOpcode op, const TStep& s)
     }
     FStack.Pop();
     return op == TOpcode::Multiply ? Guard(s) : true;
+}
+
+// An operation on a callee's value and the copy of it just made (e + e): the
+// copy is taken back and the value operates on itself, one instruction where
+// the copy and the operation took two.
+bool TCodeGenerator::OnItself(TOpcode op)
+{
+    if (FEmit.Code().size() != FCopiedAt || !FEmit.TakeBack(FCopiedAt - 2))
+        return false;
+    static constexpr op::TX87Arithmetic forms[] = {op::TX87Arithmetic::Add, op::TX87Arithmetic::Subtract,
+                                                   op::TX87Arithmetic::Multiply};
+    FEmit.Farith(forms[op == TOpcode::Add ? 0 : op == TOpcode::Subtract ? 1 : 2], St0, St0);
+    FStack.Pop();
+    FCopiedAt = 0;
+    return true;
 }
 
 // (0 + a·b) / (b·b), as RealQuotient.
@@ -348,6 +389,7 @@ bool TCodeGenerator::Call1(const TStep& s)
 // not fit, and a program that still would not stays with the interpreter.
 bool TCodeGenerator::Call(const void* routine, std::size_t arguments, bool signedForm, int32_t builtin)
 {
+    FStack.DropStored(); // cheaper read again than kept across the call
     const auto fits = [&] { return FStack.Size() - arguments + 1 <= frame::Registers; };
     while (!fits() && FStack.Evict()) {
     }

@@ -16,21 +16,15 @@ void TCodeGenerator::ReadSign(const long double* v)
     FStack.SetSign(FStack.Size() - 1, Eax);
 }
 
-// The sign bit of the number in st(k) into a register (fxam, which raises no
-// flag, on a value brought to st0 and put back; read before the exchange
-// back, which clears C1).
+// The sign bit of the number in st(k) into a register: a copy stored as it
+// is (no flag raised) and its top bit read. The status word's read (fxam)
+// costs several times as much, on AMD's cores most.
 void TCodeGenerator::ValueSign(uint32_t k, TGp reg)
 {
-    if (k > 0)
-        FEmit.Fxch(St(k));
-    FEmit.Fxam();
-    FEmit.Fnstsw(Ax);
-    if (k > 0)
-        FEmit.Fxch(St(k));
-    FEmit.Shr(Eax, 9); // C1
-    FEmit.And(Eax, 1);
-    if (reg != Eax)
-        FEmit.Mov(reg, Eax);
+    FEmit.Fld(St(k));
+    FEmit.Fstp(frame::SignScratch());
+    FEmit.Movzx(reg, Word(Rsp, frame::SignScratch().Offset + 8));
+    FEmit.Shr(reg, 15);
 }
 
 // A complex zero's imaginary part at an address: +0 or -0 by a known sign, or

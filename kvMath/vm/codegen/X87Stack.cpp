@@ -114,6 +114,14 @@ bool TX87Stack::Expose(std::size_t n)
     return true;
 }
 
+void TX87Stack::DropStored()
+{
+    for (std::size_t i = FSize; i > 0; --i) {
+        if (FItems[i - 1].Hidden() && FItems[i - 1].Stored)
+            Remove(i - 1, false);
+    }
+}
+
 void TX87Stack::DropHidden()
 {
     for (std::size_t i = FSize; i > 0; --i) {

@@ -29,8 +29,10 @@ struct TEntry {
     bool Truth = false;
     TGp Reg;
     int Sign = 0;
-    const long double* Parameter = nullptr; // hidden: where its value belongs (a parameter's real part)
-    bool Stored = false;                     // hidden: its value is there too
+    // hidden: where its value belongs (a parameter's real part, or a value no
+    // step writes, a host's or the program's own parameter)
+    const long double* Parameter = nullptr;
+    bool Stored = false; // hidden: its value is there too
     bool* CalleeStored = nullptr; // hidden, the value of an equation computed in place: set once stored there
     bool Reused = false;          // hidden, a callee's: a later call reads it
 
@@ -110,12 +112,16 @@ public:
     bool Room(int values);
     // Room for one more entry, a number.
     bool RoomForEntry();
+    // The same, no hidden entry given up.
+    bool HasRoom() const { return FSize < frame::MaxEntries && FNumbers < frame::Registers; }
     // Gives up a hidden entry; false where there is none.
     bool Evict();
     // The top n entries the program's steps see, with no hidden one among them.
     bool Expose(std::size_t n);
     // At the end of the program: every parameter's last value is stored.
     void DropHidden();
+    // Gives up the hidden entries whose values are in memory too.
+    void DropStored();
     // Takes the number at index i out of the x87 registers, the others in
     // their order, into its parameter's memory where store.
     void Remove(std::size_t i, bool store);

@@ -416,6 +416,22 @@ void TAssembler::Reference(TLabel to, uint8_t bytes, uint32_t after)
     FCode.resize(FCode.size() + bytes);
 }
 
+bool TAssembler::TakeBack(std::size_t size)
+{
+    if (size > FCode.size())
+        return false;
+    for (const uint32_t place : FLabels) {
+        if (place != Unbound && place > size)
+            return false;
+    }
+    for (const TReference& r : FReferences) {
+        if (r.At >= size)
+            return false;
+    }
+    FCode.resize(size);
+    return true;
+}
+
 bool TAssembler::Resolve()
 {
     for (const TReference& r : FReferences) {

@@ -122,6 +122,9 @@ public:
     void Ret() { Byte(op::Ret); }
     //@}
 
+    // Takes back the bytes from size on (the last instruction emitted, say):
+    // false, and nothing changed, where a label is bound or used there.
+    bool TakeBack(std::size_t size);
     // Writes the places of the labels into the code that uses them. False
     // where the code is invalid or a label it uses is not bound.
     bool Resolve();
