@@ -5,6 +5,7 @@
 // as the interpreter leaves them; so does every built-in on complex arguments,
 // and so do random models over complex values.
 #include "ModelFixture.h"
+#include "RandomExpression.h"
 #include "kvMath/builtins/Random.h"
 #include "kvMath/registry/BuiltinTable.h"
 #include "kvMath/vm/GeneratedCode.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -249,66 +249,24 @@ TEST(ComplexCode, TheBuiltinsThatRefuseComplexArgumentsAreMarkedSo)
 
 // Random models over complex values: e over w, v, x and the helpers g (no
 // parameters, computed in place) and f(u;t) (inlined, its parameters bound).
-class TRandomComplexExpression {
-public:
-    explicit TRandomComplexExpression(uint32_t seed) : FRandom(seed) {}
-
-    // In g's text, f's (over its parameters u and t) and e's (with g and f).
-    enum TScope { Helper, Parameters, Calls };
-
-    std::string Next(int depth, TScope scope)
-    {
-        if (depth == 0 || Pick(4) == 0)
-            return Leaf(scope);
-        switch (Pick(scope == Calls ? 6 : 5)) {
-        case 0:
-            return "(-" + Next(depth - 1, scope) + ")";
-        case 1:
-            return Function() + "(" + Next(depth - 1, scope) + ")";
-        case 5:
-            return "f(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
-        default:
-            return "(" + Next(depth - 1, scope) + " " + Operator() + " " + Next(depth - 1, scope) + ")";
-        }
-    }
-
-private:
-    int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
-
-    std::string Leaf(TScope scope)
-    {
-        static const char* const leaves[] = {"w", "v", "x", "0", "1", "2j", "0.5", "0.1j", "1e4000", "pi"};
-        const int pick = Pick(std::size(leaves) + 2);
-        if (pick >= static_cast<int>(std::size(leaves)))
-            return scope == Parameters ? (pick % 2 ? "u" : "t") : scope == Calls ? "g" : "v";
-        return leaves[pick];
-    }
-
-    std::string Function()
-    {
-        static const char* const functions[] = {"Sin", "Cos", "Exp", "Ln", "Sqrt", "Abs", "Tanh", "Re", "Im",
-                                                "ATan", "Round", "Not"};
-        return functions[Pick(std::size(functions))];
-    }
-
-    std::string Operator()
-    {
-        static const char* const operators[] = {"+", "-", "*", "/", "*", "+", "^", "=", ">", "and"};
-        return operators[Pick(std::size(operators))];
-    }
-
-    std::mt19937 FRandom;
-};
+TVocabulary ComplexWords()
+{
+    return {{"w", "v", "x", "0", "1", "2j", "0.5", "0.1j", "1e4000", "pi"},
+            {"Sin", "Cos", "Exp", "Ln", "Sqrt", "Abs", "Tanh", "Re", "Im", "ATan", "Round", "Not"},
+            {"+", "-", "*", "/", "*", "+", "^", "=", ">", "and"},
+            {"u", "t"},
+            "v"};
+}
 
 TEST(ComplexCode, RandomModelsGiveTheInterpretersValues)
 {
-    TRandomComplexExpression random(20270103);
+    TRandomExpression random(20270103, ComplexWords());
     int generated = 0;
     for (int model = 0; model < 1500; ++model) {
         TComplexModel m;
-        m.Add("g: " + random.Next(2, TRandomComplexExpression::Helper));
-        m.Add("f(u;t): " + random.Next(3, TRandomComplexExpression::Parameters));
-        TEquation& e = m.Add("e: " + random.Next(4, TRandomComplexExpression::Calls));
+        m.Add("g: " + random.Next(2, TRandomExpression::Helper));
+        m.Add("f(u;t): " + random.Next(3, TRandomExpression::Parameters));
+        TEquation& e = m.Add("e: " + random.Next(4, TRandomExpression::Calls));
         ASSERT_EQ(e.Status(), scOk) << e.Text();
         SetEvaluationPaths(m.Evaluator, ComplexCodePaths[0]);
         Warm(e);

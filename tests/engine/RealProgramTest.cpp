@@ -5,6 +5,7 @@
 // fault; random models give what their complex programs give, and bind the
 // parameters of the equations they inline as those do.
 #include "ModelFixture.h"
+#include "RandomExpression.h"
 #include "kvMath/builtins/ComplexMath.h"
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/builtins/Operators.h"
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -199,61 +199,18 @@ TEST(RealProgram, ImaginaryPartsOfTheHostsValuesAreRead)
 // it has one) and inside a routine of the host's (an evaluation nested in a
 // checked one, which runs the complex program), with the same inputs: the same
 // real part bit for bit, or the same error.
-class TRandomExpression {
-public:
-    explicit TRandomExpression(uint32_t seed) : FRandom(seed) {}
-
-    // Over x and y, and where the model has them, the helpers g (no
-    // parameters, its value reused within a run) and f(u;v) (computed at
-    // every call); in f's own text, over its parameters u and v.
-    enum TScope { Helper, Calls, Parameters };
-
-    std::string Next(int depth, TScope scope)
-    {
-        if (depth == 0 || Pick(4) == 0)
-            return Leaf(scope);
-        switch (Pick(scope == Calls ? 7 : 6)) {
-        case 0:
-            return "(-" + Next(depth - 1, scope) + ")";
-        case 1:
-            return Function() + "(" + Next(depth - 1, scope) + ")";
-        case 2:
-            return "If(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
-        case 6:
-            return "f(" + Next(depth - 1, scope) + ";" + Next(depth - 1, scope) + ")";
-        default:
-            return "(" + Next(depth - 1, scope) + " " + Operator() + " " + Next(depth - 1, scope) + ")";
-        }
-    }
-
-private:
-    int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
-
-    std::string Leaf(TScope scope)
-    {
-        static const char* const leaves[] = {"x", "y", "x", "0", "1", "2", "0.5", "3", "1e-4940", "1e4000", "pi"};
-        const int pick = Pick(std::size(leaves) + 2);
-        if (pick >= static_cast<int>(std::size(leaves)))
-            return scope == Parameters ? (pick % 2 ? "u" : "v") : scope == Calls ? "g" : "y";
-        return leaves[pick];
-    }
-
-    std::string Function()
-    {
-        static const char* const functions[] = {"Sin", "Cos", "Tan", "Exp", "Ln", "Sqrt", "Abs", "Sinh", "Cosh",
-                                                "Tanh", "Asin", "ACos", "ATan", "Sinc", "Round", "Int", "U",
-                                                "Not", "Diode", "Re", "Imp", "Rect", "Odd"};
-        return functions[Pick(std::size(functions))];
-    }
-
-    std::string Operator()
-    {
-        static const char* const operators[] = {"+", "-", "*", "/", "*", "^", "\\", ">", "<=", "=", "and", "xor"};
-        return operators[Pick(std::size(operators))];
-    }
-
-    std::mt19937 FRandom;
-};
+// Over x and y, and where the model has them, the helpers g (no parameters,
+// its value reused within a run) and f(u;v); in f's own text, over its
+// parameters u and v.
+TVocabulary RealWords()
+{
+    return {{"x", "y", "x", "0", "1", "2", "0.5", "3", "1e-4940", "1e4000", "pi"},
+            {"Sin", "Cos", "Tan", "Exp", "Ln", "Sqrt", "Abs", "Sinh", "Cosh", "Tanh", "Asin", "ACos", "ATan", "Sinc",
+             "Round", "Int", "U", "Not", "Diode", "Re", "Imp", "Rect", "Odd"},
+            {"+", "-", "*", "/", "*", "^", "\\", ">", "<=", "=", "and", "xor"},
+            {"u", "v"},
+            "y"};
+}
 
 // What an evaluation gives: its message or value, and the values of every
 // equation's parameters after it (those of inlined equations bound on the way).
@@ -469,7 +426,7 @@ TEST(RealProgram, RandomModelsGiveTheirComplexProgramsValues)
     long double y = 0;
     m.Evaluator.Variables().Add("y", &y, nullptr);
     m.Evaluator.Functions().Add("Nest", 1, EvaluateNested);
-    TRandomExpression random(20261216);
+    TRandomExpression random(20261216, RealWords());
     int real = 0;
     int generated = 0;
     for (int model = 0; model < 3000; ++model) {

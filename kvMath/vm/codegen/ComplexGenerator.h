@@ -86,6 +86,9 @@ private:
     bool Product();
     bool Quotient();
     void Materialize(TComplexValue& v);
+    bool TakeOperands(int registers, TComplexValue& a, TComplexValue& b);
+    void Multiplied(const TPart& x, const TPart& y);
+    void PushResult(int re);
     // The parts of two operands that are not cheap.
     int Loads(const TComplexValue& a, const TComplexValue& b);
     bool Negate();

@@ -179,28 +179,49 @@ int TComplexGenerator::Loads(const TComplexValue& a, const TComplexValue& b)
     return !Cheap(a.Re) + !Cheap(a.Im) + !Cheap(b.Re) + !Cheap(b.Im);
 }
 
-// (a.re·b.re − a.im·b.im, a.im·b.re + a.re·b.im), as ComplexProduct.
-bool TComplexGenerator::Product()
+// The top two values taken as a and b, each of their parts in a register
+// where it is not cheap (the operations read each twice), with that many
+// registers free beside them.
+bool TComplexGenerator::TakeOperands(int registers, TComplexValue& a, TComplexValue& b)
 {
     const std::size_t n = FValues.size();
-    if (!Room(Loads(FValues[n - 2], FValues[n - 1]) + 3, 2))
+    if (!Room(Loads(FValues[n - 2], FValues[n - 1]) + registers, 2))
         return false;
     Materialize(FValues[n - 2]);
     Materialize(FValues[n - 1]);
-    const TComplexValue b = Pop(), a = Pop();
-    Load(a.Re);
-    Operate(TArithmetic::Multiply, b.Re);
-    Load(a.Im);
-    Operate(TArithmetic::Multiply, b.Im);
-    Combine(TArithmetic::Subtract);
-    const int re = FRegisters.At(0);
-    Load(a.Im);
-    Operate(TArithmetic::Multiply, b.Re);
-    Load(a.Re);
-    Operate(TArithmetic::Multiply, b.Im);
-    Combine(TArithmetic::Add);
+    b = Pop();
+    a = Pop();
+    return true;
+}
+
+// x·y on top.
+void TComplexGenerator::Multiplied(const TPart& x, const TPart& y)
+{
+    Load(x);
+    Operate(TArithmetic::Multiply, y);
+}
+
+// The value in the registers of re and of the top.
+void TComplexGenerator::PushResult(int re)
+{
     FValues.push_back({RegisterPart(re), RegisterPart(FRegisters.At(0))});
     DropDead();
+}
+
+// (a.re·b.re − a.im·b.im, a.im·b.re + a.re·b.im), as ComplexProduct.
+bool TComplexGenerator::Product()
+{
+    TComplexValue a, b;
+    if (!TakeOperands(3, a, b))
+        return false;
+    Multiplied(a.Re, b.Re);
+    Multiplied(a.Im, b.Im);
+    Combine(TArithmetic::Subtract);
+    const int re = FRegisters.At(0);
+    Multiplied(a.Im, b.Re);
+    Multiplied(a.Re, b.Im);
+    Combine(TArithmetic::Add);
+    PushResult(re);
     return true;
 }
 
@@ -208,33 +229,23 @@ bool TComplexGenerator::Product()
 // a.re·b.im)/d), as ComplexQuotient: no scaling, a zero b the invalid 0/0.
 bool TComplexGenerator::Quotient()
 {
-    const std::size_t n = FValues.size();
-    if (!Room(Loads(FValues[n - 2], FValues[n - 1]) + 4, 2))
+    TComplexValue a, b;
+    if (!TakeOperands(4, a, b))
         return false;
-    Materialize(FValues[n - 2]);
-    Materialize(FValues[n - 1]);
-    const TComplexValue b = Pop(), a = Pop();
-    Load(b.Re);
-    Operate(TArithmetic::Multiply, b.Re);
-    Load(b.Im);
-    Operate(TArithmetic::Multiply, b.Im);
+    Multiplied(b.Re, b.Re);
+    Multiplied(b.Im, b.Im);
     Combine(TArithmetic::Add);
     const TPart d = RegisterPart(FRegisters.At(0));
-    Load(a.Im);
-    Operate(TArithmetic::Multiply, b.Im);
-    Load(a.Re);
-    Operate(TArithmetic::Multiply, b.Re);
+    Multiplied(a.Im, b.Im);
+    Multiplied(a.Re, b.Re);
     Combine(TArithmetic::Add);
     Operate(TArithmetic::Divide, d);
     const int re = FRegisters.At(0);
-    Load(b.Re);
-    Operate(TArithmetic::Multiply, a.Im);
-    Load(a.Re);
-    Operate(TArithmetic::Multiply, b.Im);
+    Multiplied(b.Re, a.Im);
+    Multiplied(a.Re, b.Im);
     Combine(TArithmetic::Subtract);
     Operate(TArithmetic::Divide, d);
-    FValues.push_back({RegisterPart(re), RegisterPart(FRegisters.At(0))});
-    DropDead();
+    PushResult(re);
     return true;
 }
 
