@@ -276,7 +276,8 @@ bool TCodeGenerator::Logic(TOpcode op)
 }
 
 // IntegralPower's chain of products, unrolled for the exponent: p in st0, r
-// under it once a bit of the exponent has set it (1·p is p, bit for bit).
+// under it once a bit of the exponent has set it (1·p is p, bit for bit);
+// where the highest bit is the first set, r is the last p itself.
 bool TCodeGenerator::PowerInt(int32_t n)
 {
     if (!FStack.Room(1))
@@ -294,14 +295,17 @@ bool TCodeGenerator::PowerInt(int32_t n)
         m >>= 1;
         if (bit && started)
             FEmit.Fmul(St(1), St(0));
+        if (bit && !started && m == 0)
+            break; // r is p
         if (bit && !started)
             FEmit.Fld(St(0));
         started = started || bit;
-        if (m == 0)
+        if (m == 0) {
+            FEmit.Fstp(St(0)); // r
             break;
+        }
         FEmit.Fmul(St(0), St(0));
     }
-    FEmit.Fstp(St(0)); // r
     if (n < 0) {
         FEmit.Fld1();
         FEmit.Fdivrp(St(1)); // 1 / r
@@ -421,7 +425,10 @@ bool TCodeGenerator::Call(const void* routine, std::size_t arguments, bool signe
     FEmit.MovAddress(Rax, routine);
     FEmit.Call(Rax);
     FCalls = true;
-    if (kept > 0) {
+    if (kept == 1) { // the value under the result, then the two exchanged
+        FEmit.Fld(frame::Slot(0));
+        FEmit.Fxch(St(1));
+    } else if (kept > 1) {
         FEmit.Fstp(frame::Argument(0));
         for (std::size_t i = 0; i < kept; ++i)
             FEmit.Fld(frame::Slot(static_cast<int>(i)));
