@@ -32,10 +32,12 @@ inline void Warm(TEquation& equation)
     }
 }
 
-// The evaluator's paths with and without machine code for real programs:
-// tests of values and faults run through both.
-inline const uint8_t CodePaths[] = {AllEvaluationPaths,
-                                    AllEvaluationPaths & ~epGeneratedCode};
+// The evaluator's paths with and without machine code: real programs as
+// machine code (and complex programs where those have none), interpreted, and
+// complex programs alone as machine code (no real programs). Tests of values
+// and faults run through each.
+inline const uint8_t CodePaths[] = {AllEvaluationPaths, AllEvaluationPaths & ~epGeneratedCode,
+                                    epCachedCalls | epGeneratedCode};
 
 // A model of a few lines on a fresh evaluator, with the host variable x bound
 // to real storage; failed-build messages are collected instead of printed.

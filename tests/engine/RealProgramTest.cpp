@@ -497,7 +497,7 @@ TEST(RealProgram, InlinedParametersAndCallsGiveTheComplexProgramsValues)
     };
     for (const auto& c : cases) {
         for (const long double x : {0.0L, 0.75L, -2.5L, 3.0e9L}) {
-            TObserved observed[2];
+            TObserved observed[std::size(CodePaths)];
             for (std::size_t p = 0; p < std::size(CodePaths); ++p) {
                 TModel m;
                 SetEvaluationPaths(m.Evaluator, CodePaths[p]);
@@ -513,6 +513,7 @@ TEST(RealProgram, InlinedParametersAndCallsGiveTheComplexProgramsValues)
             SCOPED_TRACE(std::string(c.lines.back()) + " at x = " + std::to_string(double(x)));
             NestedObserved = observed[1];
             ExpectSameAsNested(observed[0]);
+            ExpectSameAsNested(observed[2]);
         }
     }
 }
