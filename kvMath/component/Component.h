@@ -63,15 +63,21 @@ public:
     // Removes the callback of that handle; an unknown handle is ignored.
     void RemoveFreeNotification(int handle);
 
+    // \cond internal
+    // The engine's own, not for hosts (left out of the API reference): the
+    // component stream of a model file, whose reader and writer are internal.
     // Writes the property records of the published properties, in their order.
     virtual void WriteProperties(TWriter& writer) const;
     // Applies one record, its name split at periods into a path; throws
     // EPropertyError when no property matches or the value does not fit.
     virtual void ReadProperty(std::span<const std::string> path, TReader& reader);
+    // \endcond
 
 protected:
+    // \cond internal
     // A path that goes on past a property that holds no object is refused.
     static void RequireLeaf(std::span<const std::string> path);
+    // \endcond
 
 private:
     void Insert(TComponent* child);

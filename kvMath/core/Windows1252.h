@@ -4,6 +4,8 @@
 
 #include <optional>
 
+// Internal: not installed. The editor library and the command-line tool
+// convert through it (the shared library exports it for the editor's).
 namespace kv KV_API {
 
 // Model text is 8-bit Windows-1252. All 256 bytes have a character (the five

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Internal: installed because TEquation holds one, and left out of the API
+// reference; not for hosts.
+// \cond internal
 namespace kv KV_API {
 
 // What the compiler makes of an equation's text: the head's parameters, the
@@ -56,3 +59,4 @@ private:
 };
 
 } // namespace kv
+// \endcond

@@ -33,34 +33,41 @@ enum TCharClass : char {
 };
 
 class TEquation;
+// \cond internal
 // Releases an equation's linked program, whose type is the machine's own.
 struct TProgramDeleter {
     // Releases the program as the linker defines.
     void operator()(TProgram* program) const;
 };
+// \endcond
 
 // The evaluator's ordered list of equations, one per model line.
 class TEquations : public TNamedList<TEquation> {
 public:
-    // A list whose changes are counted in changes, where it is given, and
-    // whose equations are built and evaluated in context (none for a list
-    // outside an evaluator).
+    // \cond internal
+    // The evaluator's list, whose changes are counted in changes, where it is
+    // given, and whose equations are built and evaluated in context (none for
+    // a list outside an evaluator): the engine makes it.
     explicit TEquations(TkvMathEvaluator* evaluator, uint64_t* changes = nullptr, TContext* context = nullptr)
         : TNamedList(evaluator, changes), FContext(context)
     {
     }
+    // \endcond
     // Appends an equation of that text, not yet built; the list owns it.
     TEquation* Add(const std::string& text);
     // An equation's name is the one its last successful build gave it: one
     // with no text, one that failed and one never built have none, and "" is
     // never found.
     int IndexOf(std::string_view name) const { return name.empty() ? -1 : TNamedList::IndexOf(name); }
+
+    // \cond internal
+    // The engine's own, not for hosts (left out of the API reference).
     // Counts the equations built again or cleared after a build: the code of
     // an equation that others may call changed.
     uint64_t Rebuilds() const { return FRebuilds; }
-    // The engine's own, not for hosts: what its equations are built and
-    // evaluated against (an internal type).
+    // What its equations are built and evaluated against (an internal type).
     TContext* Context() const { return FContext; }
+    // \endcond
 
 private:
     friend class TEquation;
@@ -115,15 +122,16 @@ public:
     // Whether Build has run on the equation once at least.
     bool Built() const { return FBuilt; }
 
-    // The engine's own, not for hosts: the program the linker made of the
-    // list, linked at build and again after the model changed (an internal
-    // type), and what the linker last found of the equation's calls.
-    //@{
+    // \cond internal
+    // The engine's own, not for hosts (left out of the API reference): the
+    // program the linker made of the list, linked at build and again after
+    // the model changed (an internal type), and what the linker last found of
+    // the equation's calls.
     TProgram* Program() const { return FProgram.get(); }
     void SetProgram(std::unique_ptr<TProgram, TProgramDeleter> program) { FProgram = std::move(program); }
     TKnownReach& KnownReach() { return FKnownReach; }
     const TKnownReach& KnownReach() const { return FKnownReach; }
-    //@}
+    // \endcond
 
 private:
     std::string FText;

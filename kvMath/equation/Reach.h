@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+// Internal: installed because TEquation holds one, and left out of the API
+// reference; not for hosts.
+// \cond internal
 namespace kv {
 
 // What evaluating an equation may do besides computing, in its own list or in
@@ -41,3 +44,4 @@ struct TKnownReach {
 };
 
 } // namespace kv
+// \endcond

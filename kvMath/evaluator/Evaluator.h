@@ -68,9 +68,11 @@ public:
 
     // "TkvMathEvaluator", the class's name in a stored form.
     const char* ClassName() const override { return "TkvMathEvaluator"; }
+    // \cond internal
     // The seven syntax characters, each written only when it differs from its default.
     void WriteProperties(TWriter& writer) const override;
     void ReadProperty(std::span<const std::string> path, TReader& reader) override;
+    // \endcond
 
     // Empties all five lists and registers the built-in table.
     void Reset();

@@ -59,10 +59,12 @@ private:
 template <class TItem>
 class TNamedList {
 public:
-    // Changes are counted in changes when it is given (an evaluator counts all
-    // its lists and its equations' parameters together), else in the list's
-    // own count. Linked code remembers the count it was made at and is made
-    // again when the count has moved: whatever it copied may be gone.
+    // A list of evaluator's (none for an equation's parameters). The
+    // evaluator makes its lists; changes is the engine's own: where it is
+    // given, changes are counted there (an evaluator counts all its lists and
+    // its equations' parameters together), else in the list's own count.
+    // Linked code remembers the count it was made at and is made again when
+    // the count has moved: whatever it copied may be gone.
     explicit TNamedList(TkvMathEvaluator* evaluator, uint64_t* changes = nullptr)
         : FEvaluator(evaluator), FChanges(changes ? changes : &FOwnChanges)
     {
@@ -94,6 +96,9 @@ public:
             delete static_cast<TItem*>(FItems.back());
     }
 
+    // \cond internal
+    // The engine's own, not for hosts (left out of the API reference): what
+    // linked code compares to find that a list changed.
     // Counts additions and removals: removing shifts the items behind, and
     // adding a parameter changes how many values a call of its equation takes.
     uint64_t Revision() const { return *FChanges; }
@@ -102,6 +107,7 @@ public:
     uint64_t Removals() const { return FRemovals; }
     // Where the changes are counted; the items may count changes of their own there.
     uint64_t& Changes() const { return *FChanges; }
+    // \endcond
 
 private:
     friend class TNamedItem<TItem>;

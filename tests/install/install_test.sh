@@ -22,18 +22,11 @@ expect() { # present|absent PATH
   return 0
 }
 expect present bin/kvmath
-expect present include/kvMath/kvMath.h
-expect present include/kvMath/evaluator/Evaluator.h
-expect present include/kvMath/Version.h
 expect present lib/libkvmath.a
 expect present lib/libkvmath.so.0
 expect present lib/libkvmath.so
 expect present lib/cmake/kvMath/kvMathConfig.cmake
 expect present lib/pkgconfig/kvmath.pc
-expect absent include/kvMath/vm
-expect absent include/kvMath/compiler
-expect absent include/kvMath/stream
-expect absent include/kvMath/builtins
 expect present share/man/man1/kvmath.1.gz
 expect present share/bash-completion/completions/kvmath
 expect present share/kvmath/examples/lissajous.txt
@@ -42,7 +35,6 @@ expect absent share/kvmath/examples/CMakeLists.txt
 expect absent share/kvmath/examples/embed.cpp
 [ "$(readlink -f "$prefix/share/doc/kvmath-examples/examples")" = "$(readlink -f "$prefix/share/kvmath/examples")" ] \
   || { echo "FAIL: share/doc/kvmath-examples/examples does not lead to share/kvmath/examples"; status=1; }
-expect absent include/app
 expect absent lib/libkvModel.a
 expect absent lib/libkvGui.a
 if [ "$with_app" = 1 ]; then
@@ -65,12 +57,19 @@ expect present share/doc/libkvmath-dev/examples/threads.cpp
 if [ "$with_editor" = 1 ]; then
   expect present lib/libkvmath-editor.a
   expect present lib/libkvmath-editor.so.0
-  expect present include/kvMath/editor/EquationMemo.h
-  expect absent include/kvMath/editor/LineNumbers.h
-else
-  expect absent include/kvMath/editor
 fi
 find "$prefix/include" -type f ! -name '*.h' | sed 's/^/FAIL: not a header: /' | grep . && status=1
+# The public headers, and no other: what a host needs (the internal ones a
+# public class holds say that they are internal).
+public_headers="kvMath/Version.h kvMath/kvMath.h kvMath/component/Component.h kvMath/core/Complex.h
+  kvMath/core/Exception.h kvMath/core/Export.h kvMath/core/Names.h kvMath/core/NumberText.h
+  kvMath/core/RandomSeed.h kvMath/core/Strings.h kvMath/equation/CompiledForm.h kvMath/equation/Equation.h
+  kvMath/equation/Hooks.h kvMath/equation/Instruction.h kvMath/equation/Reach.h kvMath/equation/Status.h
+  kvMath/evaluator/Evaluator.h kvMath/model/Rebuild.h kvMath/registry/NamedList.h kvMath/registry/Registries.h"
+[ "$with_editor" = 0 ] || public_headers+=" kvMath/editor/ClassHighlighter.h kvMath/editor/EquationMemo.h"
+installed=$(cd "$prefix/include" && find . -name '*.h' | sed 's|^\./||' | sort)
+listed=$(tr -s ' \n' '\n' <<< "$public_headers" | grep . | sort)
+[ "$installed" = "$listed" ] || { echo "FAIL: the installed headers differ from the public ones:"; diff <(echo "$listed") <(echo "$installed"); status=1; }
 
 # The installed tool, away from the build tree.
 (cd "$scratch" && "$prefix/bin/kvmath" eval --set C=12 "$prefix/share/kvmath/examples/lissajous.txt") \
