@@ -1,7 +1,5 @@
 #include "kvMath/context/Context.h"
 
-#include <iostream>
-
 namespace kv {
 
 TContext::TContext(TkvMathEvaluator* evaluator, const TSyntax& syntax, const THooks& hooks)
@@ -17,7 +15,7 @@ void TContext::ShowMessage(TEquation* sender, const std::string& message) const
         show(sender, message);
         return;
     }
-    std::cerr << message << '\n';
+    FLastMessage = message;
 }
 
 } // namespace kv

@@ -97,8 +97,11 @@ public:
     //@{
     const TAcceptLabelProc& AcceptLabel() const { return *FHooks.AcceptLabel; }
     const TCancelQueryProc& CancelQuery() const { return *FHooks.CancelQuery; }
-    // Shows a message through the host's hook, or on standard error when it is unassigned.
+    // Shows a message through the host's hook; where it is unassigned, keeps
+    // it as the last message and says nothing.
     void ShowMessage(TEquation* sender, const std::string& message) const;
+    // The last message no hook showed, "" before the first.
+    const std::string& LastMessage() const { return FLastMessage; }
     //@}
 
     // The paths allowed, a combination of TEvaluationPath flags.
@@ -134,6 +137,7 @@ private:
     THooks FHooks;
     uint8_t FEvaluationPaths = AllEvaluationPaths;
     mutable std::atomic<int> FEvaluations{0}; // not the model's state: counted while it is read
+    mutable std::string FLastMessage;         // written as the model is read, by its one thread
 };
 
 // The context of the evaluator whose list holds the equation, or null.

@@ -18,7 +18,8 @@ enum TLabelType : uint8_t { ltConstant = 0, ltFunction = 1, ltVariable = 2 };
 using TAcceptLabelProc = std::function<void(TEquation* Sender, const std::string& lb, TLabelType lbtype, int32_t& i)>;
 
 // How a message meant for the user is shown (an equation that failed to build
-// was evaluated). A GUI host shows a modal box; unassigned, it goes to stderr.
+// was evaluated). A GUI host shows a modal box, a command-line host prints it;
+// unassigned, the evaluator keeps it as its LastMessage() and says nothing.
 // The hook may rebuild the model; the evaluation then ends with the error "The
 // model changed during its evaluation".
 using TShowMessageProc = std::function<void(TEquation* Sender, const std::string& message)>;

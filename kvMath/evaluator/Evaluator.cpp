@@ -82,6 +82,8 @@ void TkvMathEvaluator::ShowMessage(TEquation* sender, const std::string& message
     FContext->ShowMessage(sender, message);
 }
 
+const std::string& TkvMathEvaluator::LastMessage() const { return FContext->LastMessage(); }
+
 bool TkvMathEvaluator::Evaluating() const { return FContext->Evaluating(); }
 
 void TkvMathEvaluator::WriteProperties(TWriter& writer) const

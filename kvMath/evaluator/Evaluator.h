@@ -114,8 +114,14 @@ public:
     TShowMessageProc OnShowMessage; // shows a message meant for the user
     TCancelQueryProc OnCancelQuery; // asked whether to stop a running evaluation
 
-    // Shows a message through OnShowMessage, or on standard error when it is unassigned.
+    // Shows a message through OnShowMessage; where that is unassigned, keeps
+    // it as the last message and says nothing (the library writes to no
+    // stream of its own).
     void ShowMessage(TEquation* sender, const std::string& message);
+    // The last message shown while OnShowMessage was unassigned (why an
+    // evaluation gave 0: an equation it reached failed to build), "" before
+    // the first.
+    const std::string& LastMessage() const;
 
     // True while an evaluation of one of its equations runs. A host whose event
     // loop can run inside an evaluation (a modal message box) must not rebuild

@@ -343,6 +343,25 @@ TEST(Evaluation, CallOfAFailedEquationShowsItsMessageAndUsesZero)
     EXPECT_EQ(m.Shown, "Incomplete equation|");
 }
 
+// Without a hook the library says nothing: the message is kept for the host
+// to ask for, the last one standing.
+TEST(Evaluation, UnhookedMessageIsKeptNotPrinted)
+{
+    TModel m{"bad: 1", "a: bad + 5", "c: 1+"};
+    m.Evaluator.OnShowMessage = nullptr;
+    BreakByComment(m, 0);
+    EXPECT_EQ(m.Evaluator.LastMessage(), "");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m.Evaluator.Equations().Items(1)->EvaluateReal(), 5.0L);
+    EXPECT_EQ(m.Evaluator.LastMessage(), "Incomplete equation");
+    EXPECT_EQ(m.Last().EvaluateReal(), 0.0L);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(m.Evaluator.LastMessage(), "Incomplete expression");
+    EXPECT_EQ(m.Shown, "");
+}
+
 TEST(Evaluation, FaultBeforeAFailedCallShowsNoMessage)
 {
     TModel m{"bad: 1", "a: 0/0 + bad"};

@@ -20,6 +20,8 @@ namespace kv {
 TSession::TSession(const TLocaleText& text) : Text(text)
 {
     Document.Model = &Lines;
+    // The engine says nothing unasked: what it has for the user is printed here.
+    Evaluator.OnShowMessage = [](TEquation*, const std::string& message) { PrintError(message); };
 }
 
 std::string ReadInput(const std::string& argument)
