@@ -29,6 +29,18 @@ public:
     //@}
 };
 
+// Raised by a registration that cannot work: a function of an arity the
+// machine does not call, a name already taken where the checked form refuses
+// it, the replacement of a name that is not registered or of a function by
+// one of another arity. Nothing is registered then.
+class ERegistryError : public Exception {
+public:
+    // An error with that message.
+    //@{
+    using Exception::Exception;
+    //@}
+};
+
 // Floating-point faults, one class per fault, each with its fixed message (the
 // system's own texts, shown to users as they stand).
 class EMathError : public Exception {

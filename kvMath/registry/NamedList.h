@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvMath/core/Exception.h"
 #include "kvMath/core/Export.h"
 #include "kvMath/core/Names.h"
 
@@ -96,6 +97,17 @@ public:
             delete static_cast<TItem*>(FItems.back());
     }
 
+    // Destroys every item of that name, letter case aside; false when there
+    // was none. Equations built before refer to items by place (the items
+    // behind move down): build them again.
+    bool Remove(std::string_view name)
+    {
+        const bool found = IndexOf(name) >= 0;
+        for (int at = IndexOf(name); at >= 0; at = IndexOf(name))
+            delete Items(at);
+        return found;
+    }
+
     // \cond internal
     // The engine's own, not for hosts (left out of the API reference): what
     // linked code compares to find that a list changed.
@@ -108,6 +120,41 @@ public:
     // Where the changes are counted; the items may count changes of their own there.
     uint64_t& Changes() const { return *FChanges; }
     // \endcond
+
+protected:
+    // For the checked forms of registration: a name that must be free.
+    void RequireFree(const std::string& name) const
+    {
+        if (IndexOf(name) >= 0)
+            throw ERegistryError("\"" + name + "\" is registered already");
+    }
+    // For a replacement: the place of the first item of a name that must be taken.
+    int PlaceOf(const std::string& name) const
+    {
+        const int at = IndexOf(name);
+        if (at < 0)
+            throw ERegistryError("\"" + name + "\" is not registered");
+        return at;
+    }
+
+    // Puts fresh, the list's last item, in the place at, destroying the item
+    // there: the other items keep their places, so the equations built before
+    // name fresh where they named the item it replaces.
+    TItem* Supersede(int at, TItem* fresh)
+    {
+        TNamedItem<TItem>* old = FItems[static_cast<std::size_t>(at)];
+        Unindex(old);
+        Unindex(fresh);
+        FItems.pop_back();
+        FItems[static_cast<std::size_t>(at)] = fresh;
+        fresh->FPosition = static_cast<std::size_t>(at);
+        Index(fresh);
+        old->FOwner = nullptr;
+        delete static_cast<TItem*>(old);
+        ++FRemovals; // what the place named is gone
+        ++*FChanges;
+        return fresh;
+    }
 
 private:
     friend class TNamedItem<TItem>;

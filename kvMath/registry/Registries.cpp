@@ -12,6 +12,22 @@ TVariable* TVariables::Add(const std::string& name, const long double* realPart,
     return new TVariable(this, name, realPart, imagPart);
 }
 
+void TFunctions::RequireArity(const TFunction& replaced, int32_t paramCount)
+{
+    const int32_t arity = replaced.ParamCount();
+    if (paramCount != arity)
+        throw ERegistryError("\"" + replaced.Name() + "\" takes " + std::to_string(arity) +
+                             (arity == 1 ? " argument" : " arguments") + ", and so must what replaces it");
+}
+
+TFunctions* TFunction::Registrable(TFunctions* owner, int32_t paramCount)
+{
+    if (paramCount < 0 || paramCount > MaxFunctionArity)
+        throw ERegistryError("A function takes 0 to " + std::to_string(MaxFunctionArity) + " arguments, not " +
+                             std::to_string(paramCount));
+    return owner;
+}
+
 TFunction* TFunctions::Add(const std::string& name, int32_t paramCount, TFunctionProc proc)
 {
     return new TFunction(this, name, paramCount, proc);

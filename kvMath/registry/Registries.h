@@ -63,16 +63,49 @@ class TVariable;
 class TFunction;
 class TOperator;
 
+// Each registry's Add appends, whatever names it holds (a lookup finds the
+// first of a name); AddUnique is Add refusing a name already registered, and
+// Replace puts a new item in the place of the first of its name, so that the
+// equations built before name the new one (the item there before is
+// destroyed: use the one Replace returns). Both raise ERegistryError and then
+// register nothing. Remove (TNamedList) destroys the items of a name.
+
 class TConstants : public TNamedList<TConstant> {
 public:
     using TNamedList::TNamedList;
     TConstant* Add(const std::string& name, long double re, long double im);
+    // Add, refusing a name the registry holds.
+    TConstant* AddUnique(const std::string& name, long double re, long double im)
+    {
+        RequireFree(name);
+        return Add(name, re, im);
+    }
+    // The constant of that name becomes re + im·i.
+    TConstant* Replace(const std::string& name, long double re, long double im)
+    {
+        const int at = PlaceOf(name);
+        return Supersede(at, Add(name, re, im));
+    }
 };
 
 class TVariables : public TNamedList<TVariable> {
 public:
     using TNamedList::TNamedList;
     TVariable* Add(const std::string& name, const long double* realPart, const long double* imagPart);
+    // Add in any of its forms, refusing a name the registry holds.
+    template <class... TStorage>
+    TVariable* AddUnique(const std::string& name, TStorage... storage)
+    {
+        RequireFree(name);
+        return Add(name, storage...);
+    }
+    // The variable of that name bound to other storage, in any of Add's forms.
+    template <class... TStorage>
+    TVariable* Replace(const std::string& name, TStorage... storage)
+    {
+        const int at = PlaceOf(name);
+        return Supersede(at, Add(name, storage...));
+    }
 };
 
 class TFunctions : public TNamedList<TFunction> {
@@ -80,12 +113,44 @@ public:
     using TNamedList::TNamedList;
     TFunction* Add(const std::string& name, int32_t paramCount, TFunctionProc proc);
     TFunction* Add(const std::string& name, int32_t paramCount, TFunctionRoutine routine);
+    // Add in either form, refusing a name the registry holds.
+    template <class TRoutine>
+    TFunction* AddUnique(const std::string& name, int32_t paramCount, TRoutine routine)
+    {
+        RequireFree(name);
+        return Add(name, paramCount, std::move(routine));
+    }
+    // The function of that name runs another routine, of the same arity (the
+    // equations built before pass it that many arguments).
+    template <class TRoutine>
+    TFunction* Replace(const std::string& name, int32_t paramCount, TRoutine routine)
+    {
+        const int at = PlaceOf(name);
+        RequireArity(*Items(at), paramCount);
+        return Supersede(at, Add(name, paramCount, std::move(routine)));
+    }
+
+private:
+    static void RequireArity(const TFunction& replaced, int32_t paramCount);
 };
 
 class TOperators : public TNamedList<TOperator> {
 public:
     using TNamedList::TNamedList;
     TOperator* Add(const std::string& name, int32_t level, TOperatorProc proc);
+    // Add, refusing a name the registry holds.
+    TOperator* AddUnique(const std::string& name, int32_t level, TOperatorProc proc)
+    {
+        RequireFree(name);
+        return Add(name, level, proc);
+    }
+    // The operator of that name runs another routine; its level applies to
+    // the equations built after (those built before keep how they grouped).
+    TOperator* Replace(const std::string& name, int32_t level, TOperatorProc proc)
+    {
+        const int at = PlaceOf(name);
+        return Supersede(at, Add(name, level, proc));
+    }
 };
 
 // A named complex value: a registry constant, or a parameter of an equation.
@@ -117,9 +182,9 @@ private:
 class TFunction : public TNamedItem<TFunction> {
 public:
     TFunction(TFunctions* owner, std::string name, int32_t paramCount, TFunctionProc proc)
-        : TNamedItem(owner, std::move(name)), FParamCount(paramCount), FProc(proc) {}
+        : TNamedItem(Registrable(owner, paramCount), std::move(name)), FParamCount(paramCount), FProc(proc) {}
     TFunction(TFunctions* owner, std::string name, int32_t paramCount, TFunctionRoutine routine)
-        : TNamedItem(owner, std::move(name)), FParamCount(paramCount),
+        : TNamedItem(Registrable(owner, paramCount), std::move(name)), FParamCount(paramCount),
           FRoutine(std::make_shared<const TFunctionRoutine>(std::move(routine))) {}
     int32_t ParamCount() const { return FParamCount; }
     // The pointer form; none where the host registered a routine with state.
@@ -129,6 +194,10 @@ public:
     const std::shared_ptr<const TFunctionRoutine>& Routine() const { return FRoutine; }
 
 private:
+    // The owner, where the machine calls routines of that arity (0 to
+    // MaxFunctionArity); ERegistryError before the list holds the function.
+    static TFunctions* Registrable(TFunctions* owner, int32_t paramCount);
+
     int32_t FParamCount;
     TFunctionProc FProc;
     std::shared_ptr<const TFunctionRoutine> FRoutine;

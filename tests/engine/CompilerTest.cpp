@@ -243,7 +243,6 @@ TEST(Compiler, HostRegistrationsThatCannotRunAreBuildErrors)
     delete m.Evaluator.Functions().Items(0);
     m.Evaluator.Functions().Add("NEG", 2, ComplexSum);
     m.Evaluator.Functions().Add("Zero", 0, NoArguments);
-    m.Evaluator.Functions().Add("Five", 5, TFunctionProc());
     const struct {
         const char* text;
         int32_t status, position;
@@ -254,7 +253,6 @@ TEST(Compiler, HostRegistrationsThatCannotRunAreBuildErrors)
         {"a: Zero(1)", scTooManyParams, 8},
         {"a: Zero()", scEmptyBlock, 8},
         {"a: Zero({none})", scEmptyBlock, 8},
-        {"a: Five(1;2;3;4;5)", scFunctionNotDefined, 8},
     };
     for (const auto& c : cases) {
         TEquation& eq = m.Add(c.text);

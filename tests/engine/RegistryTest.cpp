@@ -127,6 +127,129 @@ TEST(Registry, DestroyedItemLeavesItsListAndClearEmptiesIt)
     EXPECT_EQ(list.Count(), 0);
 }
 
+TComplex Twice(TComplex z) { return Complex(2 * z.Real, 2 * z.Imag); }
+TComplex Thrice(TComplex z) { return Complex(3 * z.Real, 3 * z.Imag); }
+TComplex Left(TComplex a, TComplex) { return a; }
+TComplex Right(TComplex, TComplex b) { return b; }
+
+// The machine calls routines of 0 to 4 arguments: a function of another arity
+// is refused however it is made, and nothing is registered.
+TEST(Registry, FunctionOfAnArityTheMachineDoesNotCallIsRefused)
+{
+    TModel m;
+    TFunctions& functions = m.Evaluator.Functions();
+    const int count = functions.Count();
+    for (const int32_t arity : {-1, MaxFunctionArity + 1, 1000}) {
+        EXPECT_THROW(functions.Add("F", arity, TFunctionProc()), ERegistryError) << arity;
+        EXPECT_THROW(functions.Add("F", arity, [](std::span<const TComplex>) { return TComplex{}; }), ERegistryError);
+        EXPECT_THROW(TFunction(&functions, "F", arity, TFunctionProc()), ERegistryError);
+    }
+    EXPECT_EQ(functions.Count(), count);
+    EXPECT_EQ(functions.IndexOf("F"), -1);
+    try {
+        functions.Add("F", 5, TFunctionProc());
+    } catch (const ERegistryError& e) {
+        EXPECT_EQ(e.Message(), "A function takes 0 to 4 arguments, not 5");
+    }
+    for (int32_t arity = 0; arity <= MaxFunctionArity; ++arity)
+        EXPECT_NE(functions.Add("F" + std::to_string(arity), arity, TFunctionProc()), nullptr);
+}
+
+// Add appends a namesake, which lookups never reach; the checked form refuses
+// it, letter case aside, in every registry, and registers nothing.
+TEST(Registry, AddUniqueRefusesANameTaken)
+{
+    TModel m;
+    long double v = 0;
+    const int constants = m.Evaluator.Constants().Count();
+    EXPECT_THROW(m.Evaluator.Constants().AddUnique("PI", 3, 0), ERegistryError);
+    EXPECT_THROW(m.Evaluator.Variables().AddUnique("X", &v, nullptr), ERegistryError);
+    EXPECT_THROW(m.Evaluator.Functions().AddUnique("sin", 1, Twice), ERegistryError);
+    EXPECT_THROW(m.Evaluator.Functions().AddUnique("SIN", 1, [](std::span<const TComplex> a) { return a[0]; }),
+                 ERegistryError);
+    EXPECT_THROW(m.Evaluator.Operators().AddUnique("AND", 4, Left), ERegistryError);
+    EXPECT_EQ(m.Evaluator.Constants().Count(), constants);
+    EXPECT_EQ(m.Evaluator.Variables().Count(), 1);
+    try {
+        m.Evaluator.Variables().AddUnique("X", &v, nullptr);
+    } catch (const ERegistryError& e) {
+        EXPECT_EQ(e.Message(), "\"X\" is registered already");
+    }
+
+    EXPECT_NE(m.Evaluator.Variables().AddUnique("y", &v, nullptr), nullptr);
+    EXPECT_NE(m.Evaluator.Functions().AddUnique("Twice", 1, Twice), nullptr);
+    EXPECT_NE(m.Evaluator.Constants().AddUnique("tau", 6.25L, 0), nullptr);
+    EXPECT_NE(m.Evaluator.Operators().AddUnique("left", 0, Left), nullptr);
+    v = 2;
+    EXPECT_EQ(m.Add("a: Twice(y) + tau + 1 left 5").EvaluateReal(), 11.25L);
+
+    m.Evaluator.Constants().Add("pi", 3, 0);
+    EXPECT_EQ(m.Evaluator.Constants().IndexOf("pi"), 1) << "Add appends; the first stays the one found";
+}
+
+// Remove destroys every item of a name; what is not there is no error.
+TEST(Registry, RemoveDestroysEveryItemOfAName)
+{
+    TConstants list(nullptr);
+    list.Add("a", 1, 0);
+    list.Add("b", 2, 0);
+    list.Add("A", 3, 0);
+    EXPECT_TRUE(list.Remove("a"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0)->Name(), "b");
+    EXPECT_FALSE(list.Remove("a"));
+    EXPECT_FALSE(list.Remove("c"));
+
+    TModel m{"f: 2", "g: f*3"};
+    EXPECT_TRUE(m.Evaluator.Functions().Remove("Sin"));
+    EXPECT_EQ(m.Add("s: Sin(1)").Status(), scFunctionNotDefined);
+    EXPECT_TRUE(m.Evaluator.Equations().Remove("F"));
+    EXPECT_EQ(m.Evaluator.Equations().IndexOf("g"), 0);
+}
+
+// Replace puts the new item in the old one's place: the equations built
+// before use it at their next evaluation, without a build. A name that is not
+// registered, and a function of another arity, are refused, and the
+// registries are left as they were.
+TEST(Registry, ReplaceKeepsThePlaceSoBuiltEquationsUseTheNewItem)
+{
+    TModel m;
+    long double other = 10;
+    m.Evaluator.Functions().Add("Scale", 1, Twice);
+    m.Evaluator.Constants().Add("k", 1, 0);
+    m.Evaluator.Operators().Add("pick", 0, Left);
+    TEquation& a = m.Add("a: Scale(x) + k + (1 pick 2)");
+    m.X = 1;
+    EXPECT_EQ(a.EvaluateReal(), 4.0L);
+    const int functions = m.Evaluator.Functions().Count();
+    const int place = m.Evaluator.Functions().IndexOf("Scale");
+
+    TFunction* scale = m.Evaluator.Functions().Replace("SCALE", 1, Thrice);
+    EXPECT_EQ(m.Evaluator.Functions().Items(place), scale);
+    EXPECT_EQ(m.Evaluator.Functions().Count(), functions);
+    EXPECT_EQ(a.EvaluateReal(), 5.0L);
+    m.Evaluator.Functions().Replace("Scale", 1, [](std::span<const TComplex> args) { return args[0]; });
+    EXPECT_EQ(a.EvaluateReal(), 3.0L);
+    m.Evaluator.Variables().Replace("x", &other, nullptr);
+    EXPECT_EQ(a.EvaluateReal(), 12.0L);
+    m.Evaluator.Constants().Replace("k", 100, 0);
+    m.Evaluator.Operators().Replace("pick", 0, Right);
+    EXPECT_EQ(a.EvaluateReal(), 112.0L);
+    EXPECT_EQ(m.Evaluator.Variables().Count(), 1);
+
+    EXPECT_THROW(m.Evaluator.Functions().Replace("Scale", 2, Left), ERegistryError);
+    EXPECT_THROW(m.Evaluator.Constants().Replace("nothing", 1, 0), ERegistryError);
+    EXPECT_THROW(m.Evaluator.Variables().Replace("nothing", &other, nullptr), ERegistryError);
+    EXPECT_EQ(m.Evaluator.Functions().Count(), functions);
+    EXPECT_EQ(m.Evaluator.Constants().IndexOf("nothing"), -1);
+    EXPECT_EQ(a.EvaluateReal(), 112.0L);
+    try {
+        m.Evaluator.Functions().Replace("Scale", 2, Left);
+    } catch (const ERegistryError& e) {
+        EXPECT_EQ(e.Message(), "\"Scale\" takes 1 argument, and so must what replaces it");
+    }
+}
+
 TEST(Evaluator, RegistersTheBuiltinTableInOrder)
 {
     TkvMathEvaluator e;
