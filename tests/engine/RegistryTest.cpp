@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace kv {
 
@@ -24,6 +25,18 @@ void ExpectBits(long double v, uint16_t signExponent, uint64_t significand)
 }
 
 TComplex Nothing(TComplex a, TComplex) { return a; }
+
+// The built-in functions in the order model files and compiled equations rely
+// on, with their arities.
+const struct {
+    const char* name;
+    int arity;
+} BuiltinFunctions[] = {
+    {"Neg", 1},  {"Not", 1},  {"Exp", 1},  {"Sin", 1},   {"Cos", 1},  {"Tan", 1},  {"If", 3},
+    {"Abs", 1},  {"Sqrt", 1}, {"U", 1},    {"Rect", 1},  {"Sinc", 1}, {"Ln", 1},   {"Imp", 1},
+    {"Round", 1}, {"Int", 1}, {"Odd", 1},  {"Rand", 1},  {"Cosh", 1}, {"Sinh", 1}, {"Tanh", 1},
+    {"Re", 1},   {"Im", 1},   {"Diode", 1}, {"Asin", 1}, {"ACos", 1}, {"ATan", 1},
+};
 
 } // namespace
 
@@ -253,21 +266,18 @@ TEST(Registry, ReplaceKeepsThePlaceSoBuiltEquationsUseTheNewItem)
 TEST(Evaluator, RegistersTheBuiltinTableInOrder)
 {
     TkvMathEvaluator e;
-    const char* functions[] = {"Neg",  "Not",   "Exp", "Sin", "Cos", "Tan",  "If",   "Abs",   "Sqrt",
-                               "U",    "Rect",  "Sinc", "Ln", "Imp", "Round", "Int", "Odd",   "Rand",
-                               "Cosh", "Sinh", "Tanh", "Re",  "Im",  "Diode", "Asin", "ACos", "ATan"};
-    ASSERT_EQ(e.Functions().Count(), 27);
-    for (int i = 0; i < 27; ++i) {
-        EXPECT_EQ(e.Functions().Items(i)->Name(), functions[i]);
-        EXPECT_EQ(e.Functions().Items(i)->ParamCount(), i == 6 ? 3 : 1) << functions[i];
+    ASSERT_EQ(e.Functions().Count(), std::ssize(BuiltinFunctions));
+    for (int i = 0; i < e.Functions().Count(); ++i) {
+        EXPECT_EQ(e.Functions().Items(i)->Name(), BuiltinFunctions[i].name);
+        EXPECT_EQ(e.Functions().Items(i)->ParamCount(), BuiltinFunctions[i].arity) << BuiltinFunctions[i].name;
     }
     const struct {
         const char* name;
         int level;
     } operators[] = {{"^", 0},  {"*", 1},  {"/", 1},  {"\\", 1}, {"+", 2},  {"-", 2},   {">", 3},  {"<", 3},
                      {">=", 3}, {"<=", 3}, {"<>", 3}, {"=", 3},  {"and", 4}, {"or", 4}, {"xor", 4}};
-    ASSERT_EQ(e.Operators().Count(), 15);
-    for (int i = 0; i < 15; ++i) {
+    ASSERT_EQ(e.Operators().Count(), std::ssize(operators));
+    for (int i = 0; i < e.Operators().Count(); ++i) {
         EXPECT_EQ(e.Operators().Items(i)->Name(), operators[i].name);
         EXPECT_EQ(e.Operators().Items(i)->Level(), operators[i].level);
     }
@@ -297,7 +307,7 @@ TEST(Evaluator, ResetDropsHostVariablesAndEquations)
     e.Reset();
     EXPECT_EQ(e.Variables().Count(), 0);
     EXPECT_EQ(e.Equations().Count(), 0);
-    EXPECT_EQ(e.Functions().Count(), 27);
+    EXPECT_EQ(e.Functions().Count(), std::ssize(BuiltinFunctions));
 }
 
 TEST(Evaluator, SyntaxCharactersStartAtTheirDefaults)
