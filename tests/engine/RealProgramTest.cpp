@@ -10,6 +10,7 @@
 #include "kvMath/builtins/Functions.h"
 #include "kvMath/builtins/Operators.h"
 #include "kvMath/fpu/FloatingPoint.h"
+#include "kvMath/registry/BuiltinTable.h"
 #include "kvMath/vm/GeneratedCode.h"
 #include "kvMath/vm/Listing.h"
 
@@ -201,12 +202,24 @@ TEST(RealProgram, ImaginaryPartsOfTheHostsValuesAreRead)
 // real part bit for bit, or the same error.
 // Over x and y, and where the model has them, the helpers g (no parameters,
 // its value reused within a run) and f(u;v); in f's own text, over its
-// parameters u and v.
+// parameters u and v. The functions: every built-in of one argument that has
+// a real form, as the table lists them.
 TVocabulary RealWords()
 {
+    static const std::vector<std::string> names = [] {
+        TkvMathEvaluator evaluator;
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < evaluator.Functions().Count(); ++i) {
+            if (evaluator.Functions().Items(i)->ParamCount() == 1 && RealFunctionForm(i).Routine)
+                found.push_back(evaluator.Functions().Items(i)->Name());
+        }
+        return found;
+    }();
+    std::vector<const char*> functions;
+    for (const std::string& name : names)
+        functions.push_back(name.c_str());
     return {{"x", "y", "x", "0", "1", "2", "0.5", "3", "1e-4940", "1e4000", "pi"},
-            {"Sin", "Cos", "Tan", "Exp", "Ln", "Sqrt", "Abs", "Sinh", "Cosh", "Tanh", "Asin", "ACos", "ATan", "Sinc",
-             "Round", "Int", "U", "Not", "Diode", "Re", "Imp", "Rect", "Odd"},
+            functions,
             {"+", "-", "*", "/", "*", "^", "\\", ">", "<=", "=", "and", "xor"},
             {"u", "v"},
             "y"};
