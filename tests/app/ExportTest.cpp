@@ -10,6 +10,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -38,15 +39,28 @@ TEST(ExportFormat, ComesFromTheExtensionInAnyLetterCase)
 }
 
 // Every list of formats comes from the one table: each row is found by its
-// name and each of its extensions, and writes a file of its own kind.
+// name and each of its extensions, and writes a file of its own kind; the
+// texts lists show are these, in this order.
 TEST(ExportFormat, TheTableDrivesNamesExtensionsFiltersAndWriters)
 {
+    const struct {
+        const char* name;
+        const char* filter;
+    } shown[] = {
+        {"png", "PNG image (*.png)"},
+        {"svg", "SVG drawing (*.svg)"},
+        {"pdf", "PDF document (*.pdf)"},
+        {"csv", "CSV points (*.csv)"},
+    };
     const auto& formats = ExportFormats();
-    ASSERT_EQ(formats.size(), 4u);
-    std::set<std::string> names, extensions;
-    for (const TExportFormatSpec& format : formats) {
+    ASSERT_EQ(formats.size(), std::size(shown));
+    std::set<std::string> extensions;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const TExportFormatSpec& format = formats[i];
         SCOPED_TRACE(format.Name);
-        EXPECT_TRUE(names.insert(format.Name).second) << "a name twice";
+        EXPECT_EQ(format.Name, shown[i].name);
+        EXPECT_EQ(ExportFormatNames().at(i), format.Name);
+        EXPECT_EQ(ExportDialogFilter(format), shown[i].filter);
         EXPECT_EQ(ExportFormatNamed(format.Name), format.Format);
         EXPECT_EQ(&ExportFormatSpec(format.Format), &format);
         ASSERT_FALSE(format.Extensions.empty());
@@ -54,12 +68,10 @@ TEST(ExportFormat, TheTableDrivesNamesExtensionsFiltersAndWriters)
             EXPECT_TRUE(extensions.insert(extension).second) << "an extension twice";
             EXPECT_EQ(ExportFormatOfFile("dir/plot." + extension), format.Format);
         }
-        EXPECT_EQ(ExportDialogFilter(format), format.Description + " (*." + format.Extensions.front() + ")");
         std::ostringstream out;
         MakeExportCanvas(format.Format, 3, 2, out)->Finish(nullptr);
         EXPECT_FALSE(out.str().empty());
     }
-    EXPECT_EQ(ExportFormatNames(), (std::vector<std::string>{"png", "svg", "pdf", "csv"}));
     EXPECT_EQ(ExportExtensionNames(), ".png, .svg, .pdf or .csv");
 }
 

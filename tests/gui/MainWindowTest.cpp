@@ -323,8 +323,10 @@ private slots:
         }
         const std::unique_ptr<QFileDialog> exporting = CreateExportDialog(&parent);
         QCOMPARE(exporting->windowTitle(), QStringLiteral("Export plot"));
-        QCOMPARE(exporting->nameFilters(), (QStringList{"PNG image (*.png)", "SVG drawing (*.svg)",
-                                                        "PDF document (*.pdf)", "CSV points (*.csv)"}));
+        QStringList filters; // the table's, in its order (tests/app/ExportTest.cpp checks their texts)
+        for (const TExportFormatSpec& format : ExportFormats())
+            filters << QString::fromStdString(ExportDialogFilter(format));
+        QCOMPARE(exporting->nameFilters(), filters);
         QCOMPARE(exporting->defaultSuffix(), QStringLiteral("png"));
         emit exporting->filterSelected(QStringLiteral("PDF document (*.pdf)")); // as the user's choice does
         QCOMPARE(exporting->defaultSuffix(), QStringLiteral("pdf"));
