@@ -946,7 +946,8 @@ TEST_F(Cli, ManualPageRendersWithExamplesExitStatusAndTheLanguage)
 }
 
 // The completion asks the tool's --help for the commands and each command's
-// options, so it offers what the parser takes.
+// options, so it offers what the parser takes: an option's choices, nothing
+// for a value such as N or TEXT, files for a FILE.
 TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
 {
     Put("complete.sh", "source '" KVMATH_COMPLETION "'\n"
@@ -966,7 +967,10 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                        "offer '" KVMATH_EXE "' eval --set = C_\n"
                        "offer '" KVMATH_EXE "' eval --format ''\n"
                        "offer '" KVMATH_EXE "' table m.txt --format = t\n"
-                       "offer '" KVMATH_EXE "' eval -e ''\n");
+                       "offer '" KVMATH_EXE "' eval -e ''\n"
+                       "offer '" KVMATH_EXE "' write --CounterStart = ''\n"
+                       "offer '" KVMATH_EXE "' write --model = c\n"
+                       "offer '" KVMATH_EXE "' plot -o c\n");
     const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
     std::string formats;
     for (const std::string& name : ExportFormatNames())
@@ -978,7 +982,7 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                          formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n" +
                          "language eval table build tree plot extremes show write repl help\ntable tree\n" +
                          "C= C_start= C_end= C_resol= X_start= X_end= Y_start= Y_end=\nC_start= C_end= C_resol=\n" +
-                         "default plain csv json\ntsv\n\n--stderr--\n");
+                         "default plain csv json\ntsv\n\n\ncomplete.sh\ncomplete.sh\n--stderr--\n");
 }
 
 } // namespace

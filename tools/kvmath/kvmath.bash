@@ -51,10 +51,16 @@ _kvmath()
         COMPREPLY=($(compgen -W "$topics $commands" -- "$cur"))
         return
     fi
-    case $option in
-        --size | --threads | --digits | --seed | --timeout | --expression | --[A-Z]*) return ;;
-    esac
-    [[ $prev == -e ]] && return
+    # An option's value that help names other than FILE (N, WxH, TEXT, ...)
+    # has nothing to complete; a short option (-e) is found by its letter.
+    local value=
+    if [[ -n $option ]]; then
+        value=$("$program" "${COMP_WORDS[1]}" --help 2>/dev/null |
+            sed -n "s/^  \(-., \|    \)${option}[A-Za-z_-]*=\([^ ]*\).*/\2/p")
+    elif [[ $prev == -? ]]; then
+        value=$("$program" "${COMP_WORDS[1]}" --help 2>/dev/null | sed -n "s/^  ${prev}, --[A-Za-z_-]*=\([^ ]*\).*/\1/p")
+    fi
+    [[ -n $value && $value != FILE ]] && return
     compopt -o filenames 2>/dev/null
     COMPREPLY=($(compgen -f -- "$cur"))
 }
