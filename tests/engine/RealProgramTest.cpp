@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -28,7 +29,7 @@ namespace kv {
 
 namespace {
 
-using TReference = TComplex (*)(TComplex x, TComplex y);
+using TReference = std::function<TComplex(TComplex x, TComplex y)>;
 
 struct TRealCase {
     std::vector<const char*> lines; // the last one is evaluated, with x and y bound to real storage
@@ -38,6 +39,22 @@ struct TRealCase {
 void PrintTo(const TRealCase& c, std::ostream* os) { *os << '"' << c.lines.back() << '"'; }
 
 constexpr TComplex Re(long double v) { return TComplex{v, 0.0L}; }
+
+// The built-ins of one argument that have a real form, as the table lists
+// them (kept for the whole run: the cases and the vocabulary point into it).
+const std::vector<std::string>& RealFormFunctions()
+{
+    static const std::vector<std::string> names = [] {
+        TkvMathEvaluator evaluator;
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < evaluator.Functions().Count(); ++i) {
+            if (evaluator.Functions().Items(i)->ParamCount() == 1 && RealFunctionForm(i).Routine)
+                found.push_back(evaluator.Functions().Items(i)->Name());
+        }
+        return found;
+    }();
+    return names;
+}
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
@@ -177,6 +194,24 @@ const TRealCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(RealProgram, RealPrograms, ::testing::ValuesIn(Cases));
 
+// Each built-in of one argument that has a real form, alone, against its own
+// complex routine: what the table lists is checked on every path as it is added.
+std::vector<TRealCase> BuiltinCases()
+{
+    static std::vector<std::string> lines; // the cases' texts, for the whole run
+    TkvMathEvaluator evaluator;
+    std::vector<TRealCase> cases;
+    lines.reserve(RealFormFunctions().size());
+    for (const std::string& name : RealFormFunctions()) {
+        const TFunctionProc routine = BuiltinFunction(evaluator.Functions().IndexOf(name));
+        lines.push_back("a: " + name + "(x)");
+        cases.push_back({{lines.back().c_str()}, [routine](TComplex x, TComplex) { return routine.Proc1(x); }});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBuiltin, RealPrograms, ::testing::ValuesIn(BuiltinCases()));
+
 // A host variable with storage for its imaginary part, and a constant, enter
 // a real program only while their imaginary parts are +0.
 TEST(RealProgram, ImaginaryPartsOfTheHostsValuesAreRead)
@@ -206,17 +241,8 @@ TEST(RealProgram, ImaginaryPartsOfTheHostsValuesAreRead)
 // a real form, as the table lists them.
 TVocabulary RealWords()
 {
-    static const std::vector<std::string> names = [] {
-        TkvMathEvaluator evaluator;
-        std::vector<std::string> found;
-        for (int32_t i = 0; i < evaluator.Functions().Count(); ++i) {
-            if (evaluator.Functions().Items(i)->ParamCount() == 1 && RealFunctionForm(i).Routine)
-                found.push_back(evaluator.Functions().Items(i)->Name());
-        }
-        return found;
-    }();
     std::vector<const char*> functions;
-    for (const std::string& name : names)
+    for (const std::string& name : RealFormFunctions())
         functions.push_back(name.c_str());
     return {{"x", "y", "x", "0", "1", "2", "0.5", "3", "1e-4940", "1e4000", "pi"},
             functions,
