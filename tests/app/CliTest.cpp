@@ -35,6 +35,16 @@ struct TRun {
     std::string Stderr() const { return out.substr(out.find("--stderr--\n") + 11); }
 };
 
+// The export formats' names as kvmath lists them, from their table
+// (tests/app/ExportTest.cpp pins its texts): "png, svg, ..." with ", ".
+std::string FormatNames(const std::string& separator)
+{
+    std::string names;
+    for (const std::string& name : ExportFormatNames())
+        names += (names.empty() ? "" : separator) + name;
+    return names;
+}
+
 std::string Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -539,9 +549,9 @@ TEST_F(Cli, EveryCommandWithGoodAndBadInput)
         {"plot broken.txt -o p.png", 1, "", "kvmath: broken.txt:2:6: Incomplete expression\n"},
         {"plot zeros.mat -o p.png", 1, "", "kvmath: zeros.mat: Invalid stream format\n", "p.png"},
         {"plot good.txt -o p.jpg", 2, "",
-         "kvmath: the extension of 'p.jpg' names no format: use .png, .svg, .pdf or .csv, or --format\n", "p.jpg"},
-        {"plot good.txt --format=gif -o p.png", 2, "", "kvmath: --format takes one of png, svg, pdf, csv, not 'gif'\n",
-         "p.png"},
+         "kvmath: the extension of 'p.jpg' names no format: use " + ExportExtensionNames() + ", or --format\n", "p.jpg"},
+        {"plot good.txt --format=gif -o p.png", 2, "",
+         "kvmath: --format takes one of " + FormatNames(", ") + ", not 'gif'\n", "p.png"},
         {"plot good.txt -o nowhere/p.png", 2, "", "kvmath: nowhere/p.png: No such file or directory\n"},
         {"plot good.txt -o dir.png", 2, "", "kvmath: dir.png: Is a directory\n"},
         {"plot good.txt --format=png -o /dev/full", 2, "", "kvmath: /dev/full: " + full},
@@ -919,7 +929,7 @@ TEST_F(Cli, SessionOffATerminalReadsLinesWithoutPrompts)
     EXPECT_TRUE(r.Stdout().starts_with("x = 6\nType a model line")) << r.out;
     EXPECT_TRUE(r.Stdout().ends_with("y = 6\nred = 255\nsaved 3 lines to s.txt\nplotted to s.svg\n")) << r.out;
     EXPECT_EQ(r.Stderr(), "  ^\nkvmath: Incomplete expression\nkvmath: \"Y\" function not defined\n"
-                          "kvmath: The extension of s.jpg names no format: use .png, .svg, .pdf or .csv\n");
+                          "kvmath: The extension of s.jpg names no format: use " + ExportExtensionNames() + "\n");
     EXPECT_EQ(Bytes(In("s.txt")), "x: k*3\ny: x\nred: 255\n");
     EXPECT_TRUE(Bytes(In("s.svg")).ends_with("</svg>\n"));
     EXPECT_FALSE(fs::exists(In("s.jpg")));
@@ -972,14 +982,15 @@ TEST_F(Cli, BashCompletionOffersTheCommandsAndOptionsOfHelp)
                        "offer '" KVMATH_EXE "' write --model = c\n"
                        "offer '" KVMATH_EXE "' plot -o c\n");
     const TRun r = Kvmath("--version >/dev/null; bash complete.sh");
-    std::string formats;
+    const std::string formats = FormatNames(" ");
+    std::string startingWithP; // what --format=p completes to
     for (const std::string& name : ExportFormatNames())
-        formats += (formats.empty() ? "" : " ") + name;
+        startingWithP += name.starts_with('p') ? (startingWithP.empty() ? "" : " ") + name : "";
     EXPECT_EQ(r.out, "eval table build tree plot extremes show write repl help --help --version\n"
                      "--format= --help --keep-partial --output= --raw --seed= --set= --size= --skip-faults "
                      "--threads= --timeout=\n"
                      "--CounterEnd= --CounterResolution= --CounterStart=\n" +
-                         formats + "\n" + formats + "\n" + formats + "\npng pdf\n\n" +
+                         formats + "\n" + formats + "\n" + formats + "\n" + startingWithP + "\n\n" +
                          "language eval table build tree plot extremes show write repl help\ntable tree\n" +
                          "C= C_start= C_end= C_resol= X_start= X_end= Y_start= Y_end=\nC_start= C_end= C_resol=\n" +
                          "default plain csv json\ntsv\n\n\ncomplete.sh\ncomplete.sh\n--stderr--\n");
