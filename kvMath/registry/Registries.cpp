@@ -28,6 +28,8 @@ TFunctions* TFunction::Registrable(TFunctions* owner, int32_t paramCount)
     return owner;
 }
 
+TVariable* TVariables::Add(const std::string& name, const double* value) { return new TVariable(this, name, value); }
+
 TFunction* TFunctions::Add(const std::string& name, int32_t paramCount, TFunctionProc proc)
 {
     return new TFunction(this, name, paramCount, proc);

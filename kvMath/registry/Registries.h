@@ -4,6 +4,7 @@
 #include "kvMath/core/Export.h"
 #include "kvMath/registry/NamedList.h"
 
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,19 @@ class TVariables : public TNamedList<TVariable> {
 public:
     using TNamedList::TNamedList;
     TVariable* Add(const std::string& name, const long double* realPart, const long double* imagPart);
+    // The host's value, read where it is at every evaluation that uses it (no
+    // copy): a real one, extended or double, whose imaginary part reads as 0,
+    // or a complex one.
+    //@{
+    TVariable* Add(const std::string& name, const long double* value) { return Add(name, value, nullptr); }
+    TVariable* Add(const std::string& name, const double* value);
+    TVariable* Add(const std::string& name, const TComplex* value) { return Add(name, &value->Real, &value->Imag); }
+    TVariable* Add(const std::string& name, const std::complex<long double>* value)
+    {
+        const long double* parts = reinterpret_cast<const long double*>(value); // real, imaginary: as the standard lays it out
+        return Add(name, parts, parts + 1);
+    }
+    //@}
     // Add in any of its forms, refusing a name the registry holds.
     template <class... TStorage>
     TVariable* AddUnique(const std::string& name, TStorage... storage)
@@ -165,18 +179,31 @@ private:
     TComplex FValue;
 };
 
-// A name bound to storage the host owns; a null address reads as 0.
+// A name bound to storage the host owns: extended parts, or a double; a null
+// address reads as 0.
 class TVariable : public TNamedItem<TVariable> {
 public:
     TVariable(TVariables* owner, std::string name, const long double* realPart, const long double* imagPart)
         : TNamedItem(owner, std::move(name)), FRealPart(realPart), FImagPart(imagPart) {}
+    // A variable of a double's value: a double converts to an extended value
+    // exactly, so an equation gives what it gives for the same extended value.
+    TVariable(TVariables* owner, std::string name, const double* value)
+        : TNamedItem(owner, std::move(name)), FDoublePart(value) {}
     const long double* RealPart() const { return FRealPart; }
     const long double* ImagPart() const { return FImagPart; }
-    TComplex Value() const { return Complex(FRealPart ? *FRealPart : 0.0L, FImagPart ? *FImagPart : 0.0L); }
+    // The host's double, where the variable reads one (RealPart and ImagPart are then null).
+    const double* DoublePart() const { return FDoublePart; }
+    TComplex Value() const
+    {
+        if (FDoublePart)
+            return Complex(*FDoublePart, 0.0L);
+        return Complex(FRealPart ? *FRealPart : 0.0L, FImagPart ? *FImagPart : 0.0L);
+    }
 
 private:
-    const long double* FRealPart;
-    const long double* FImagPart;
+    const long double* FRealPart = nullptr;
+    const long double* FImagPart = nullptr;
+    const double* FDoublePart = nullptr;
 };
 
 class TFunction : public TNamedItem<TFunction> {

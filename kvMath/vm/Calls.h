@@ -37,6 +37,14 @@ inline uint64_t Mantissa(const long double& v)
 }
 
 inline bool IsFinite(const long double& v) { return (SignExponent(v) & 0x7FFFu) != 0x7FFFu; }
+// A host's double, from its bits: the conversion to extended, which the
+// load makes, would flag the invalid operation of a signalling NaN.
+inline bool IsFinite(const double& v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return ((bits >> 52) & 0x7FFu) != 0x7FFu;
+}
 
 // 1 where the integer bit disagrees with the exponent.
 inline unsigned Misencoded(const long double& v)

@@ -118,6 +118,9 @@ TComplex Machine::Execute(TProgram& program)
         case TOpcode::Push:
             *++top = s->A.Value();
             break;
+        case TOpcode::PushDouble:
+            *++top = Complex(*s->Double, 0.0L);
+            break;
 #define KV_COMPLEX_STEPS(name, routine)                             \
     case TOpcode::name:                                             \
         --top;                                                      \
@@ -300,6 +303,13 @@ long double Machine::ExecuteReal(TProgram& program)
             acc = *s->A.Re;
             if constexpr (Signs)
                 sign = ImagSignOf(s->A);
+            break;
+        case TOpcode::PushDouble:
+            if (!IsFinite(*s->Double))
+                return NotReal; // as an extended input that is not finite: the complex program runs
+            spill();
+            acc = *s->Double;
+            sign = 0;
             break;
 #define KV_REAL_BINARY_STEPS(unused, name, complex, real, realOnly)                                    \
     case TOpcode::name:                                                                                 \

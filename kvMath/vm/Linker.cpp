@@ -32,6 +32,16 @@ TStep PushStep(TOperand operand, TSource source)
     return s;
 }
 
+// A host's double is read as a double: its load is a step of its own, which
+// the operands fused into a step (extended values all) never are.
+TStep DoubleStep(const double* value)
+{
+    TStep s{};
+    s.Op = TOpcode::PushDouble;
+    s.Double = value;
+    return s;
+}
+
 TStep OperatorStep(const TOperator& op)
 {
     TStep s{};
@@ -300,7 +310,7 @@ private:
             return false;
         case ikVariable:
             if (const TVariable* v = FContext.Variables().Items(node.Index)) {
-                step = PushStep(VariableOperand(*v), TSource::Input);
+                step = v->DoublePart() ? DoubleStep(v->DoublePart()) : PushStep(VariableOperand(*v), TSource::Input);
                 return true;
             }
             return false;

@@ -43,6 +43,9 @@ public:
         case TOpcode::Push:
             add(Operand(s.A, s.ASource));
             break;
+        case TOpcode::PushDouble:
+            add(DoubleVariable(s.Double));
+            break;
 #define KV_BINARY_LISTING(unused, name, complex, real, realOnly) \
     case TOpcode::name:                   \
         add(OperatorName(s));             \
@@ -147,6 +150,14 @@ private:
             if (VariableOperand(*FContext.Variables().Items(i)) == a)
                 return "$" + FContext.Variables().Items(i)->Name();
         return Parameter(a.Re);
+    }
+
+    std::string DoubleVariable(const double* value) const
+    {
+        for (int i = 0; i < FContext.Variables().Count(); ++i)
+            if (FContext.Variables().Items(i)->DoublePart() == value)
+                return "$" + FContext.Variables().Items(i)->Name();
+        return "?";
     }
 
     std::string Parameter(const long double* re) const

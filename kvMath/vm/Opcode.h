@@ -49,6 +49,7 @@ namespace kv {
 // leaves there. TakesCount stands for the step's Count.
 #define KV_OPCODES(X)                                                                \
     X(Push, 0, 1) /* push A */                                                       \
+    X(PushDouble, 0, 1) /* push the host's double at Double, imaginary part +0: never fused */ \
     KV_BINARY_OPERATIONS(KV_BINARY_FORMS, X)                                         \
     X(PowerIntOperand, 1, 1) /* real programs: the top value to the integral power Count */ \
     X(PushPowerInt, 0, 1)    /* real programs: push A to the integral power Count */        \

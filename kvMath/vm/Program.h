@@ -70,6 +70,7 @@ struct TStep {
         TEquation* Callee;
         TComplex* Target;
         const TContext* Context; // Poll: whose hook to ask
+        const double* Double;    // PushDouble: the host's value
     };
     TOperand A;
     TOperand B;

@@ -90,6 +90,9 @@ private:
         switch (s.Op) {
         case TOpcode::Push:
             return Push(s.A, s.ASource);
+        case TOpcode::PushDouble: // finite where the program goes on: it stops at another
+            FKnown.push_back(PlusZero);
+            return true;
         case TOpcode::PowerIntOperand:
         case TOpcode::PushPowerInt:
         case TOpcode::If:

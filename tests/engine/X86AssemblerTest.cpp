@@ -124,6 +124,7 @@ const TForm Forms[] = {
     KV_FORM("48 89 C8", Mov(Rax, Rcx)),
     KV_FORM("88 C8", Mov(Al, Cl)),
     KV_FORM("8B 48 06", Mov(Ecx, Dword(Rax, 6))),
+    KV_FORM("8B 48 04", Mov(Ecx, Dword(Rax, 4))), // a double's top half
     KV_FORM("8B 8C 24 E4 00 00 00", Mov(Ecx, Dword(Rsp, 228))),
     KV_FORM("44 89 94 24 E4 00 00 00", Mov(Dword(Rsp, 228), R10d)),
     KV_FORM("66 89 48 08", Mov(Word(Rax, 8), Cx)),
@@ -157,6 +158,7 @@ const TForm Forms[] = {
     KV_FORM("81 E2 FF 7F 00 00", And(Edx, 0x7FFF)),
     KV_FORM("41 81 E1 00 80 00 00", And(R9d, 0x8000)),
     KV_FORM("83 E0 01", And(Eax, 1)),
+    KV_FORM("81 E1 00 00 F0 7F", And(Ecx, 0x7FF00000)), // a double's exponent
     KV_FORM("21 D1", And(Ecx, Edx)),
     KV_FORM("20 C8", And(Al, Cl)),
     KV_FORM("41 09 D0", Or(R8d, Edx)),
@@ -172,6 +174,7 @@ const TForm Forms[] = {
     KV_FORM("83 B4 24 E4 00 00 00 01", Xor(Dword(Rsp, 228), 1)),
     KV_FORM("83 BC 24 90 01 00 00 00", Cmp(Dword(Rsp, 400), 0)),
     KV_FORM("80 F9 FF", Cmp(Cl, 0xFF)),
+    KV_FORM("81 F9 00 00 F0 7F", Cmp(Ecx, 0x7FF00000)),
     // shifts, test, setcc, cmovcc
     KV_FORM("C1 EA 10", Shr(Edx, 16)),
     KV_FORM("C1 E8 0F", Shr(Eax, 15)),

@@ -63,6 +63,7 @@ private:
     bool Step(const TStep& s);
     bool Operands(const TStep& s, int fused, std::size_t operation);
     bool Load(const TOperand& a, TSource source);
+    bool LoadDouble(const double* value);
     bool Negate();
     bool Binary(TOpcode op, const TStep& s);
     bool OnItself(TOpcode op);

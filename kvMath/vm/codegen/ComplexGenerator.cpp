@@ -89,6 +89,16 @@ bool TComplexGenerator::Push(const TOperand& a, TSource source)
     return true;
 }
 
+bool TComplexGenerator::PushDouble(const double* value)
+{
+    if (FValues.size() >= complexframe::MaxValues || !Room(1, 0))
+        return false;
+    FEmit.MovAddress(Rax, value);
+    FEmit.Fld(x86::Qword(Rax));
+    FValues.push_back({RegisterPart(FRegisters.Pushed()), ConstantPart(0.0L)});
+    return true;
+}
+
 TComplexValue TComplexGenerator::Pop()
 {
     const TComplexValue v = FValues.back();

@@ -48,6 +48,8 @@ private:
     // A part of a value read from memory where the step reads it.
     TPart PartAt(const long double* address, TSource source) const;
     bool Push(const TOperand& a, TSource source);
+    // A host's double, loaded as a double (exactly) into a register.
+    bool PushDouble(const double* value);
     TComplexValue Pop();
     // A part that arithmetic takes as it is: a register or a constant the
     // code holds as a double.

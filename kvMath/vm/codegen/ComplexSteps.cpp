@@ -92,6 +92,8 @@ bool TComplexGenerator::Step(const TStep& s)
     switch (s.Op) {
     case TOpcode::Push:
         return Push(s.A, s.ASource);
+    case TOpcode::PushDouble:
+        return PushDouble(s.Double);
 #define KV_COMPLEX_FORMS(name)                                                \
     case TOpcode::name:                                                       \
         return Binary(TOpcode::name);                                         \

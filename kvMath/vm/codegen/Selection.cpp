@@ -18,6 +18,8 @@ bool TCodeGenerator::Step(const TStep& s)
     switch (s.Op) {
     case TOpcode::Push:
         return Load(s.A, s.ASource);
+    case TOpcode::PushDouble:
+        return LoadDouble(s.Double);
 #define KV_BINARY_FORMS_CASES(unused, name, complex, real, realOnly) \
     case TOpcode::name:                                              \
         return Operands(s, 0, 2) && Binary(TOpcode::name, s);        \
@@ -103,6 +105,23 @@ void TCodeGenerator::Keep(const long double* address)
     TEntry& kept = FStack[FStack.Size() - 2];
     kept.Parameter = address;
     kept.Stored = true;
+}
+
+// A host's double, loaded as a double (exactly); where it is not finite,
+// the complex program runs, as the real interpreter gives way.
+bool TCodeGenerator::LoadDouble(const double* value)
+{
+    const bool loaded = FStack.PushNumber([&] {
+        FEmit.MovAddress(Rax, value);
+        FEmit.Mov(Ecx, Dword(Rax, 4)); // the sign, the exponent and the top of the mantissa
+        FEmit.And(Ecx, 0x7FF00000);
+        FEmit.Cmp(Ecx, 0x7FF00000);
+        FEmit.Jump(TCondition::Equal, Exit());
+        FEmit.Fld(Qword(Rax));
+    });
+    if (loaded && FSigns)
+        FStack.Top().Sign = 0;
+    return loaded;
 }
 
 bool TCodeGenerator::Negate()
