@@ -98,7 +98,10 @@ TComplex RootOffTheRealAxis(TComplex z)
     long double x = std::fabs(z.Real), y = std::fabs(z.Imag);
     const long double larger = std::fmax(x, y);
     int half = 0; // the root is scaled back by 2^half
-    if (larger > 0x1p8000L || larger < 0x1p-8000L) {
+    // Zero (the larger of 0 and a NaN), infinities and NaN have no exponent
+    // to scale by: ilogb gives INT_MIN or INT_MAX for them.
+    const bool scalable = std::isfinite(larger) && larger != 0;
+    if (scalable && (larger > 0x1p8000L || larger < 0x1p-8000L)) {
         half = std::ilogb(larger) / 2;
         x = std::ldexp(x, -2 * half);
         y = std::ldexp(y, -2 * half);

@@ -720,24 +720,30 @@ TEST_F(Cli, KilledAtAnyMomentASaveLeavesTheOldFileOrTheCompleteOneAndNothingElse
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
         const std::string complete = Bytes(target);
-        int stopped = 0;
         for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
-            for (int i = 0; i < 20; ++i) {
+            // Twenty kills that land while the command runs: a kill that came
+            // after its end (the machine was quicker than when it was timed)
+            // narrows the moments for the next.
+            auto window = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+            int landed = 0;
+            for (int tries = 0; landed < 20 && tries < 200; ++tries) {
                 Put(command.target, "old");
-                std::uniform_int_distribution<long> moment(
-                    0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+                std::uniform_int_distribution<long> moment(0, window);
                 const pid_t child = spawn(command.arguments);
                 std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
                 ::kill(child, signal);
                 ::waitpid(child, &status, 0);
-                stopped += WIFSIGNALED(status);
+                if (WIFSIGNALED(status))
+                    ++landed;
+                else
+                    window = window * 3 / 4;
                 const std::string now = Bytes(target);
                 ASSERT_TRUE(now == "old" || now == complete) << signal << ": " << now.size() << " bytes";
                 const std::vector<std::string> folder = Dir.Files(fs::path(command.target).parent_path());
                 ASSERT_EQ(folder, std::vector<std::string>{fs::path(target).filename().string()}) << signal;
             }
+            EXPECT_EQ(landed, 20) << signal << ": kills that stopped the command on its way";
         }
-        EXPECT_GE(stopped, 20) << "of 60 kills, those that stopped the command on its way";
     }
 }
 
