@@ -102,6 +102,12 @@ long double NativeMixed(const TVariablesStorage& s)
     return ComplexDifference(ComplexSum(ComplexProduct(TComplex{2, 0}, x), FnSin(x)), TComplex{0, 1.5L}).Real;
 }
 
+long double NativeComplexTrigonometric(const TVariablesStorage& s)
+{
+    const TComplex x{s.X, 0}, y{s.Y, 0}, i{0, 1};
+    return ComplexProduct(FnSin(ComplexSum(x, ComplexProduct(y, i))), ComplexExp(ComplexProduct(FnNeg(x), i))).Real;
+}
+
 long double NativeTrigonometric(const TVariablesStorage& s)
 {
     return RealSin(s.X) * RealCos(s.Y) + std::exp(RealQuotient(-s.X, 2));
@@ -151,6 +157,7 @@ const TCase Cases[] = {
     {bench::EngineCase("polynomial"), NativePolynomial, "x^3-2*x^2+3*x-4", "x^3-2*x^2+3*x-4"},
     {bench::EngineCase("typical_model"), NativeTypical, "sin(x)*cos(3*x)+x^2", "sin(x)*cos(3*x)+x^2"},
     {bench::EngineCase("mixed_complex"), NativeMixed, nullptr, "2*x+sin(x)-1.5i"},
+    {bench::EngineCase("complex_trigonometric"), NativeComplexTrigonometric, nullptr, "sin(x+y*i)*exp(-x*i)"},
     {bench::EngineCase("trigonometric"), NativeTrigonometric, "sin(x)*cos(y)+exp(-x/2)", "sin(x)*cos(y)+exp(-x/2)"},
     {bench::EngineCase("nine_variables"), NativeNineVariables, "v1*v2+v3*v4+v5*v6+v7*v8+v9",
      "v1*v2+v3*v4+v5*v6+v7*v8+v9"},
@@ -296,6 +303,22 @@ void MuparserxCase(benchmark::State& state, const TCase& c)
     parser.DefineFun(new TMuparserxHelper);
     parser.SetExpr(c.Muparserx);
     Sweep(state, s, [&] { return static_cast<long double>(parser.Eval().GetComplex().real()); });
+}
+
+// The tree of calls with arguments (EngineCases.h), each level computed once:
+// its time per evaluation.
+void CallTree(benchmark::State& state)
+{
+    TVariablesStorage s;
+    TkvMathEvaluator evaluator;
+    evaluator.Variables().Add("x", &s.X, nullptr);
+    TEquation* tree = nullptr;
+    for (const char* line : bench::CallTreeModel()) {
+        tree = evaluator.Equations().Add(line);
+        if (!tree->Build())
+            throw std::runtime_error(std::string(line) + ": " + tree->Message());
+    }
+    Sweep(state, s, [&] { return tree->Evaluate().Real; });
 }
 
 TComplex HostTwice(TComplex z) { return Complex(2 * z.Real, 2 * z.Imag); }
@@ -450,6 +473,7 @@ void Register()
         if (c.Muparserx)
             benchmark::RegisterBenchmark(("muparserx/" + name).c_str(), MuparserxCase, c);
     }
+    benchmark::RegisterBenchmark("tree/engine", CallTree)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("host/pointer", HostRoutineCase, false);
     benchmark::RegisterBenchmark("host/routine", HostRoutineCase, true);
     benchmark::RegisterBenchmark("compile/engine", EngineCompile, AllEvaluationPaths);

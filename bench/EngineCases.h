@@ -48,6 +48,7 @@ inline const std::vector<TEngineCase>& EngineCases()
         {"polynomial", false, {"p: x^3-2*x^2+3*x-4"}, false},
         {"typical_model", false, {"Y: Sin(x)*Cos(3*x)+x^2"}, false},
         {"mixed_complex", false, {"z: 2*x+Sin(x)-1.5j"}, false},
+        {"complex_trigonometric", false, {"c: Sin(x+y*1j)*Exp(-x*1j)"}, false},
         {"trigonometric", false, {"t: Sin(x)*Cos(y)+Exp(-x/2)"}, false},
         {"nine_variables", true, {"s: v1*v2+v3*v4+v5*v6+v7*v8+v9"}, false},
         {"equation_calls", false, {"f(u;v): u*v-u", "g: f(x;x+1)+f(x;2)"}, false},
@@ -56,6 +57,25 @@ inline const std::vector<TEngineCase>& EngineCases()
         {"fault_0_div_0", false, {"q: (x-x)/0"}, true},
     };
     return cases;
+}
+
+// f0(u): u, f1(u): f0(u)+f0(u), ... f40(u): f39(u)+f39(u), and t: f40(x):
+// 2^40 calls, each level computed once with its argument.
+inline std::vector<const char*> CallTreeModel()
+{
+    static std::vector<std::string> lines;
+    if (lines.empty()) {
+        lines.push_back("f0(u): u");
+        for (int i = 1; i <= ChainLength; ++i) {
+            const std::string callee = "f" + std::to_string(i - 1) + "(u)";
+            lines.push_back("f" + std::to_string(i) + "(u): " + callee + "+" + callee);
+        }
+        lines.push_back("t: f" + std::to_string(ChainLength) + "(x)");
+    }
+    std::vector<const char*> model;
+    for (const std::string& line : lines)
+        model.push_back(line.c_str());
+    return model;
 }
 
 // The case of that name; there is one.

@@ -147,8 +147,8 @@ def main(path, editor_path=None, build_path=None, threads_path=None, library_pre
           f"({context.get('host_name', '?')}); {context.get('date', '')}; CPU time, medians")
     print()
     print("| case | engine ns | native ns | engine / native | interpreter ns | interpreter / native | muparser ns "
-          "| muparserx ns | engine / muparserx | fault check cost | allocations | heap blocks |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+          "| engine / muparser | muparserx ns | engine / muparserx | fault check cost | allocations | heap blocks |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for case, name, instructions in cases:
         engine, native = ns(name), ns(f"native/{case}")
         unchecked, mu, mux = ns(f"native_unchecked/{case}"), ns(f"muparser/{case}"), ns(f"muparserx/{case}")
@@ -161,6 +161,7 @@ def main(path, editor_path=None, build_path=None, threads_path=None, library_pre
             cell(interpreter, "{:.1f}"),
             cell(native and interpreter and interpreter / native, "{:.2f}"),
             cell(mu, "{:.1f}"),
+            cell(mu and engine / mu, "{:.2f}"),
             cell(mux, "{:.1f}"),
             cell(mux and engine / mux, "{:.2f}"),
             f"{(native / unchecked - 1) * 100:+.0f}%" if native and unchecked else "-",
@@ -180,6 +181,11 @@ def main(path, editor_path=None, build_path=None, threads_path=None, library_pre
         exprtk, muparser_then = EXPRTK[case]
         scaled = exprtk * ns(f"muparser/{case}") / muparser_then
         print(f"| {case} | {exprtk} | {scaled:.1f} | {ns(name) / scaled:.2f} | {ns(f'native/{case}') / scaled:.2f} |")
+
+    if ns("tree/engine"):
+        print()
+        print(f"A tree of calls with arguments, f_i(u): f_(i-1)(u)+f_(i-1)(u) to 40 levels (2^40 calls, each "
+              f"level computed once): {ns('tree/engine') / 1e3:.2f} µs per evaluation.")
 
     print()
     ce, ci, cm = ns("compile/engine"), ns("compile/interpreter"), ns("compile/muparser")
