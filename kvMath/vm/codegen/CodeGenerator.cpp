@@ -6,6 +6,7 @@
 #include "kvMath/builtins/RealForms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,24 +107,35 @@ void TCodeGenerator::Inputs(const std::vector<const long double*>& realInputs,
     using namespace x86;
     if (realInputs.empty() && imaginaryInputs.empty())
         return;
+    // The values are read relative to the last address put in rax, while
+    // they lie within reach of a displacement (a host's variables side by
+    // side, say).
+    const char* base = nullptr;
+    const auto at = [&](const long double* value) {
+        const char* address = reinterpret_cast<const char*>(value);
+        if (!base || address - base < INT32_MIN / 2 || address - base > INT32_MAX / 2) {
+            FEmit.MovAddress(Rax, value);
+            base = address;
+        }
+        return static_cast<int32_t>(address - base);
+    };
     FEmit.Xor(R9d, R9d);
     for (const long double* re : realInputs) {
-        FEmit.MovAddress(Rax, re);
-        FEmit.Mov(Ecx, Dword(Rax, 6)); // the mantissa's top 16 bits, the sign and exponent
-        FEmit.Mov(Edx, Ecx);
-        FEmit.Shr(Edx, 16);
-        FEmit.And(Edx, 0x7FFF);
-        FEmit.Lea(R8d, Address(Rdx, 1));
-        FEmit.Add(Edx, 0x7FFF);
-        FEmit.Xor(Edx, Ecx);
-        FEmit.Or(R8d, Edx);
+        const int32_t d = at(re);
+        FEmit.Movzx(Ecx, Word(Rax, d + 8)); // the sign and exponent
+        FEmit.Movzx(Edx, Word(Rax, d + 6)); // the mantissa's top 16 bits: the integer bit at 15
+        FEmit.And(Ecx, 0x7FFF);
+        FEmit.Lea(R8d, Address(Rcx, 1)); // bit 15: an exponent of all ones
+        FEmit.Add(Ecx, 0x7FFF);          // bit 15: an exponent not zero,
+        FEmit.Xor(Ecx, Edx);             // then: the integer bit not as it
         FEmit.Or(R9d, R8d);
+        FEmit.Or(R9d, Ecx);
     }
     FEmit.And(R9d, 0x8000);
     for (const long double* im : imaginaryInputs) {
-        FEmit.MovAddress(Rax, im);
-        FEmit.Movzx(Ecx, Word(Rax, 8));
-        FEmit.Or(Rcx, Qword(Rax));
+        const int32_t d = at(im);
+        FEmit.Movzx(Ecx, Word(Rax, d + 8));
+        FEmit.Or(Rcx, Qword(Rax, d));
         FEmit.Or(R9, Rcx);
     }
     FEmit.Test(R9, R9);
