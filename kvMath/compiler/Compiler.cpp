@@ -87,17 +87,17 @@ bool StripSign(std::string& token)
 } // namespace
 
 std::string Compile(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
-                    TCompiledForm& form)
+                    TCompiledForm& form, TEquationKind kind)
 {
-    TCompiler compiler(text, syntax, context, sender, form);
+    TCompiler compiler(text, syntax, context, sender, form, kind);
     compiler.Run();
     return compiler.Name();
 }
 
 TCompiler::TCompiler(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
-                     TCompiledForm& form)
-    : FForm(form), FContext(context), FSender(sender), FText(text), FDecimalPoint(syntax.DecimalPoint),
-      FImaginary(syntax.Imaginary), FOpen(syntax.OpenParentesis), FClose(syntax.CloseParentesis),
+                     TCompiledForm& form, TEquationKind kind)
+    : FForm(form), FContext(context), FSender(sender), FKind(kind), FText(text),
+      FDecimalPoint(syntax.DecimalPoint), FImaginary(syntax.Imaginary), FOpen(syntax.OpenParentesis), FClose(syntax.CloseParentesis),
       FSeparator(syntax.Separator), FOpenComment(syntax.OpenComment), FCloseComment(syntax.CloseComment)
 {
 }
@@ -111,6 +111,8 @@ void TCompiler::Run()
     FForm.Code.reserve(static_cast<std::size_t>(FCodeBefore.back()));
     TLevel top;
     top.Length = static_cast<int32_t>(FText.size());
+    if (FKind == ekExpression) // no head: the text starts where a line's colon leaves off
+        top.State = top.PrevState = TState::Operand;
     FLevels.push_back(std::move(top));
     while (!FLevels.empty()) {
         if (Advance(FLevels.back()))

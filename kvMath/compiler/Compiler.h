@@ -14,10 +14,12 @@ namespace kv {
 // The compiler: an equation's text into form (given with an empty list, no
 // parameters, no class digits and the status scOk), read with the syntax
 // characters given and its names looked up in context's lists (none without
-// a context). Returns the name the head declares, "" where the build failed.
-// sender: the equation the host's label hook is told of.
+// a context). Returns the name the head declares, "" where the build failed
+// or the text is a bare expression (kind), which has no head: it reads as the
+// part of a line after the colon. sender: the equation the host's label hook
+// is told of.
 std::string Compile(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
-                    TCompiledForm& form);
+                    TCompiledForm& form, TEquationKind kind);
 
 // Compiles one equation's text in two passes. The first pairs every
 // parenthesis outside comments with its close (FindGroups). The second reads
@@ -29,7 +31,7 @@ std::string Compile(const std::string& text, const TSyntax& syntax, const TConte
 class TCompiler {
 public:
     TCompiler(const std::string& text, const TSyntax& syntax, const TContext* context, TEquation* sender,
-              TCompiledForm& form);
+              TCompiledForm& form, TEquationKind kind);
     void Run();
     // After Run: the name the head declares, "" where the build failed.
     const std::string& Name() const { return FName; }
@@ -140,6 +142,7 @@ private:
     TCompiledForm& FForm;
     const TContext* FContext;
     TEquation* FSender;
+    TEquationKind FKind;
     const std::string& FText;
     std::string FName;
     char FDecimalPoint, FImaginary, FOpen, FClose, FSeparator, FOpenComment, FCloseComment;

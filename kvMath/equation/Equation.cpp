@@ -7,8 +7,9 @@ TEquation* TEquations::Add(const std::string& text) { return new TEquation(this,
 // The parameters count their changes where the equation list counts its own
 // (the evaluator's code revision): a caller's linked code binds them by
 // address and passes as many values as there are.
-TEquation::TEquation(TEquations* owner, std::string text)
-    : TNamedItem(owner, std::string()), FText(std::move(text)), FForm(owner ? &owner->Changes() : nullptr)
+TEquation::TEquation(TEquations* owner, std::string text, TEquationKind kind)
+    : TNamedItem(owner, std::string()), FText(std::move(text)), FKind(kind),
+      FForm(owner ? &owner->Changes() : nullptr)
 {
 }
 

@@ -32,6 +32,12 @@ enum TCharClass : char {
     ccNumber = '3',     // a number's digits, decimal point and exponent
 };
 
+// What an equation's text is: a line of a model, whose head names it and
+// declares its parameters ("Y: Sin(C)", "f(u;v): u*v"), or a bare expression,
+// the part of a line after its colon alone ("Sin(C)"), which has no name and
+// no parameters (a TExpression's).
+enum TEquationKind : uint8_t { ekLine, ekExpression };
+
 class TEquation;
 // \cond internal
 // Releases an equation's linked program, whose type is the machine's own.
@@ -41,7 +47,8 @@ struct TProgramDeleter {
 };
 // \endcond
 
-// The evaluator's ordered list of equations, one per model line.
+// The evaluator's ordered list of equations, one per model line. Its members
+// raise nothing but std::bad_alloc where they allocate (Add).
 class TEquations : public TNamedList<TEquation> {
 public:
     // \cond internal
@@ -76,31 +83,42 @@ private:
 };
 
 // One line of a model: its text, the head's name and parameters, its compiled
-// instruction list and the outcome of its last build.
+// instruction list and the outcome of its last build. Only what builds and
+// evaluates raises (said there); the rest raises nothing.
 class TEquation : public TNamedItem<TEquation> {
 public:
     // An equation of that text, not yet built, appended to owner when one is given.
-    TEquation(TEquations* owner, std::string text);
+    TEquation(TEquations* owner, std::string text, TEquationKind kind = ekLine);
     // Removes the equation from its list.
     ~TEquation() override;
 
     // The line as given, comments included.
     const std::string& Text() const { return FText; }
+    // A line, or a bare expression.
+    TEquationKind Kind() const { return FKind; }
     // The evaluator whose list holds the equation, or null.
     TkvMathEvaluator* Evaluator() const { return Owner() ? Owner()->Evaluator() : nullptr; }
 
-    // Compiles the text; true when the status is 0.
+    // Compiles the text; true when the status is 0. An error of the text is
+    // the status, not an exception; what the evaluator's label hook throws
+    // passes through, and std::bad_alloc.
     bool Build();
     // Releases the instruction list and empties the parameters.
     void Clear();
-    // The name the head declares, building first when never built.
+    // The name the head declares, building first when never built (raising
+    // as Build).
     const std::string& GetName();
 
     // The equation's value; missing arguments read as 0, surplus ones are ignored.
-    // Faults raise EMathError or EkvMathEvaluatorError; an equation that failed
-    // to build shows its message through the evaluator and yields 0.
+    // Faults raise EMathError (EInvalidOp, EZeroDivide, EOverflow) or
+    // EkvMathEvaluatorError (a real-only operation's complex operand, a cycle
+    // of calls, a nesting too deep, a change of the model, a cancellation);
+    // what a routine or hook of the host's throws passes through unchanged.
+    // An equation that failed to build shows its message through the
+    // evaluator and yields 0.
     TComplex Evaluate(std::span<const TComplex> args = {});
-    // The real part of the value without arguments, as Evaluate gives it.
+    // The real part of the value without arguments, as Evaluate gives it
+    // (raising as Evaluate).
     long double EvaluateReal();
 
     // The first node of the compiled list, in postfix order; null when there is none.
@@ -119,6 +137,8 @@ public:
     const std::string& CharClasses() const { return FForm.CharClasses; }
     // The message of the last build's status ("Ok" after a successful one).
     const std::string& Message() const { return FMessage; }
+    // Status, position and message of the last build, as one value.
+    TBuildResult BuildResult() const { return {Status(), Position(), Message()}; }
     // Whether Build has run on the equation once at least.
     bool Built() const { return FBuilt; }
 
@@ -135,6 +155,7 @@ public:
 
 private:
     std::string FText;
+    TEquationKind FKind;
     TCompiledForm FForm;
     std::string FMessage;
     bool FBuilt = false;

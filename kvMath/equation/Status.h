@@ -3,6 +3,7 @@
 #include "kvMath/core/Export.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kv KV_API {
 
@@ -47,7 +48,20 @@ enum TStatusCode : int32_t {
     StatusCodeCount
 };
 
-// The fixed message of a status code; "" for a code outside the table.
+// The fixed message of a status code; "" for a code outside the table. It
+// raises nothing.
 const char* StatusMessage(int32_t code);
+
+// The outcome of a build as a value: its TStatusCode, the 1-based column of
+// the first error (0 after a successful build) and the status's message.
+struct TBuildResult {
+    int32_t Status = scOk; // a TStatusCode
+    int32_t Position = 0;  // 1-based; one past the text where it ended too early
+    std::string Message;   // StatusMessage(Status)
+    // Whether the build succeeded.
+    bool Ok() const { return Status == scOk; }
+    // Equal when status, position and message are.
+    bool operator==(const TBuildResult&) const = default;
+};
 
 } // namespace kv

@@ -14,9 +14,10 @@ bool TEquation::Build()
     Clear();
     FForm.Status = scOk;
     TContext* context = ContextOf(*this);
-    if (!FText.empty()) {
+    if (!FText.empty() || FKind == ekExpression) { // an empty line is a blank one; an empty expression is incomplete
         FForm.CharClasses.clear();
-        const std::string name = Compile(FText, context ? context->Syntax() : DefaultSyntax, context, this, FForm);
+        const std::string name =
+            Compile(FText, context ? context->Syntax() : DefaultSyntax, context, this, FForm, FKind);
         if (FForm.Status == scOk)
             SetItemName(name);
     }
@@ -24,7 +25,8 @@ bool TEquation::Build()
     FBuilt = true;
     if (!context)
         return FForm.Status == scOk;
-    context->NoteBuild();
+    if (FKind == ekLine) // nothing calls a bare expression: what the others linked stands
+        context->NoteBuild();
     if (FForm.Status == scOk)
         Linker::Link(*this); // here rather than at the first evaluation, which must not allocate
     return FForm.Status == scOk;

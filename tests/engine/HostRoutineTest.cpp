@@ -211,6 +211,53 @@ TEST(HostRoutine, ErrorOfEitherFormEndsTheEvaluation)
     }
 }
 
+// The host's own exceptions, of any type, leave Build and Evaluate as they
+// were thrown: a routine's in either form, and the hooks' (the label hook's
+// from Build, the cancellation and message hooks' from Evaluate).
+TEST(HostRoutine, HostExceptionsLeaveUnchanged)
+{
+    struct THostError {
+        int Code;
+    };
+    const auto expectHostError = [](auto&& run, const char* what) {
+        try {
+            run();
+            ADD_FAILURE() << what << ": nothing was thrown";
+        } catch (const THostError& e) {
+            EXPECT_EQ(e.Code, 42) << what;
+        } catch (...) {
+            ADD_FAILURE() << what << ": another exception";
+        }
+    };
+    {
+        TModel m;
+        m.Evaluator.Functions().Add("Pointer", 1, +[](TComplex) -> TComplex { throw THostError{42}; });
+        m.Evaluator.Functions().Add("State", 1, [](std::span<const TComplex>) -> TComplex { throw THostError{42}; });
+        TEquation& pointer = m.Add("a: Pointer(x) + 1");
+        TEquation& state = m.Add("b: 1/x + State(1)");
+        m.X = 1;
+        expectHostError([&] { pointer.Evaluate(); }, "a pointer routine");
+        expectHostError([&] { state.Evaluate(); }, "a routine with state");
+        expectHostError([&] { TExpression(m.Evaluator, "State(2)").Evaluate(); }, "an expression's routine");
+        EXPECT_FALSE(m.Evaluator.Evaluating());
+    }
+    {
+        TModel m{"bad: 1", "a: bad + 1"};
+        m.Evaluator.OnAcceptLabel = [](TEquation*, const std::string&, TLabelType, int32_t&) { throw THostError{42}; };
+        expectHostError([&] { m.Last().Build(); }, "the label hook");
+        m.Evaluator.OnAcceptLabel = nullptr;
+        m.Last().Build();
+        m.Evaluator.OnCancelQuery = [] () -> bool { throw THostError{42}; };
+        expectHostError([&] { m.Last().Evaluate(); }, "the cancellation hook");
+        m.Evaluator.OnCancelQuery = nullptr;
+        m.Evaluator.SetOpenComment(' ');
+        m.Evaluator.Equations().Items(0)->Build();
+        m.Evaluator.OnShowMessage = [](TEquation*, const std::string&) { throw THostError{42}; };
+        expectHostError([&] { m.Last().Evaluate(); }, "the message hook");
+        EXPECT_FALSE(m.Evaluator.Evaluating());
+    }
+}
+
 // A function removed after the model was built is refused, in either form.
 TEST(HostRoutine, FunctionRemovedAfterBuildIsRefused)
 {

@@ -4,11 +4,12 @@
 # CMake package (shared and static engine, the editor widget) and, by hand,
 # against the pkg-config file; an engine-only build sees no Qt at all.
 # Arguments: build dir, consumer source dir, application id, whether the
-# application and the editor are built (1 or 0 each).
+# application and the editor are built (1 or 0 each), the C++ examples' names
+# (a CMake list).
 set -euo pipefail
 # Under pipefail a reader that stops early (grep -q, head) fails its writer with
 # SIGPIPE at random: the pipes here read their input whole.
-build=$1 consumer=$2 app_id=$3 with_app=$4 with_editor=$5
+build=$1 consumer=$2 app_id=$3 with_app=$4 with_editor=$5 cpp_examples=${6//;/ }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -51,9 +52,9 @@ if [ "$with_app" = 1 ]; then
       || { echo "FAIL: $icon is not a $size by $size PNG"; status=1; }
   done
 fi
-expect present share/doc/libkvmath-dev/examples/embed.cpp
-expect present share/doc/libkvmath-dev/examples/host_function.cpp
-expect present share/doc/libkvmath-dev/examples/threads.cpp
+for example in $cpp_examples; do
+  expect present "share/doc/libkvmath-dev/examples/$example.cpp"
+done
 if [ "$with_editor" = 1 ]; then
   expect present lib/libkvmath-editor.a
   expect present lib/libkvmath-editor.so.0
@@ -65,7 +66,7 @@ public_headers="kvMath/Version.h kvMath/kvMath.h kvMath/component/Component.h kv
   kvMath/core/Exception.h kvMath/core/Export.h kvMath/core/Names.h kvMath/core/NumberText.h
   kvMath/core/RandomSeed.h kvMath/core/Strings.h kvMath/equation/CompiledForm.h kvMath/equation/Equation.h
   kvMath/equation/Hooks.h kvMath/equation/Instruction.h kvMath/equation/Reach.h kvMath/equation/Status.h
-  kvMath/evaluator/Evaluator.h kvMath/model/Rebuild.h kvMath/registry/NamedList.h kvMath/registry/Registries.h"
+  kvMath/evaluator/Evaluator.h kvMath/evaluator/Expression.h kvMath/model/Rebuild.h kvMath/registry/NamedList.h kvMath/registry/Registries.h"
 [ "$with_editor" = 0 ] || public_headers+=" kvMath/editor/ClassHighlighter.h kvMath/editor/EquationMemo.h"
 installed=$(cd "$prefix/include" && find . -name '*.h' | sed 's|^\./||' | sort)
 listed=$(tr -s ' \n' '\n' <<< "$public_headers" | grep . | sort)

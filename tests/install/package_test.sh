@@ -5,11 +5,11 @@
 # lintian's verdict, unpacks the program packages into a scratch root and runs
 # the kvmath found there.
 # Arguments: source dir, build dir (the tests' one), application id, whether
-# the application is built (1 or 0).
+# the application is built (1 or 0), the C++ examples' names (a CMake list).
 set -euo pipefail
 # Under pipefail a reader that stops early (grep -q, head) fails its writer with
 # SIGPIPE at random: the pipes here read their input whole.
-source=$1 build=$2 app_id=$3 with_app=$4
+source=$1 build=$2 app_id=$3 with_app=$4 cpp_examples=${5//;/ }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 packaging=$build/packaging
@@ -79,7 +79,7 @@ contains "$library" "usr/lib/$multiarch/libkvmath.a"
 contains "$library" "usr/lib/$multiarch/libkvmath.so"
 contains "$library" "usr/lib/$multiarch/cmake/kvMath/kvMathConfig.cmake"
 contains "$library" "usr/lib/$multiarch/pkgconfig/kvmath.pc"
-for example in embed host_function threads; do
+for example in $cpp_examples; do
   contains "$library" "usr/share/doc/libkvmath-dev/examples/$example.cpp"
 done
 # pkg-config's paths are plain: the system's own, which it leaves out.
