@@ -20,6 +20,8 @@ namespace kv KV_API {
 // The component base: an owner that frees what it owns, a name, a tag, and the
 // streaming of published properties. Each class writes the properties whose
 // values differ from their defaults and reads the records that name them.
+// Its members raise nothing but std::bad_alloc where they allocate; a free
+// notification must not throw (it runs as the component is destroyed).
 class TComponent {
 public:
     // A component that owner frees with itself; none when owner is null.

@@ -4,7 +4,8 @@
 
 namespace kv KV_API {
 
-// The one value type of the engine: two 80-bit extended floats, real part first.
+// The one value type of the engine: two 80-bit extended floats, real part
+// first. Nothing here raises.
 struct TComplex {
     long double Real; // the real part
     long double Imag; // the imaginary part

@@ -7,7 +7,8 @@
 
 namespace kv KV_API {
 
-// Base of every error the system raises: it carries a message text only.
+// Base of every error the system raises: it carries a message text only. The
+// API reference's page on errors says which operation raises which.
 class Exception : public std::runtime_error {
 public:
     // An error with that message.
@@ -20,7 +21,9 @@ public:
 };
 
 // Raised by built-ins that need a real operand, and by the evaluation machine
-// for the few faults it detects itself (cycles of calls, removed registry items).
+// for the few faults it detects itself (cycles of calls, calls nested too
+// deeply, removed registry items, a change of the model during its
+// evaluation, a cancellation, an equation or expression without an evaluator).
 class EkvMathEvaluatorError : public Exception {
 public:
     // An error with that message.

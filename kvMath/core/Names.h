@@ -7,6 +7,8 @@
 
 namespace kv KV_API {
 
+// Names. Nothing here raises.
+
 // Name comparison of every registry: equal without regard to letter case. Names
 // are 8-bit Windows-1252 text, so its accented letters fold too (É and é, Š
 // and š, Œ and œ, Ÿ and ÿ), whatever the process locale.

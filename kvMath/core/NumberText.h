@@ -8,6 +8,8 @@
 
 namespace kv KV_API {
 
+// Number text. Nothing here raises but std::bad_alloc from FormatGeneral.
+
 // The general number format: rounded to `digits` significant digits (1 to 21),
 // trailing zeros dropped; fixed notation from 0.0001 up to below 10^digits in
 // magnitude, otherwise the first digit, the separator and any further digits,

@@ -11,6 +11,7 @@ namespace kv KV_API {
 // starts at 0: a host that says nothing gets the same draws in every run, as
 // the window does. Seeding with 0 gives that start again; another seed gives
 // another sequence, the same one in every run. Call it while nothing evaluates.
+// It raises nothing.
 void SeedRandom(uint32_t seed);
 
 } // namespace kv

@@ -10,7 +10,9 @@
 namespace kv KV_API {
 
 // A list of text lines of 8-bit characters, as the document stores its model
-// text. The equation editor offers its own lines through this interface; hosts
+// text (RebuildEquations reads one, the editor's Lines() is one). Nothing
+// here raises but std::bad_alloc where lines are added, what OnChange throws,
+// and TStringList::Strings as said. The equation editor offers its own lines through this interface; hosts
 // without an editor use TStringList.
 class TStrings {
 public:

@@ -25,7 +25,7 @@ struct TFont {
 
 // Lays the class fonts over the editor's lines as display formats (those of
 // each line's text layout), from the class strings the last build left in the
-// equations. The document itself is never edited, so colouring adds no undo
+// equations; it raises nothing but std::bad_alloc. The document itself is never edited, so colouring adds no undo
 // step, marks nothing modified and signals no change. A line keeps its colours
 // while its text is the one they were laid for; an edited line shows the
 // editor's own font until the next colouring.

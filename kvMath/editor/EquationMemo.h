@@ -61,6 +61,8 @@ struct TUnencodableCharacter {
 // caret on the error, and underlines every failing line from its error's
 // place with a wavy red line, the message as its tooltip. Line numbers show
 // at the left when asked for. The evaluator is referred to, never owned.
+// Its members raise nothing but std::bad_alloc; a rebuild, timed or asked
+// for, passes on what the evaluator's label hook throws.
 class TCustomkvEquationMemo : public QFrame {
     Q_OBJECT
 public:

@@ -10,6 +10,9 @@ namespace kv KV_API {
 
 class TEquation;
 
+// The host's hooks. What one throws leaves the call that asked it (Build for
+// the label hook, Evaluate for the others) unchanged.
+
 // Which registry a name passed to OnAcceptLabel was looked up in.
 enum TLabelType : uint8_t { ltConstant = 0, ltFunction = 1, ltVariable = 2 };
 

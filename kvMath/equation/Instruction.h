@@ -27,7 +27,8 @@ enum TInstructionKind : uint8_t {
 #undef KV_KIND_ENUM
 };
 
-// Caption of a kind for the model viewer, or nullptr for a value outside the enumeration.
+// Caption of a kind for the model viewer, or nullptr for a value outside the
+// enumeration. It raises nothing.
 const char* InstructionCaption(uint8_t kind);
 
 // One node of an equation's compiled list, in postfix order. Names are resolved:

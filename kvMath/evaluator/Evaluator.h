@@ -19,7 +19,9 @@ class TContext;
 namespace kv KV_API {
 
 // The expression engine component: four registries, the equation list, the
-// syntax characters of the equation language and the host's hooks.
+// syntax characters of the equation language and the host's hooks. Its
+// members raise nothing but std::bad_alloc where they allocate (construction,
+// Reset), and what the message hook throws from ShowMessage.
 //
 // Threads. An evaluator, with its registries and equations, is used by one
 // thread at a time: building, evaluating and changing the model all happen on

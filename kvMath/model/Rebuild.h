@@ -25,7 +25,9 @@ struct TRebuildResult {
 using TLineStep = std::function<void()>;
 
 // Replaces the evaluator's equations with one per line, built in line order, and
-// stops at the first line that fails, which stays in the list. This is what the
+// stops at the first line that fails, which stays in the list. A line's error
+// is the result, not an exception; what the label hook or the step throws
+// passes through, and std::bad_alloc. This is what the
 // equation editor does after each pause in typing. The host's step, if any,
 // runs after each line.
 TRebuildResult RebuildEquations(TkvMathEvaluator& evaluator, const TStrings& lines, const TLineStep& afterLine = {});
@@ -40,7 +42,7 @@ struct TLineError {
 };
 
 // After a rebuild that stopped at a failing line, every line that fails, that
-// one first: each later line is built after the lines before it that built,
+// one first (raising as RebuildEquations): each later line is built after the lines before it that built,
 // as if the failing ones were not there. The evaluator's equations are left
 // as the rebuild left them.
 std::vector<TLineError> FailingLines(TkvMathEvaluator& evaluator, const TStrings& lines, const TRebuildResult& rebuilt,

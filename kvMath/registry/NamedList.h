@@ -17,7 +17,8 @@ class TkvMathEvaluator;
 template <class TItem> class TNamedList;
 
 // An item of a named list. It appends itself to the list it is given and,
-// when destroyed by anyone, removes itself from that list.
+// when destroyed by anyone, removes itself from that list. Nothing here
+// raises but std::bad_alloc as it is appended.
 template <class TItem>
 class TNamedItem {
 public:
@@ -56,7 +57,8 @@ private:
 };
 
 // The shape shared by the registries and the equation list: an owning, ordered
-// list whose items are referred to by position.
+// list whose items are referred to by position. Its members raise nothing
+// (the checked forms of registration aside, ERegistryError).
 template <class TItem>
 class TNamedList {
 public:

@@ -70,6 +70,8 @@ class TOperator;
 // equations built before name the new one (the item there before is
 // destroyed: use the one Replace returns). Both raise ERegistryError and then
 // register nothing. Remove (TNamedList) destroys the items of a name.
+// Exceptions: ERegistryError where said, std::bad_alloc from whatever adds;
+// nothing else here raises.
 
 class TConstants : public TNamedList<TConstant> {
 public:
