@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks the include graph of the source tree against the layers: each folder
 includes only folders of its own layer or above it, in the order of the README's
-table of the tree, Qt (or the windows) only where the layers allow it, and no
-file includes itself through others. Prints every violation; exits 1 when
-there is one."""
+table of the tree (read from it), Qt (or the windows) only where the layers
+allow it, and no file includes itself through others. Prints every violation;
+exits 1 when there is one."""
 import os
 import re
 import sys
@@ -12,56 +12,28 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
 SOURCES = ['kvMath', 'app', 'tools']
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
-# The layers, top first: the README's table of the tree. The engine core is a
-# pipeline, one layer per stage: the equation's data; the context the compiler
-# and the machine read (the lists, revisions, hooks, syntax characters,
-# evaluation paths); the compiler (text to compiled form); the linker and the
-# machine (compiled form to program, program to value); the machine's code
-# generator; the evaluator, which owns the context and defines the
-# equation's front methods (Build, Evaluate) that run the stages. A folder
-# belongs to the layer of the longest entry that names it or a folder above
-# it; a top-level entry (kvMath, for the header a host includes) names itself
-# only.
-LAYERS = [
-    ['kvMath/core'],
-    ['kvMath/fpu'],
-    ['kvMath/builtins'],
-    ['kvMath/registry'],
-    ['kvMath/stream'],
-    ['kvMath/component'],
-    ['kvMath/equation'],
-    ['kvMath/context'],
-    ['kvMath/compiler'],
-    ['kvMath/vm'],
-    ['kvMath/vm/codegen'],
-    ['kvMath/evaluator'],
-    ['kvMath/model'],
-    ['kvMath'],  # the header a host includes
-    ['kvMath/editor'],
-    ['app/file'],
-    ['app/document'],
-    ['app/plot'],
-    ['app/export'],
-    ['app/viewer'],
-    ['app/explore'],
-    ['app/gui'],
-    ['tools/kvmath'],
-]
+README = os.path.join(ROOT, 'README.md')
+ROW = re.compile(r'^\| `([^`]+)` \|.*\|([^|]*)\|\s*$', re.M)
 
-# What a folder may not include although it stands above: Qt out of the engine
-# and the application's Qt-free parts, the editor widget and the windows out of
-# the parts the command-line tool shares. The first matching prefix rules.
-FORBIDDEN = [
-    ('kvMath/editor', []),
-    ('kvMath', ['Qt']),
-    ('app/file', ['Qt', 'kvMath/editor']),
-    ('app/document', ['Qt', 'kvMath/editor']),
-    ('app/plot', ['Qt', 'kvMath/editor']),
-    ('app/export', ['Qt', 'kvMath/editor']),
-    ('app/viewer', ['Qt', 'kvMath/editor']),
-    ('app/explore', ['Qt', 'kvMath/editor']),
-    ('tools', ['Qt', 'app/gui', 'kvMath/editor']),
-]
+
+def readme_rows():
+    """(folder, what of Qt it needs) for each row of the README's table of the
+    tree, top first: the one list of the layers, which this check and a reader
+    of the README both follow. "no" in the last column: no Qt, and nothing
+    that needs it."""
+    with open(README, encoding='utf-8') as f:
+        text = f.read()
+    start = text.index('\n## The tree\n')
+    end = text.find('\n## ', start + 1)
+    return [(folder, qt.strip()) for folder, qt in ROW.findall(text[start:end if end >= 0 else len(text)])]
+
+
+# One layer a row. A folder belongs to the layer of the longest row that names
+# it or a folder above it; a top-level row (kvMath, for the header a host
+# includes) names itself only.
+LAYERS = [folder for folder, _ in readme_rows()]
+QT_FREE = {folder for folder, qt in readme_rows() if qt == 'no'}
+NEEDS_QT = [folder for folder, qt in readme_rows() if qt not in ('no', '')]
 
 
 def within(folder, prefix):
@@ -69,13 +41,12 @@ def within(folder, prefix):
 
 
 def layer(folder):
-    """Index of the folder's layer in LAYERS, or None when no entry names it."""
+    """Index of the folder's layer in LAYERS, or None when no row names it."""
     found, longest = None, -1
-    for index, entries in enumerate(LAYERS):
-        for entry in entries:
-            names = folder == entry or ('/' in entry and within(folder, entry))
-            if names and len(entry) > longest:
-                found, longest = index, len(entry)
+    for index, entry in enumerate(LAYERS):
+        names = folder == entry or ('/' in entry and within(folder, entry))
+        if names and len(entry) > longest:
+            found, longest = index, len(entry)
     return found
 
 
@@ -145,15 +116,17 @@ def circles():
 
 def violation(source, target):
     """What is wrong with source including target, or None."""
-    rule = next((banned for prefix, banned in FORBIDDEN if within(source, prefix)), [])
-    if any(within(target, banned) for banned in rule):
-        return f'includes {target}'
+    qt_free = layer(source) is not None and LAYERS[layer(source)] in QT_FREE
+    if qt_free and target == 'Qt':
+        return f'includes Qt in {source}, which does without it'
+    if qt_free and any(within(target, folder) for folder in NEEDS_QT):
+        return f'includes {target}, which needs Qt, in {source}, which does without it'
     if target == 'Qt':
         return None
     if layer(source) is None:
-        return f'is in {source}, a folder the layer table does not place'
+        return f"is in {source}, a folder the README's table of the tree does not place"
     if layer(target) is None:
-        return f'includes {target}, a folder the layer table does not place'
+        return f"includes {target}, a folder the README's table of the tree does not place"
     if layer(target) > layer(source):
         return f'includes {target}, a layer below {source}'
     return None
