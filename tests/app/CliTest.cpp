@@ -878,36 +878,56 @@ TEST_F(Cli, InterruptedTableShowsItsProgressAndEndsByTheSignal)
 // outlives the session, and the end of input ends it with status 0.
 TEST_F(Cli, InteractiveSessionOnATerminal)
 {
-    Put("session.py", R"(import os, pty, select, sys, time
+    Put("session.py", R"(import os, pty, select, sys, termios, time
 kvmath, home = sys.argv[1], sys.argv[2]
 pid, fd = pty.fork()
 if pid == 0:
     os.environ.update(HOME=home, LC_ALL='C.UTF-8', TERM='xterm')
     os.execv(kvmath, [kvmath])
 transcript = b''
-def take(until, since, wait=10):
+def read(wait):
     global transcript
-    end = time.time() + wait
-    while until not in transcript[since:] and time.time() < end:
-        if select.select([fd], [], [], 0.1)[0]:
-            try:
-                transcript += os.read(fd, 4096)
-            except OSError:
-                break
-mark = 0
-for line in sys.argv[3:]:
-    take(b'kvmath> ', mark)
-    mark = len(transcript)
-    os.write(fd, line.encode().replace(b'UP', b'\x1b[A') + b'\r')
-take(b'kvmath> ', mark)
-os.write(fd, b'\x04')
-_, status = os.waitpid(pid, 0)
-take(b'never', 0, 0.3)
+    if select.select([fd], [], [], wait)[0]:
+        try:
+            transcript += os.read(fd, 4096)
+        except OSError: # the session ended
+            return False
+    return True
+# Keys reach the line editor as typed only while it reads the terminal raw: a
+# Ctrl+D that comes while a line is worked on meets the cooked terminal, which
+# takes it for its own end of file, and the editor never sees it. So each key
+# waits for its prompt (the n-th, at a line's start) and the raw terminal.
+def ready(prompts):
+    end = time.time() + 60
+    while time.time() < end:
+        if transcript.count(b'\nkvmath> ') >= prompts and not termios.tcgetattr(fd)[3] & termios.ICANON:
+            return
+        if not read(0.05):
+            break
+    sys.exit('no prompt %d: %r' % (prompts, transcript))
+keys = [line.encode().replace(b'UP', b'\x1b[A') + b'\r' for line in sys.argv[3:]] + [b'\x04']
+for n, key in enumerate(keys, 1):
+    ready(n)
+    os.write(fd, key)
+end = time.time() + 60
+while time.time() < end:
+    ended, status = os.waitpid(pid, os.WNOHANG)
+    if ended:
+        break
+    read(0.05)
+else:
+    os.kill(pid, 9)
+    sys.exit('kvmath did not end: %r' % transcript)
+while select.select([fd], [], [], 0.1)[0]:
+    seen = len(transcript)
+    if not read(0) or len(transcript) == seen:
+        break
 sys.stdout.write(transcript.decode(errors='replace').replace('\r', ''))
 print('status=%d' % os.waitstatus_to_exitcode(status))
 )");
     const TRun r = Kvmath("--version >/dev/null; python3 session.py " KVMATH_EXE " . 'a: 20' 'b: a*2' 'c: 1+' "
                           "'a*3' UP ':list' 'ā' 'a: 1' b");
+    ASSERT_EQ(r.code, 0) << r.out;
     const std::string out = r.Stdout();
     EXPECT_NE(out.find("type a model line or an expression"), std::string::npos) << out;
     EXPECT_NE(out.find("a = 20\n"), std::string::npos) << out;
