@@ -846,7 +846,7 @@ TEST_F(Cli, InterruptedPlotLeavesNoFileAndShowsProgressOnlyOnATerminal)
 {
     Put("m.txt", "X: C\nY: C\nRed: 255\n");
     Put("interrupt.sh", "set -m\n" + std::string(KVMATH_EXE) + " plot m.txt --set C_resol=2000000000 -o p.png 2>&3 &\n"
-                        "sleep 1.5\nkill -INT %1\nwait %1\necho status=$?\n");
+                        "sleep 3\nkill -INT %1\nwait %1\necho status=$?\n");
     const std::vector<std::string> files = {"interrupt.sh", "m.txt", "stderr.txt"};
     // The tool's own standard error goes through descriptor 3, the shell's job notices elsewhere.
     TRun r = Kvmath("--version >/dev/null; bash interrupt.sh 3>&1 2>/dev/null");
@@ -866,7 +866,7 @@ TEST_F(Cli, InterruptedTableShowsItsProgressAndEndsByTheSignal)
 {
     Put("m.txt", "X: C\n");
     Put("interrupt.sh", "set -m\n" + std::string(KVMATH_EXE) + " table m.txt --set C_resol=2000000000 >/dev/null 2>&3 &\n"
-                        "sleep 1.5\nkill -INT %1\nwait %1\necho status=$?\n");
+                        "sleep 3\nkill -INT %1\nwait %1\necho status=$?\n");
     const TRun r = Kvmath("--version >/dev/null; script -qec 'bash interrupt.sh 3>&2' /dev/null");
     EXPECT_NE(r.out.find("\rkvmath: tabulating ["), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status=130"), std::string::npos) << r.out;
