@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTextBlock>
@@ -48,11 +47,13 @@ TParametersPanel::TParametersPanel(TkvEquationMemo& editor, const TkvMathEvaluat
     layout->addStretch(1);
 }
 
-void TParametersPanel::showEvent(QShowEvent* event)
+// The rows are made before the window is shown, so that it takes the size
+// they give it before it is placed.
+void TParametersPanel::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (visible && !isVisible())
         Refresh();
+    QWidget::setVisible(visible);
 }
 
 void TParametersPanel::closeEvent(QCloseEvent* event)

@@ -39,13 +39,14 @@ public:
     const std::vector<TModelParameter>& Parameters() const { return FParameters; }
     // The slider of the index-th parameter, in line order.
     QSlider& Slider(std::size_t index) const { return *FRows[index].Slider; }
+    // Shown with the sliders of the lines as they are then.
+    void setVisible(bool visible) override;
 
 signals:
     // The window was closed: the View menu's item follows.
     void Closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -187,6 +187,21 @@ private slots:
         QVERIFY(viewer.isVisible());
     }
 
+    // The parameters' window stands beside the window at the width its
+    // sliders give it, not at the width it had before they were made.
+    void theParametersWindowStandsBesideAtItsRowsWidth()
+    {
+        ShowWindow();
+        SetText({"k: 3 {1..11}", "p: 0.8", "X: C", "Y: k*C+p"});
+        Child<TkvEquationMemo>("kvEquationMemo1").Rebuild();
+        Trigger("Parameters1");
+        const auto& parameters = Child<QWidget>("ParametersPanel");
+        QTRY_VERIFY(parameters.isVisible());
+        QCoreApplication::processEvents(); // the layout's posted requests: the window at its final width
+        QCOMPARE(parameters.width(), parameters.sizeHint().width());
+        VerifyBeside(parameters);
+    }
+
     // Printed and previewed: a page with the plot on it (more on the page
     // than a plot of nothing).
     void printAndPreviewPaintThePlot()
